@@ -1,0 +1,5 @@
+#include "driver/RunSettings.h"
+
+RunSettings runSettings;
+
+void ResetRunSettings() { runSettings = RunSettings{}; }

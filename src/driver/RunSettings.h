@@ -1,0 +1,61 @@
+#pragma once
+// The one program-wide record: every switch of the command line and the state
+// of the current run.
+
+#include <cstdint>
+
+#include "file/FileId.h"
+
+struct BlockRange;
+
+enum class SyntaxMode : int32_t {
+  Plain = 0,  // plain listing with addresses and bytes in front
+  Xa = 1,     // source for the XA cross-assembler
+  Xasm = 2,   // source for the XASM cross-assembler
+};
+
+// Symbol groups, one bit each. Bit 8 belongs to no group.
+enum SymbolCategory : uint32_t {
+  symZeroPageLow = 1,
+  symZeroPageHigh = 2,
+  symOsVariables = 4,
+  symNoGroup = 8,
+  symHardwareChips = 16,
+  symMathRom = 32,
+  symOsRom = 64,
+  symDefaultGroups = symZeroPageLow | symOsVariables | symHardwareChips | symOsRom,
+  symAllGroups = symDefaultGroups | symZeroPageHigh | symMathRom,
+};
+
+constexpr int32_t addressSpaceSize = 0x10000;
+
+struct RunSettings {
+  BlockRange* blockList = nullptr;   // loaded ranges since the last flush
+  int32_t runVectorSeen = 0;         // a segment loaded a byte of RUNAD
+  int32_t disassemble = 0;
+  int32_t silent = 0;
+  int32_t hadError = 1;              // outcome of the last segment read: 1 failed
+  int32_t split = 0;                 // also write each loaded block to a file of its own
+  int32_t destOpen = 0;
+  int32_t dumps = 0;                 // write the symbol include file
+  uint32_t allowedSymbols = symDefaultGroups;
+  uint32_t disallowedSymbols = 0;
+  SyntaxMode syntax = SyntaxMode::Plain;
+  const char* linePrefix = nullptr;  // ";" ahead of report lines in assembler source
+  uint16_t blockFileNumber = 0;
+  uint16_t gapLength = 0;
+  const char* sourceName = nullptr;
+  const char* destName = nullptr;
+  uint8_t* image = nullptr;          // the 64 KiB Atari address space
+  int32_t fileLength = 0;
+  // A file could not be written, or was refused to protect another: the run
+  // goes on but ends with exit status -1.
+  int32_t outputFailed = 0;
+  FileId sourceId;                   // the open source, never to be overwritten
+  FileId destId;                     // the open destination
+};
+
+extern RunSettings runSettings;
+
+// Back to the defaults, for another run in the same process.
+void ResetRunSettings();

@@ -1,0 +1,98 @@
+#include "file/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+CFile::~CFile() { Close(); }
+
+int CFile::OpenRead(const char* name) {
+  if (isOpen || name == nullptr) return 0;
+  int descriptor;
+  do descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+  while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return 0;
+  // A directory, pipe or terminal has no length to check a load file against,
+  // and a file beyond 2 GiB has no 32-bit one.
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size > std::numeric_limits<int32_t>::max()) {
+    ::close(descriptor);
+    return 0;
+  }
+  return FinishOpen(descriptor);
+}
+
+int CFile::OpenWrite(const char* name) {
+  if (isOpen || name == nullptr) return 0;
+  lastWasWrite = 0;
+  int descriptor;
+  do descriptor = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return 0;
+  return FinishOpen(descriptor);
+}
+
+int CFile::FinishOpen(int descriptor) {
+  handle = descriptor;
+  isOpen = 1;
+  writeFailed = 0;
+  length = static_cast<int32_t>(::lseek(handle, 0, SEEK_END));
+  ::lseek(handle, 0, SEEK_SET);
+  return 1;
+}
+
+int CFile::Read(void* buffer, int count, int* gotCount) {
+  if (!isOpen) return 0;
+  lastWasWrite = 0;
+  ssize_t got;
+  do got = ::read(handle, buffer, static_cast<std::size_t>(count));
+  while (got < 0 && errno == EINTR);
+  if (gotCount != nullptr) *gotCount = static_cast<int>(got);
+  if (got < 0) return 0;
+  pos = static_cast<int32_t>(::lseek(handle, 0, SEEK_CUR));
+  return 1;
+}
+
+int CFile::Write(const void* buffer, int count, int* putCount) {
+  if (!isOpen) return 0;
+  // A write that falls short (a full disk) is retried for the rest, so that the
+  // error behind it shows.
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  ssize_t done = 0;
+  while (done < count) {
+    const ssize_t put = ::write(handle, bytes + done, static_cast<std::size_t>(count - done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += put;
+  }
+  if (done < count) writeFailed = 1;
+  const ssize_t result = done == 0 && count > 0 ? -1 : done;
+  if (putCount != nullptr) *putCount = static_cast<int>(result);
+  if (result < 0) return 0;
+  pos = static_cast<int32_t>(::lseek(handle, 0, SEEK_CUR));
+  lastWasWrite = 1;
+  return 1;
+}
+
+int CFile::Seek(int32_t offset, int origin) {
+  pos = static_cast<int32_t>(::lseek(handle, offset, origin));
+  return 1;
+}
+
+void CFile::Close() {
+  if (handle != noHandle && ::close(handle) != 0 && errno != EINTR) writeFailed = 1;
+  lastWasWrite = 0;
+  handle = noHandle;
+  isOpen = 0;
+}
+
+FileId CFile::Identity() const {
+  struct stat status {};
+  if (!isOpen || ::fstat(handle, &status) != 0) return {};
+  return {status.st_dev, status.st_ino, true};
+}

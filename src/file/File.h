@@ -1,0 +1,44 @@
+#pragma once
+// A CGenFile on a POSIX file descriptor, opened by name for reading or writing.
+
+#include <cstdint>
+
+#include "file/FileId.h"
+#include "file/GenFile.h"
+
+class CFile : public CGenFile {
+ public:
+  CFile() = default;
+  ~CFile() override;
+
+  // Both return 1 when opened and 0 when not; an object that is open refuses.
+  // OpenRead takes regular files only, whose length can be measured.
+  int OpenRead(const char* name);
+  // Creates the file (permission bits 600) or truncates it.
+  int OpenWrite(const char* name);
+
+  int Read(void* buffer, int count, int* gotCount) override;
+  int Write(const void* buffer, int count, int* putCount) override;
+  int Seek(int32_t offset, int origin) override;
+  void Close() override;
+
+  // The length measured when the file was opened.
+  int32_t GetLength() const { return length; }
+  int LastWasWrite() const { return lastWasWrite; }
+  // 1 when a write since the file was opened failed or fell short, or its close failed.
+  int WriteFailed() const { return writeFailed; }
+  // Device and inode of the open file.
+  FileId Identity() const;
+
+ private:
+  int FinishOpen(int descriptor);
+
+  // -1 is "no handle": descriptor 0 is a valid one when standard input is closed.
+  static constexpr int noHandle = -1;
+
+  int isOpen = 0;
+  int lastWasWrite = 0;
+  int handle = noHandle;
+  int32_t length = 0;
+  int writeFailed = 0;
+};

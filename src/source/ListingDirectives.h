@@ -1,0 +1,14 @@
+#pragma once
+// The directive lines that frame each segment in assembler source, and the
+// gate in front of the disassembler.
+
+#include <cstdint>
+
+void PrintInclude();
+void PrintFileHeader();
+void PrintOrigin(uint16_t first, uint16_t last);
+void PrintRunVector(uint16_t address);
+void PrintInitVector(uint16_t address);
+// Disassembles a loaded range unless it holds only the vectors or hardware
+// registers, then prints an empty line.
+void DisassembleBlock(uint16_t first, uint16_t last);

@@ -1,0 +1,33 @@
+#pragma once
+// The NMOS 6502 instruction set, one row per opcode byte.
+
+#include <array>
+#include <cstdint>
+
+enum class AddrMode : uint8_t {
+  Implied = 0,
+  Indirect = 1,
+  Relative = 2,
+  DataBytes = 3,  // no table row uses it; data lines only
+  Immediate = 4,
+  ZeroPage = 5,
+  ZeroPageX = 6,
+  ZeroPageY = 7,
+  Absolute = 8,
+  AbsoluteX = 9,
+  AbsoluteY = 10,
+  IndirectX = 11,
+  IndirectY = 12,
+  Accumulator = 13,
+};
+
+struct OpcodeInfo {
+  const char* mnemonic;  // null for an undefined opcode
+  AddrMode mode;
+  int32_t reads;         // 0 for the stores: the operand address is written
+};
+
+// The number of operand bytes that follow the opcode.
+int OperandByteCount(AddrMode mode);
+
+extern const std::array<OpcodeInfo, 256> OpcodeTable;

@@ -1,0 +1,12 @@
+#pragma once
+// Writes the symbol table as an include file for XA ("NAME\t=\t$hhhh") or XASM
+// ("NAME\tEQU\t$hhhh").
+
+#include <cstdint>
+
+#include "driver/RunSettings.h"
+
+// Writes every row whose group is in mask, leaving out the BASE+d rows. Nothing
+// is created when mask is 0. Returns 0 after printing "Unable to write file"
+// when the file could not be created, written or closed; else 1.
+int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask);
