@@ -1,0 +1,148 @@
+#include "driver/RunDriver.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "driver/RunSettings.h"
+#include "driver/Switches.h"
+#include "file/Console.h"
+#include "file/File.h"
+#include "loadfile/BlockList.h"
+#include "loadfile/SegmentReader.h"
+#include "source/ListingDirectives.h"
+#include "source/SymbolDump.h"
+
+namespace {
+
+constexpr uint16_t loadFileHeader = 0xFFFF;
+constexpr uint16_t runVectorFirst = 0x02E0;
+constexpr uint16_t runVectorLast = 0x02E1;
+
+// The include file that the listing's include line names, for -dumps.
+void WriteSymbolFile() {
+  const char* name = runSettings.syntax == SyntaxMode::Xa     ? "system.inc"
+                     : runSettings.syntax == SyntaxMode::Xasm ? "symbols.asx"
+                                                              : nullptr;
+  if (name == nullptr) return;
+  if (SameFile(IdentifyPath(name), runSettings.sourceId)) {
+    console::ErrF("Refusing to overwrite the source file %s\n", name);
+    runSettings.outputFailed = 1;
+    return;
+  }
+  if (!DumpSymbols(name, runSettings.syntax, runSettings.allowedSymbols)) runSettings.outputFailed = 1;
+}
+
+void PrintNameLine() {
+  if (runSettings.silent) {
+    console::OutF("%s: ", runSettings.sourceName);
+  } else {
+    console::Out(runSettings.linePrefix);
+    console::OutF("Binary file:  %s\n", runSettings.sourceName);
+  }
+}
+
+// The run from the banner on, once the command line has named the files.
+int RunFile(int argc, char** argv) {
+  console::ErrF("Tolvane v2.71\n");
+  runSettings.sourceName = argv[1];
+  if (argc == 3) runSettings.destName = argv[2];
+
+  CFile source;
+  CFile dest;
+  if (!source.OpenRead(runSettings.sourceName)) {
+    console::ErrF("Unable to open file\n\n%s", runSettings.sourceName);
+    return -1;
+  }
+  runSettings.sourceId = source.Identity();
+
+  runSettings.allowedSymbols &= ~runSettings.disallowedSymbols;
+  if (runSettings.dumps) WriteSymbolFile();
+  runSettings.linePrefix = runSettings.syntax == SyntaxMode::Plain ? "" : ";";
+
+  if (source.ReadWord() != loadFileHeader) {
+    console::OutF("%s: Not an Atari 8-bit binary load format file\n", runSettings.sourceName);
+    source.Close();
+    return -1;
+  }
+  PrintNameLine();
+
+  if (argc > 2) {
+    if (SameFile(IdentifyPath(runSettings.destName), runSettings.sourceId)) {
+      console::ErrF("Refusing to overwrite the source file %s\n", runSettings.destName);
+      return -1;
+    }
+    if (!dest.OpenWrite(runSettings.destName)) {
+      console::ErrF("Unable to open file\n\n%s", runSettings.destName);
+      return -1;
+    }
+    runSettings.destOpen = 1;
+    runSettings.destId = dest.Identity();
+    dest.WriteWord(loadFileHeader);
+  }
+
+  std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[addressSpaceSize]());
+  if (!image) {
+    console::ErrF("Unable to allocate memory for address space.\n");
+    return -1;
+  }
+  runSettings.image = image.get();
+  runSettings.fileLength = source.GetLength();
+  source.Seek(2, SEEK_SET);
+
+  PrintInclude();
+  PrintFileHeader();
+  while (source.GetPos() < runSettings.fileLength) {
+    runSettings.hadError = ReadSegment(source, dest) ? 0 : 1;
+    if (runSettings.hadError) break;
+  }
+  source.Close();
+
+  // The run vector goes last, once, with the value the image holds at the end.
+  if (runSettings.runVectorSeen) AddBlock(runVectorFirst, runVectorLast);
+  // Without a destination this only releases the blocks.
+  WriteBlocks(dest);
+  if (runSettings.destOpen) {
+    dest.Close();
+    if (dest.WriteFailed()) {
+      console::ErrF("Unable to write file %s\n", runSettings.destName);
+      runSettings.outputFailed = 1;
+    }
+  }
+  runSettings.image = nullptr;
+  image.reset();
+
+  if (runSettings.hadError == 0) {
+    console::Out(runSettings.linePrefix);
+    console::Out("Ok!\n");
+  }
+  return 0;
+}
+
+int RunCommandLine(int argc, char** argv) {
+  if (!ParseSwitches(argc, argv)) return 1;
+  if (argc == 1) {
+    PrintUsage(usageHeading);
+    return 1;
+  }
+  if (argc > 3) {
+    console::OutF("Too many arguments: %s\n", argv[3]);
+    return 1;
+  }
+  return RunFile(argc, argv);
+}
+
+}  // namespace
+
+int RunTolvane(int argc, char** argv) {
+  ResetRunSettings();
+  console::Reset();
+  int status = RunCommandLine(argc, argv);
+  if (status == 0 && runSettings.outputFailed) status = -1;
+  if (!console::FlushOut()) {
+    console::ErrF("Unable to write standard output\n");
+    status = -1;
+  }
+  runSettings.image = nullptr;
+  return status;
+}

@@ -13,7 +13,8 @@ CFile::~CFile() { Close(); }
 int CFile::OpenRead(const char* name) {
   if (isOpen || name == nullptr) return 0;
   int descriptor;
-  do descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO without a writer does not hang.
+  do descriptor = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return 0;
   // A directory, pipe or terminal has no length to check a load file against,
@@ -24,6 +25,7 @@ int CFile::OpenRead(const char* name) {
     ::close(descriptor);
     return 0;
   }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   return FinishOpen(descriptor);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Turns a range of the address image into 6502 source lines on standard output.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "driver/RunSettings.h"
+#include "source/OpcodeTable.h"
 
 // Lines for the bytes of first..last (inclusive); bytes points at the byte of
 // first. Names come from the symbol groups in symbolMask.
@@ -13,3 +16,17 @@ void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, u
 // One data line per byte of first..last, in the assembler's data form (".BYT"
 // or "DTA"), for bytes that must be reproduced but not read as code.
 void DisassembleAsData(SyntaxMode syntax, const uint8_t* bytes, uint16_t first, uint16_t last);
+
+// Room for the longest operand text: a name of up to operandNameLimit
+// characters with its prefix, index and parentheses.
+inline constexpr std::size_t operandTextSize = 32;
+inline constexpr std::size_t operandNameLimit = 16;
+
+// Writes the operand text of one line into out and returns its length (0 for
+// none). count is the number of operand bytes, or of data bytes (1 or 2) for
+// AddrMode::DataBytes; opcode, byte1 and byte2 are the line's bytes (those past
+// count are not looked at); name, when not null, replaces the address; address
+// is the line's own, for branch targets. Names longer than operandNameLimit
+// are cut there.
+int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrMode mode, int count,
+                  uint8_t opcode, uint8_t byte1, uint8_t byte2, const char* name, uint16_t address);

@@ -1,0 +1,229 @@
+#include "driver/Switches.h"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <string_view>
+
+#include "driver/RunSettings.h"
+#include "file/Console.h"
+
+namespace {
+
+struct ArgCursor {
+  int argsLeft = 0;
+  int positionalCount = 1;
+  char** nextPositional = nullptr;
+  char** nextArg = nullptr;
+  char* currentArg = nullptr;  // past the switch character once taken as a switch
+};
+
+ArgCursor cursor;
+
+enum class SwitchAction {
+  Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps,
+};
+
+struct SwitchRow {
+  std::string_view name;
+  std::string_view alias;  // empty when there is none
+  SwitchAction action;
+  uint32_t group;          // the symbol group of the allow and disallow switches
+};
+
+constexpr std::array<SwitchRow, 21> switchTable{{
+    {"help", "?", SwitchAction::Help, 0},
+    {"xa", "", SwitchAction::Xa, 0},
+    {"xasm", "", SwitchAction::Xasm, 0},
+    {"d", "dis", SwitchAction::Disassemble, 0},
+    {"silent", "s", SwitchAction::Silent, 0},
+    {"gaps", "", SwitchAction::Gaps, 0},
+    {"split", "", SwitchAction::Split, 0},
+    {"allow_zpage_lo", "azl", SwitchAction::Allow, symZeroPageLow},
+    {"allow_zpage_hi", "azh", SwitchAction::Allow, symZeroPageHigh},
+    {"allow_osvars", "aov", SwitchAction::Allow, symOsVariables},
+    {"allow_chips", "ac", SwitchAction::Allow, symHardwareChips},
+    {"allow_mathrom", "amr", SwitchAction::Allow, symMathRom},
+    {"allow_osrom", "aos", SwitchAction::Allow, symOsRom},
+    {"disallow_zpage_lo", "dzl", SwitchAction::Disallow, symZeroPageLow},
+    {"disallow_zpage_hi", "dzh", SwitchAction::Disallow, symZeroPageHigh},
+    {"disallow_osvars", "dov", SwitchAction::Disallow, symOsVariables},
+    {"disallow_chips", "dc", SwitchAction::Disallow, symHardwareChips},
+    {"disallow_mathrom", "dmr", SwitchAction::Disallow, symMathRom},
+    {"disallow_osrom", "dos", SwitchAction::Disallow, symOsRom},
+    {"disallow_all", "dall", SwitchAction::DisallowAll, 0},
+    {"dumps", "", SwitchAction::Dumps, 0},
+}};
+
+struct UsageLine {
+  std::string_view text;
+  std::string_view description;
+};
+
+constexpr std::array<UsageLine, 21> usageLines{{
+    {"-help", "-this help"},
+    {"-xa", "-uses XA format for disassembler output"},
+    {"-xasm", "-uses XASM format for disassembler output"},
+    {"-d", "-disassembles"},
+    {"-silent", "-silent operation"},
+    {"-gaps hexnum", "-length of gap fill (hexadecimal)"},
+    {"-split", "-split into blocks"},
+    {"-allow_zpage_lo", "-allow zpage lo symbols"},
+    {"-allow_zpage_hi", "-allow zpage hi symbols"},
+    {"-allow_osvars", "-allow os variables symbols"},
+    {"-allow_chips", "-allow hw chips symbols"},
+    {"-allow_mathrom", "-allow math rom symbols"},
+    {"-allow_osrom", "-allow os rom symbols"},
+    {"-disallow_zpage_lo", "-disallow zpage lo symbols"},
+    {"-disallow_zpage_hi", "-disallow zpage hi symbols"},
+    {"-disallow_osvars", "-disallow os variables symbols"},
+    {"-disallow_chips", "-disallow hw chips symbols"},
+    {"-disallow_mathrom", "-disallow math rom symbols"},
+    {"-disallow_osrom", "-disallow os rom symbols"},
+    {"-disallow_all", "-disallows all symbols"},
+    {"-dumps", "-dump symbol table"},
+}};
+
+constexpr int usageColumn = 21;
+
+bool IsSwitchCharacter(char c) { return c == '-' || c == '/'; }
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The scanf "%X" conversion, kept to 32 bits without overflow: white space, a
+// sign, an optional 0x, then hexadecimal digits up to the first other character.
+// Returns 0 when no digit could be converted.
+int ConvertHex(const char* text, int& value) {
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  bool converted = false;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    converted = true;  // the 0 counts even when no digit follows the x
+    text += HexDigitValue(text[2]) >= 0 ? 2 : 1;
+  }
+  uint32_t magnitude = 0;
+  for (; HexDigitValue(*text) >= 0; ++text) {
+    magnitude = magnitude << 4 | static_cast<uint32_t>(HexDigitValue(*text));
+    converted = true;
+  }
+  if (!converted) return 0;
+  value = static_cast<int>(negative ? 0u - magnitude : magnitude);
+  return 1;
+}
+
+// Carries out a matched switch; returns 0 when the parse must stop.
+int ApplySwitch(const SwitchRow& row) {
+  switch (row.action) {
+    case SwitchAction::Help:
+      return PrintUsage(usageHeading);
+    case SwitchAction::Xa:
+      runSettings.disassemble = 1;
+      runSettings.syntax = SyntaxMode::Xa;
+      return 1;
+    case SwitchAction::Xasm:
+      runSettings.disassemble = 1;
+      runSettings.syntax = SyntaxMode::Xasm;
+      return 1;
+    case SwitchAction::Disassemble:
+      runSettings.disassemble = 1;
+      return 1;
+    case SwitchAction::Silent:
+      runSettings.silent = 1;
+      return 1;
+    case SwitchAction::Gaps: {
+      int value = 0;
+      if (!ReadHexValue(value)) return 0;
+      runSettings.gapLength = static_cast<uint16_t>(value);
+      return 1;
+    }
+    case SwitchAction::Split:
+      runSettings.split = 1;
+      return 1;
+    case SwitchAction::Allow:
+      runSettings.allowedSymbols |= row.group;
+      return 1;
+    case SwitchAction::Disallow:
+      runSettings.disallowedSymbols |= row.group;
+      return 1;
+    case SwitchAction::DisallowAll:
+      runSettings.allowedSymbols = 0;
+      return 1;
+    case SwitchAction::Dumps:
+      runSettings.dumps = 1;
+      return 1;
+  }
+  return 0;
+}
+
+const SwitchRow* FindSwitch(std::string_view name) {
+  for (const SwitchRow& row : switchTable) {
+    if (name == row.name || (!row.alias.empty() && name == row.alias)) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int NextArg() {
+  if (cursor.argsLeft == 0) return 0;
+  cursor.currentArg = *cursor.nextArg++;
+  --cursor.argsLeft;
+  return 1;
+}
+
+int NextArgIsValue() {
+  if (!NextArg()) return 0;
+  return IsSwitchCharacter(cursor.currentArg[0]) ? 0 : 1;
+}
+
+int ReadHexValue(int& value) {
+  const char* switchText = cursor.currentArg;
+  if (!NextArgIsValue()) {
+    console::OutF("Missing value for switch '%s'\n", switchText);
+    return 0;
+  }
+  if (!ConvertHex(cursor.currentArg, value)) {
+    console::OutF("Invalid value for switch '%s': %s\n", switchText, cursor.currentArg);
+    return 0;
+  }
+  return 1;
+}
+
+int PrintUsage(const char* heading) {
+  if (heading != nullptr) console::OutF("%s\n", heading);
+  for (const UsageLine& line : usageLines) {
+    console::OutF("%-*.*s%.*s\n", usageColumn, static_cast<int>(line.text.size()), line.text.data(),
+                  static_cast<int>(line.description.size()), line.description.data());
+  }
+  return 0;
+}
+
+int ParseSwitches(int& argc, char** argv) {
+  cursor = ArgCursor{argc - 1, 1, argv + 1, argv + 1, nullptr};
+  int result = 1;
+  while (cursor.argsLeft != 0 && result != 0) {
+    if (NextArgIsValue()) {
+      *cursor.nextPositional++ = cursor.currentArg;
+      ++cursor.positionalCount;
+      result = 1;
+      continue;
+    }
+    const char* typed = cursor.currentArg;
+    ++cursor.currentArg;
+    result = 1;
+    const SwitchRow* row = FindSwitch(cursor.currentArg);
+    if (row == nullptr) {
+      console::OutF("Invalid switch: %s\n", typed);
+      return 0;
+    }
+    result = ApplySwitch(*row);
+  }
+  argc = cursor.positionalCount;
+  return result;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The command line: switches begin with '-' or '/', everything else is a file
+// name. Switches take effect at once, in command-line order.
+
+// Sets the switch fields of runSettings and moves the file names to slots 1 and
+// up of argv, leaving argc at 1 plus their number. Returns 0 when the run must
+// stop (an unknown switch, a missing or unusable -gaps value, -help).
+int ParseSwitches(int& argc, char** argv);
+
+// Prints heading (when given) and the switch list; returns 0.
+int PrintUsage(const char* heading);
+
+// The heading shown with the switch list.
+inline constexpr const char* usageHeading =
+    "Tolvane v2.71\n"
+    "Atari executable checker/decompiler.\n"
+    "\n"
+    "Usage:  Tolvane [options] sourcefile [destfile]";
+
+// The parser's cursor, exposed for its unit tests.
+int NextArg();
+int NextArgIsValue();
+int ReadHexValue(int& value);

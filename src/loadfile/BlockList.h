@@ -1,0 +1,21 @@
+#pragma once
+// The ranges loaded since the last flush, merged where they adjoin or overlap
+// (or, with -gaps, follow a block after a short gap). They are the content of
+// the repaired load file; the bytes stay in the address image until written.
+
+#include <cstdint>
+
+#include "file/GenFile.h"
+
+struct BlockRange {
+  BlockRange* next;
+  uint16_t first;
+  uint16_t last;
+};
+
+// Adds a loaded range, first <= last; with -split also writes it to a load file
+// of its own.
+void AddBlock(uint16_t first, uint16_t last);
+
+// Writes every block to dest when a destination is open, and empties the list.
+void WriteBlocks(CGenFile& dest);

@@ -1,0 +1,25 @@
+#include "RunCase.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+void CheckRun(const RunCase& expected) {
+  TempDir dir;
+  for (const auto& [name, bytes] : expected.inputs) dir.Write(name, bytes);
+  const ProgramResult result = RunTolvane(expected.args, dir.path());
+  EXPECT_EQ(result.out, expected.out);
+  EXPECT_EQ(result.err, expected.err);
+  EXPECT_EQ(result.status, expected.status);
+  std::map<std::string, Bytes> files = expected.inputs;
+  for (const auto& [name, bytes] : expected.created) files[name] = bytes;
+  EXPECT_EQ(dir.Files(), files);
+}
+
+ProgramResult RunOnFile(const Bytes& file, const std::vector<std::string>& switches) {
+  TempDir dir;
+  dir.Write("in.xex", file);
+  std::vector<std::string> args = switches;
+  args.push_back("in.xex");
+  return RunTolvane(args, dir.path());
+}

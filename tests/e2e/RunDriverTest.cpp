@@ -1,0 +1,149 @@
+// A run from the banner to the verdict: opening the files, the header check,
+// the exit statuses, and what reaches the two console streams in which order.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "RunCase.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const Bytes soundFile = LoadFileBuilder().Segment(0x2000, {0xA9, 0x00, 0x60}).Run(0x2000);
+const Bytes headerOnly = {0xFF, 0xFF};
+
+TEST(RunDriver, SourceThatCannotBeOpened) {
+  CheckRun({.args = {"missing.xex"}, .err = banner + "Unable to open file\n\nmissing.xex", .status = 255});
+  // Nothing is written, not even the symbol file.
+  CheckRun({.args = {"-xa", "-dumps", "missing.xex", "out.xex"},
+            .err = banner + "Unable to open file\n\nmissing.xex",
+            .status = 255});
+}
+
+TEST(RunDriver, SourceThatIsNoRegularFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(RunTolvane({"pipe"}, dir.path()).err, banner + "Unable to open file\n\npipe");
+  const ProgramResult directory = RunTolvane({"."}, dir.path());
+  EXPECT_EQ(directory.err, banner + "Unable to open file\n\n.");
+  EXPECT_EQ(directory.status, 255);
+}
+
+TEST(RunDriver, SourceThatIsNoLoadFile) {
+  const std::string refusal = "in.xex: Not an Atari 8-bit binary load format file\n";
+  for (const Bytes& file : {Bytes{}, Bytes{0xFF}, Bytes{0xFF, 0xFE, 0x00, 0x20}, TextBytes("MZ")}) {
+    // The destination is neither created nor emptied.
+    CheckRun({.args = {"in.xex", "out.xex"},
+              .inputs = {{"in.xex", file}, {"out.xex", TextBytes("keep")}},
+              .out = refusal,
+              .err = banner,
+              .status = 255});
+  }
+}
+
+TEST(RunDriver, SymbolFileIsWrittenBeforeTheHeaderCheck) {
+  TempDir dir;
+  dir.Write("in.xex", TextBytes("no load file"));
+  const ProgramResult result = RunTolvane({"-xa", "-dumps", "in.xex"}, dir.path());
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(dir.ReadText("system.inc").substr(0, 15), "NGFLAG\t=\t$0001\n");
+}
+
+TEST(RunDriver, HeaderOnly) {
+  CheckRun({.args = {"in.xex", "out.xex"},
+            .inputs = {{"in.xex", headerOnly}},
+            .out = "Binary file:  in.xex\n",
+            .err = banner,
+            .created = {{"out.xex", headerOnly}}});
+}
+
+TEST(RunDriver, SoundFileVerdicts) {
+  const std::string plain = "Binary file:  in.xex\n[0002] Block:  2000-2002 (0003)\n[0009] Run  :  2000\nOk!\n";
+  CheckRun({.args = {"in.xex"}, .inputs = {{"in.xex", soundFile}}, .out = plain, .err = banner});
+  CheckRun({.args = {"-silent", "in.xex"}, .inputs = {{"in.xex", soundFile}}, .out = "in.xex: Ok!\n", .err = banner});
+  // The prologue and the disassembly are not silenced, and the verdict keeps its prefix.
+  CheckRun({.args = {"-silent", "-xasm", "in.xex"},
+            .inputs = {{"in.xex", soundFile}},
+            .out = "in.xex: \t\tICL\t'symbols.asx'\n"
+                   "\t\tLDA\t#$00\t;2000  A9 00       \n"
+                   "\t\tRTS\t\t;2002  60          \n\n\n"
+                   ";Ok!\n",
+            .err = banner});
+}
+
+TEST(RunDriver, AssemblerSourceBeginsAndEndsAsComments) {
+  const ProgramResult result = RunOnFile(soundFile, {"-xa"});
+  EXPECT_EQ(result.out.substr(0, 22), ";Binary file:  in.xex\n");
+  EXPECT_EQ(result.out.substr(result.out.size() - 5), ";Ok!\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(RunDriver, FaultEndsTheScanButNotTheRun) {
+  // The third segment is cut short: the two before it still reach the
+  // destination, the run vector last, and the exit status stays 0.
+  const Bytes file = LoadFileBuilder().Run(0x3000).Segment(0x3000, {0x60}).RawSegment(0x4000, 0x40FF, {1, 2});
+  CheckRun({.args = {"in.xex", "out.xex"},
+            .inputs = {{"in.xex", file}},
+            .out = "Binary file:  in.xex\n"
+                   "[0002] Run  :  3000\n"
+                   "[0008] Block:  3000-3000 (0001)\n"
+                   "[000D] Block:  4000-40FF (0100)\n"
+                   "Error:  Truncated file:  missing data in load block (00FE bytes missing)\n",
+            .err = banner,
+            .created = {{"out.xex", LoadFileBuilder().Segment(0x3000, {0x60}).Run(0x3000)}}});
+}
+
+TEST(RunDriver, DestinationThatIsTheSource) {
+  CheckRun({.args = {"in.xex", "in.xex"},
+            .inputs = {{"in.xex", soundFile}},
+            .out = "Binary file:  in.xex\n",
+            .err = banner + "Refusing to overwrite the source file in.xex\n",
+            .status = 255});
+  TempDir dir;
+  dir.Write("in.xex", soundFile);
+  ASSERT_EQ(::link(dir.File("in.xex").c_str(), dir.File("alias.xex").c_str()), 0);
+  const ProgramResult linked = RunTolvane({"in.xex", "alias.xex"}, dir.path());
+  EXPECT_EQ(linked.err, banner + "Refusing to overwrite the source file alias.xex\n");
+  EXPECT_EQ(linked.status, 255);
+  EXPECT_EQ(dir.Read("in.xex"), soundFile);
+}
+
+TEST(RunDriver, DestinationThatCannotBeCreated) {
+  CheckRun({.args = {"in.xex", "nodir/out.xex"},
+            .inputs = {{"in.xex", soundFile}},
+            .out = "Binary file:  in.xex\n",
+            .err = banner + "Unable to open file\n\nnodir/out.xex",
+            .status = 255});
+}
+
+TEST(RunDriver, WriteFailuresAreNoSuccess) {
+  TempDir dir;
+  dir.Write("in.xex", soundFile);
+  const ProgramResult full = RunTolvane({"in.xex", "../../dev/full"}, dir.path());
+  EXPECT_EQ(full.out, "Binary file:  in.xex\n[0002] Block:  2000-2002 (0003)\n[0009] Run  :  2000\nOk!\n");
+  EXPECT_EQ(full.err, banner + "Unable to write file ../../dev/full\n");
+  EXPECT_EQ(full.status, 255);
+
+  const ProgramResult noOutput = RunTolvane({"-d", "in.xex"}, dir.path(), {.stdoutPath = "/dev/full"});
+  EXPECT_EQ(noOutput.err, banner + "Unable to write standard output\n");
+  EXPECT_EQ(noOutput.status, 255);
+}
+
+TEST(RunDriver, StreamsInterleaveInPrintOrder) {
+  // Standard output is buffered; whatever goes to standard error must still
+  // appear after everything printed before it.
+  TempDir dir;
+  dir.Write("blk0000.blk", LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4}));
+  const ProgramResult result = RunTolvane({"-split", "blk0000.blk", "nodir/out"}, dir.path(), {.mergeStreams = true});
+  EXPECT_EQ(result.out, banner + "Binary file:  blk0000.blk\nUnable to open file\n\nnodir/out");
+  const ProgramResult split = RunTolvane({"-split", "blk0000.blk"}, dir.path(), {.mergeStreams = true});
+  EXPECT_EQ(split.out, banner +
+                           "Binary file:  blk0000.blk\n"
+                           "[0002] Block:  2000-2003 (0004)\n"
+                           "Refusing to overwrite the source file blk0000.blk\n"
+                           "Ok!\n");
+  EXPECT_EQ(split.status, 255);
+}
+
+}  // namespace
