@@ -205,7 +205,8 @@ int PrintUsage(const char* heading) {
 }
 
 int ParseSwitches(int& argc, char** argv) {
-  cursor = ArgCursor{argc - 1, 1, argv + 1, argv + 1, nullptr};
+  // A program can be started with no arguments at all, not even its name.
+  cursor = ArgCursor{argc > 1 ? argc - 1 : 0, 1, argv + 1, argv + 1, nullptr};
   int result = 1;
   while (cursor.argsLeft != 0 && result != 0) {
     if (NextArgIsValue()) {
