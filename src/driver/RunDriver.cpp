@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "driver/RunSettings.h"
 #include "driver/Switches.h"
@@ -33,12 +35,26 @@ void WriteSymbolFile() {
   if (!DumpSymbols(name, runSettings.syntax, runSettings.allowedSymbols)) runSettings.outputFailed = 1;
 }
 
+// The source name as comment text of assembler source: a line end in the name
+// would end the comment, and in XA "/*" would open a C comment that swallows
+// the rest of the source. Such characters are shown as "?".
+std::string CommentSafeName(std::string_view name) {
+  std::string safe(name);
+  for (std::size_t i = 0; i < safe.size(); ++i) {
+    const bool control = static_cast<unsigned char>(safe[i]) < 0x20 || safe[i] == 0x7F;
+    const bool opensComment = runSettings.syntax == SyntaxMode::Xa && safe[i] == '*' && i > 0 && name[i - 1] == '/';
+    if (control || opensComment) safe[i] = '?';
+  }
+  return safe;
+}
+
 void PrintNameLine() {
   if (runSettings.silent) {
     console::OutF("%s: ", runSettings.sourceName);
-  } else {
-    console::Out(runSettings.linePrefix);
+  } else if (runSettings.syntax == SyntaxMode::Plain) {
     console::OutF("Binary file:  %s\n", runSettings.sourceName);
+  } else {
+    console::OutF("%sBinary file:  %s\n", runSettings.linePrefix, CommentSafeName(runSettings.sourceName).c_str());
   }
 }
 

@@ -50,6 +50,16 @@ uint16_t ImageWord(uint16_t address) {
 
 int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
 
+// The directives of the vector at vectorFirst, of which first..last holds one
+// or both bytes.
+void PrintVector(uint16_t vectorFirst, uint16_t first, uint16_t last, void (*printWhole)(uint16_t)) {
+  if (first <= vectorFirst && last > vectorFirst) {
+    printWhole(ImageWord(vectorFirst));
+  } else {
+    PrintPartialVector(first > vectorFirst ? first : last);
+  }
+}
+
 void HandOver(uint16_t first, uint16_t last) {
   AddBlock(first, last);
   if (runSettings.disassemble) DisassembleBlock(first, last);
@@ -69,7 +79,7 @@ int DistributeSegment(uint16_t first, uint16_t last, CGenFile& dest) {
       const uint16_t runAddress = ImageWord(runVectorFirst);
       console::Out(runSettings.linePrefix);
       console::OutF("Run  :  %04X\n", runAddress);
-      PrintRunVector(runAddress);
+      PrintVector(runVectorFirst, first, last, PrintRunVector);
     }
     // The run vector itself goes to the block list once, after the last segment.
     if (first >= runVectorFirst && last <= runVectorLast) return 1;
@@ -87,20 +97,19 @@ int DistributeSegment(uint16_t first, uint16_t last, CGenFile& dest) {
   if (first <= initVectorLast && last >= initVectorFirst) {
     if ((first == initVectorLast || last == initVectorFirst) && !Silent())
       PrintPrefixed("     :  Partial init address\n");
-    const uint16_t initAddress = ImageWord(initVectorFirst);
     if (!Silent()) {
       console::Out(runSettings.linePrefix);
-      console::OutF("Init :  %04X\n", initAddress);
+      console::OutF("Init :  %04X\n", ImageWord(initVectorFirst));
     }
     // In assembler source the vector's directives follow the bytes loaded after
     // it in the same segment, so that the init routine finds them loaded.
     const bool splitsAfterVector = last > initVectorLast;
     const bool vectorDirectivesLater = splitsAfterVector && runSettings.syntax != SyntaxMode::Plain;
-    if (!Silent() && !vectorDirectivesLater) PrintInitVector(initAddress);
+    if (!Silent() && !vectorDirectivesLater) PrintVector(initVectorFirst, first, last, PrintInitVector);
     if (splitsAfterVector) {
       ReportBlock(true, initVectorLast + 1, last, last - initVectorLast);
       HandOver(initVectorLast + 1, last);
-      if (!Silent() && vectorDirectivesLater) PrintInitVector(initAddress);
+      if (!Silent() && vectorDirectivesLater) PrintVector(initVectorFirst, first, last, PrintInitVector);
       last = initVectorLast;
     }
     HandOver(first, last);

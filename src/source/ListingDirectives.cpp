@@ -48,6 +48,11 @@ void PrintInitVector(uint16_t address) {
   if (InXasm()) console::OutF("\t\tINI\t$%04X\n", address);
 }
 
+void PrintPartialVector(uint16_t address) {
+  PrintOrigin(address, address);
+  DisassembleAsData(runSettings.syntax, runSettings.image + address, address, address);
+}
+
 void DisassembleBlock(uint16_t first, uint16_t last) {
   const bool onlyVectors = first >= 0x02E0 && last <= 0x02E3;
   const bool onlyHardware = first >= 0xD000 && last <= 0xD7FF;

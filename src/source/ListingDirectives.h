@@ -9,6 +9,9 @@ void PrintFileHeader();
 void PrintOrigin(uint16_t first, uint16_t last);
 void PrintRunVector(uint16_t address);
 void PrintInitVector(uint16_t address);
+// The one byte of a vector that a segment holds: in source a segment of just
+// that byte, so that the other byte keeps what the loader left there.
+void PrintPartialVector(uint16_t address);
 // Disassembles a loaded range unless it holds only the vectors or hardware
 // registers, then prints an empty line.
 void DisassembleBlock(uint16_t first, uint16_t last);

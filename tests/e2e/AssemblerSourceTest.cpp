@@ -107,3 +107,18 @@ TEST(AssemblerSource, IncludeFileThatCannotBeWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AssemblerSource, SourceNameStaysInsideItsComment) {
+  // A line end would end the comment; in XA "/*" would open a C comment.
+  const Bytes file = LoadFileBuilder().Segment(0x2000, {0x60});
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.File("d").c_str(), 0700), 0);
+  dir.Write("d/*x\n.xex", file);
+  EXPECT_EQ(RunTolvane({"-xa", "d/*x\n.xex"}, dir.path()).out.substr(0, 25), ";Binary file:  d/?x?.xex\n");
+  EXPECT_EQ(RunTolvane({"-xasm", "d/*x\n.xex"}, dir.path()).out.substr(0, 25), ";Binary file:  d/*x?.xex\n");
+  EXPECT_EQ(RunTolvane({"-d", "d/*x\n.xex"}, dir.path()).out.substr(0, 24), "Binary file:  d/*x\n.xex\n");
+}
+
+}  // namespace

@@ -11,13 +11,13 @@
 #include "support/ProgramRun.h"
 
 struct RunCase {
-  std::vector<std::string> args;
-  std::map<std::string, Bytes> inputs;
-  std::string out;
-  std::string err;
+  std::vector<std::string> args = {};
+  std::map<std::string, Bytes> inputs = {};
+  std::string out = {};
+  std::string err = {};
   int status = 0;
   // Files the run creates; every input is expected to be left unchanged.
-  std::map<std::string, Bytes> created;
+  std::map<std::string, Bytes> created = {};
 };
 
 // Runs the case and checks all of it.

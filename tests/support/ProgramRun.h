@@ -11,8 +11,8 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-  bool mergeStreams = false;   // standard error into the same pipe as standard output
-  std::string stdoutPath;      // when set, standard output goes to this file (e.g. /dev/full)
+  bool mergeStreams = false;    // standard error into the same pipe as standard output
+  std::string stdoutPath = {}; // when set, standard output goes to this file (e.g. /dev/full)
 };
 
 ProgramResult RunTolvane(const std::vector<std::string>& args, const std::string& directory,

@@ -1,0 +1,41 @@
+# bash completion for Tolvane: the switches, with their aliases, and file names.
+# Installed as share/bash-completion/completions/Tolvane; to try it by hand:
+#   source completion/Tolvane.bash
+
+_Tolvane() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+
+    # The value of -gaps is a hexadecimal number: there is nothing to offer.
+    case $prev in
+        -gaps | /gaps) return 0 ;;
+    esac
+
+    case $cur in
+        -* | /*)
+            # "/" starts a switch as "-" does, so a word beginning with "/"
+            # is never a file name here.
+            local lead=${cur:0:1} name
+            local names=(
+                help '?' xa xasm d dis silent s gaps split
+                allow_zpage_lo azl allow_zpage_hi azh allow_osvars aov
+                allow_chips ac allow_mathrom amr allow_osrom aos
+                disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
+                disallow_chips dc disallow_mathrom dmr disallow_osrom dos
+                disallow_all dall dumps
+            )
+            for name in "${names[@]}"; do
+                [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")
+            done
+            ;;
+        *)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            ;;
+    esac
+    return 0
+}
+
+complete -F _Tolvane Tolvane

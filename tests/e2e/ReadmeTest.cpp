@@ -1,0 +1,143 @@
+// The README's tour, run as written. In a ```console block a line beginning
+// "$ " is a command, run from the repository root with Tolvane on the PATH,
+// and the lines up to the next command are everything it prints. Each block
+// runs in a fresh copy of examples/, so that what it writes lands there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Documents.h"
+#include "support/ExternalTool.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct TourCommand {
+  std::string command;
+  std::vector<std::string> output;
+};
+
+struct TourBlock {
+  int line = 0;  // of the opening fence in README.md, for messages
+  std::vector<TourCommand> commands;
+};
+
+std::vector<TourBlock> ReadTour() {
+  std::vector<TourBlock> blocks;
+  bool inBlock = false;
+  int number = 0;
+  for (const std::string& line : SplitLines(RepositoryText("README.md"))) {
+    ++number;
+    if (!inBlock) {
+      if (line == "```console") {
+        inBlock = true;
+        blocks.push_back({number, {}});
+      }
+    } else if (line.rfind("```", 0) == 0) {
+      inBlock = false;
+    } else if (line.rfind("$ ", 0) == 0) {
+      blocks.back().commands.push_back({line.substr(2), {}});
+    } else if (!blocks.back().commands.empty()) {
+      blocks.back().commands.back().output.push_back(line);
+    } else {
+      ADD_FAILURE() << "README.md line " << number << ": output before the first command of its block";
+    }
+  }
+  if (inBlock) ADD_FAILURE() << "README.md: the console block of line " << blocks.back().line << " is not closed";
+  return blocks;
+}
+
+// Trailing blanks and tabs are invisible on the page, and editors strip them
+// (the listing ends "RTS" with a tab), so they are not part of what is shown.
+std::vector<std::string> WithoutTrailingBlanks(std::vector<std::string> lines) {
+  for (std::string& line : lines) line.erase(line.find_last_not_of(" \t") + 1);
+  return lines;
+}
+
+bool NeedsXa(const TourBlock& block) {
+  for (const TourCommand& step : block.commands) {
+    if (step.command.rfind("xa ", 0) == 0) return true;
+  }
+  return false;
+}
+
+void RunBlock(const TourBlock& block) {
+  TempDir bin;
+  std::filesystem::create_symlink(TOLVANE_EXECUTABLE, bin.File("Tolvane"));
+  TempDir root;
+  std::filesystem::copy(std::string(TOLVANE_SOURCE_DIR) + "/examples", root.File("examples"),
+                        std::filesystem::copy_options::recursive);
+  const std::string path = "PATH=" + ShellQuoted(bin.path()) + ":\"$PATH\"; ";
+  for (const TourCommand& step : block.commands) {
+    SCOPED_TRACE("README.md, block of line " + std::to_string(block.line) + ": $ " + step.command);
+    const CommandResult result = RunCommand(path + step.command, root.path());
+    EXPECT_EQ(WithoutTrailingBlanks(SplitLines(result.output)), WithoutTrailingBlanks(step.output));
+  }
+}
+
+TEST(Readme, TourPrintsWhatItShows) {
+  int run = 0;
+  for (const TourBlock& block : ReadTour()) {
+    if (NeedsXa(block)) continue;
+    RunBlock(block);
+    ++run;
+  }
+  EXPECT_GT(run, 0) << "README.md has no ```console block";
+}
+
+TEST(Readme, XaRoundTripPrintsWhatItShows) {
+  if (auto missing = MissingTool("xa")) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  int run = 0;
+  for (const TourBlock& block : ReadTour()) {
+    if (!NeedsXa(block)) continue;
+    RunBlock(block);
+    ++run;
+  }
+  EXPECT_GT(run, 0) << "README.md shows no round trip through xa";
+}
+
+// The example files are made from their sources, as each source's head says.
+TEST(Readme, ExamplesAssembleFromTheirSources) {
+  if (auto missing = MissingTool("xa")) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  const std::filesystem::path examples = std::filesystem::path(TOLVANE_SOURCE_DIR) / "examples";
+  int assembled = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() != ".s") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    TempDir dir;
+    const CommandResult result =
+        RunCommand("xa -M -o out.xex " + ShellQuoted(entry.path().string()), dir.path());
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::filesystem::path made = entry.path();
+    EXPECT_EQ(dir.Read("out.xex"), ReadFileBytes(made.replace_extension(".xex").string()));
+    ++assembled;
+  }
+  EXPECT_GT(assembled, 0);
+}
+
+// The switch table of the Usage section has a row for every switch of the usage.
+TEST(Readme, UsageTableHasEverySwitch) {
+  const std::vector<std::string> rows = SplitLines(RepositoryText("README.md"));
+  const std::vector<std::string> switches = UsageSwitches();
+  ASSERT_FALSE(switches.empty());
+  for (const std::string& name : switches) {
+    SCOPED_TRACE(name);
+    bool found = false;
+    for (const std::string& row : rows) {
+      const std::string start = "| `" + name;
+      if (row.rfind(start, 0) == 0 && (row[start.size()] == '`' || row[start.size()] == ' ')) found = true;
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace
