@@ -1,10 +1,12 @@
 #include "loadfile/BlockList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "driver/RunSettings.h"
 #include "file/Console.h"
@@ -40,13 +42,165 @@ MergeRule RuleFor(const BlockRange& node, int32_t first, int32_t last) {
   return MergeRule::None;
 }
 
-// The earliest node in list order that takes the range, and by which rule.
-MergeMatch FindMergingBlock(uint16_t first, uint16_t last) {
-  for (BlockRange* node = runSettings.blockList; node != nullptr; node = node->next) {
-    const MergeRule rule = RuleFor(*node, first, last);
-    if (rule != MergeRule::None) return {node, rule};
+// A hostile file can fill the list with 32,768 one-byte blocks and then send
+// millions of segments that only the last of them takes, so the earliest node
+// that takes a range is found through two indexes over the address space
+// instead of a walk. Nodes are numbered in list order from 0 after each flush.
+// Until the flush they only grow, so index entries are only ever lowered, and
+// the flush undoes just the entries that were set.
+//
+// Rules 2 to 6 take a node exactly when it meets F-1..L+1: a node ending at F-1
+// or starting at L+1 adjoins, and any other node meeting the range overlaps it
+// at its start, at its end or around it. Rule 1 takes a node that starts at or
+// below $BFFF and ends in max($03FF, F-gapLength)..F-2, and so never a node
+// that one of the others takes. The earliest candidate of the two is the node,
+// and the rules, tried on it alone, tell which one takes it.
+
+using NodeNumber = uint32_t;
+constexpr NodeNumber noNode = UINT32_MAX;
+constexpr int32_t leaves = addressSpaceSize;  // tree vertices 1..2*leaves-1, leaf of address a at leaves+a
+
+void Lower(NodeNumber& entry, NodeNumber number) {
+  if (number < entry) entry = number;
+}
+
+// For every address, the smallest number of a node covering it. A range is
+// stored at the vertices that tile it (whole) and at all their ancestors
+// (some), without pushing anything down.
+struct CoverIndex {
+  std::array<NodeNumber, 2 * leaves> whole;  // a node covers all of the vertex
+  std::array<NodeNumber, 2 * leaves> some;   // a node covers part of the vertex
+  std::vector<int32_t> setVertices;          // since the last flush
+
+  CoverIndex() {
+    whole.fill(noNode);
+    some.fill(noNode);
   }
-  return {};
+};
+
+void LowerSome(CoverIndex& index, int32_t vertex, NodeNumber number) {
+  if (index.some[vertex] == noNode) index.setVertices.push_back(vertex);
+  Lower(index.some[vertex], number);
+}
+
+void Cover(CoverIndex& index, int32_t first, int32_t last, NodeNumber number) {
+  for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
+    if (low & 1) {
+      Lower(index.whole[low], number);
+      LowerSome(index, low++, number);
+    }
+    if (high & 1) {
+      Lower(index.whole[--high], number);
+      LowerSome(index, high, number);
+    }
+  }
+  // Every ancestor of a tiling vertex lies on the path of one of the two ends.
+  for (int32_t vertex = (leaves + first) >> 1; vertex > 0; vertex >>= 1) LowerSome(index, vertex, number);
+  for (int32_t vertex = (leaves + last) >> 1; vertex > 0; vertex >>= 1) LowerSome(index, vertex, number);
+}
+
+// The smallest number of a node covering any address of first..last.
+NodeNumber EarliestCovering(const CoverIndex& index, int32_t first, int32_t last) {
+  NodeNumber earliest = noNode;
+  // A node stored above the tiling covers a whole vertex that holds an end.
+  for (int32_t vertex = (leaves + first) >> 1; vertex > 0; vertex >>= 1) Lower(earliest, index.whole[vertex]);
+  for (int32_t vertex = (leaves + last) >> 1; vertex > 0; vertex >>= 1) Lower(earliest, index.whole[vertex]);
+  for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
+    if (low & 1) Lower(earliest, index.some[low++]);
+    if (high & 1) Lower(earliest, index.some[--high]);
+  }
+  return earliest;
+}
+
+void ClearCovers(CoverIndex& index) {
+  for (const int32_t vertex : index.setVertices) {
+    index.whole[vertex] = noNode;
+    index.some[vertex] = noNode;
+  }
+  index.setVertices.clear();
+}
+
+// For every address, the smallest number of a node that ended there since the
+// flush and may be gap filled (starts at or below $BFFF, which stays so). A
+// node that grew past an address keeps its entry there: when a gap fill could
+// reach the old end, the node either ends within the reach now or meets the
+// range, and is taken either way.
+struct EndIndex {
+  std::array<NodeNumber, 2 * leaves> earliest;
+  std::vector<int32_t> setVertices;  // since the last flush
+
+  EndIndex() { earliest.fill(noNode); }
+};
+
+void AddEnding(EndIndex& index, int32_t address, NodeNumber number) {
+  for (int32_t vertex = leaves + address; vertex > 0 && number < index.earliest[vertex]; vertex >>= 1) {
+    if (index.earliest[vertex] == noNode) index.setVertices.push_back(vertex);
+    index.earliest[vertex] = number;
+  }
+}
+
+NodeNumber EarliestEnding(const EndIndex& index, int32_t first, int32_t last) {
+  NodeNumber earliest = noNode;
+  for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
+    if (low & 1) Lower(earliest, index.earliest[low++]);
+    if (high & 1) Lower(earliest, index.earliest[--high]);
+  }
+  return earliest;
+}
+
+void ClearEndings(EndIndex& index) {
+  for (const int32_t vertex : index.setVertices) index.earliest[vertex] = noNode;
+  index.setVertices.clear();
+}
+
+struct BlockIndex {
+  std::vector<BlockRange*> nodes;  // by number, so in list order
+  CoverIndex covers;
+  EndIndex endings;
+};
+
+BlockIndex blockIndex;
+
+bool MayGapFill(const BlockRange& node) { return node.first <= gapFillHighestFirst; }
+
+// The index belongs to the list that runSettings.blockList heads; a list that
+// was flushed (or dropped with the settings) starts a new one.
+void ForgetFlushedBlocks() {
+  if (runSettings.blockList != nullptr || blockIndex.nodes.empty()) return;
+  blockIndex.nodes.clear();
+  ClearCovers(blockIndex.covers);
+  ClearEndings(blockIndex.endings);
+}
+
+void IndexNewNode(BlockRange& node) {
+  const auto number = static_cast<NodeNumber>(blockIndex.nodes.size());
+  blockIndex.nodes.push_back(&node);
+  Cover(blockIndex.covers, node.first, node.last, number);
+  if (MayGapFill(node)) AddEnding(blockIndex.endings, node.last, number);
+}
+
+// After a merge changed node from before.
+void IndexGrownNode(const BlockRange& before, const BlockRange& node, NodeNumber number) {
+  if (node.first == before.first && node.last == before.last) return;
+  Cover(blockIndex.covers, node.first, node.last, number);
+  if (MayGapFill(node)) AddEnding(blockIndex.endings, node.last, number);
+}
+
+struct IndexedMatch {
+  MergeMatch match;
+  NodeNumber number = noNode;
+};
+
+// The earliest node in list order that takes the range, and by which rule.
+IndexedMatch FindMergingBlock(uint16_t first, uint16_t last) {
+  NodeNumber number = EarliestCovering(blockIndex.covers, std::max(first - 1, 0), std::min(last + 1, 0xFFFF));
+  const int32_t lowestGapFillLast = std::max(gapFillLowestLast, first - int32_t{runSettings.gapLength});
+  const int32_t highestGapFillLast = first - 2;
+  if (runSettings.gapLength > 0 && lowestGapFillLast <= highestGapFillLast)
+    Lower(number, EarliestEnding(blockIndex.endings, lowestGapFillLast, highestGapFillLast));
+  if (number == noNode) return {};
+  BlockRange* const node = blockIndex.nodes[number];
+  return {{node, RuleFor(*node, first, last)}, number};
 }
 
 std::string_view MergeReport(MergeRule rule) {
@@ -91,14 +245,12 @@ void Append(uint16_t first, uint16_t last) {
     console::ErrF("Unable to alloc memory--aborted\n");
     std::exit(-1);
   }
-  // The tail is only trusted while the list is not empty.
-  static BlockRange* tail = nullptr;
   if (runSettings.blockList == nullptr) {
     runSettings.blockList = node;
   } else {
-    tail->next = node;
+    blockIndex.nodes.back()->next = node;
   }
-  tail = node;
+  IndexNewNode(*node);
 }
 
 int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
@@ -139,12 +291,15 @@ void WriteBlockFile(uint16_t first, uint16_t last) {
 
 void AddBlock(uint16_t first, uint16_t last) {
   if (runSettings.split) WriteBlockFile(first, last);
-  const MergeMatch match = FindMergingBlock(first, last);
+  ForgetFlushedBlocks();
+  const auto [match, number] = FindMergingBlock(first, last);
   if (match.node == nullptr) {
     Append(first, last);
     return;
   }
+  const BlockRange before = *match.node;
   Merge(*match.node, match.rule, first, last);
+  IndexGrownNode(before, *match.node, number);
   if (!runSettings.silent) {
     console::Out(runSettings.linePrefix);
     console::Out(MergeReport(match.rule));

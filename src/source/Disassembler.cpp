@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <string_view>
 
@@ -12,34 +13,56 @@ namespace {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
 
+// "00" to "FF": both digits of a byte in one lookup.
+constexpr std::array<std::array<char, 2>, 256> hexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t value = 0; value < pairs.size(); ++value) pairs[value] = {hexDigits[value >> 4], hexDigits[value & 0x0F]};
+  return pairs;
+}();
+
 // Address, two blanks and four byte columns of three characters.
 constexpr int byteColumns = 4;
+constexpr std::string_view blankColumns = "            ";
+static_assert(blankColumns.size() == 3 * byteColumns);
 
 // The longest line: two tabs, a four-letter mnemonic, the operand, the comment
 // with its byte field, and the empty line after RTS.
 constexpr std::size_t lineSize = 80;
+
+// Every 6502 mnemonic has three letters (the opcode table's tests hold it to
+// that), so its length need not be measured.
+constexpr std::size_t mnemonicLength = 3;
 
 constexpr uint8_t opcodeRti = 0x40;
 constexpr uint8_t opcodeRts = 0x60;
 // Undocumented SKW: the assemblers know no such mnemonic, so source keeps its bytes.
 constexpr uint8_t opcodeSkw = 0x7C;
 
-// Appends to a buffer that the caller has sized for the longest text, so that
-// building a line costs no allocation and no printf.
-struct TextCursor {
-  char* at;
+// The text helpers write into a buffer that the caller has sized for the
+// longest text, so that building a line costs no allocation and no printf.
+// Each returns the position after what it wrote. The position goes by value:
+// a cursor kept in memory would be reloaded and stored around every character,
+// since a char store may alias it.
+char* Put(char* at, char c) {
+  *at = c;
+  return at + 1;
+}
 
-  void Put(char c) { *at++ = c; }
-  void Put(std::string_view text) { at = std::copy(text.begin(), text.end(), at); }
-  void Hex2(uint8_t value) {
-    Put(hexDigits[value >> 4]);
-    Put(hexDigits[value & 0x0F]);
-  }
-  void Hex4(uint16_t value) {
-    Hex2(static_cast<uint8_t>(value >> 8));
-    Hex2(static_cast<uint8_t>(value));
-  }
-};
+char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// Mnemonics and names are a few characters of run-time length: a loop copies
+// them faster than a call to memmove.
+char* PutShort(char* at, std::string_view text) {
+  for (const char c : text) *at++ = c;
+  return at;
+}
+
+char* PutHex2(char* at, uint8_t value) { return std::copy_n(hexPairs[value].data(), 2, at); }
+
+char* PutHex4(char* at, uint16_t value) {
+  at = PutHex2(at, static_cast<uint8_t>(value >> 8));
+  return PutHex2(at, static_cast<uint8_t>(value));
+}
 
 bool IsSource(SyntaxMode syntax) { return syntax != SyntaxMode::Plain; }
 
@@ -57,151 +80,183 @@ std::string_view AbsolutePrefix(SyntaxMode syntax) {
 }
 
 // Relative and immediate operands are numbers, never addresses worth a name.
-bool TakesName(AddrMode mode) {
-  return OperandByteCount(mode) > 0 && mode != AddrMode::Relative && mode != AddrMode::Immediate;
+bool TakesName(AddrMode mode, uint32_t operandBytes) {
+  return operandBytes > 0 && mode != AddrMode::Relative && mode != AddrMode::Immediate;
+}
+
+// Most operands are the program's own addresses, which have no name: a bit per
+// address answers that before the symbol table is searched.
+bool MayHaveName(int32_t address) {
+  static const std::bitset<addressSpaceSize> named = [] {
+    std::bitset<addressSpaceSize> bits;
+    for (const AtariSymbol& symbol : atariSymbols) bits.set(static_cast<std::size_t>(symbol.address));
+    return bits;
+  }();
+  return named[static_cast<std::size_t>(address)];
 }
 
 // In source, "BASE+A" would read as BASE plus a label A, so a letter offset
 // gets the hexadecimal prefix there.
-void PutName(TextCursor& text, SyntaxMode syntax, const char* name) {
+char* PutName(char* at, SyntaxMode syntax, const char* name) {
   const std::string_view full(name, strnlen(name, operandNameLimit));
   const std::size_t plus = full.find('+');
   const bool letterOffset = IsSource(syntax) && plus != std::string_view::npos && plus + 2 == full.size() &&
                             full[plus + 1] >= 'A' && full[plus + 1] <= 'F';
-  if (!letterOffset) {
-    text.Put(full);
-    return;
-  }
-  text.Put(full.substr(0, plus + 1));
-  text.Put('$');
-  text.Put(full.substr(plus + 1));
+  if (!letterOffset) return Put(at, full);
+  at = Put(at, full.substr(0, plus + 1));
+  at = Put(at, '$');
+  return Put(at, full.substr(plus + 1));
 }
 
 // The name, else the operand in hexadecimal: one byte, or a little-endian word.
-void PutAddress(TextCursor& text, SyntaxMode syntax, const char* name, int count, uint8_t byte1, uint8_t byte2) {
-  if (name != nullptr) {
-    PutName(text, syntax, name);
-    return;
-  }
-  text.Put('$');
-  if (count == 2) text.Hex2(byte2);
-  text.Hex2(byte1);
+char* PutAddress(char* at, SyntaxMode syntax, const char* name, int count, uint8_t byte1, uint8_t byte2) {
+  if (name != nullptr) return PutName(at, syntax, name);
+  at = Put(at, '$');
+  if (count == 2) at = PutHex2(at, byte2);
+  return PutHex2(at, byte1);
 }
 
-void PutAbsolute(TextCursor& text, SyntaxMode syntax, const char* name, uint8_t byte1, uint8_t byte2,
-                 std::string_view index) {
-  if (byte2 == 0) text.Put(AbsolutePrefix(syntax));
-  PutAddress(text, syntax, name, 2, byte1, byte2);
-  text.Put(index);
+char* PutAbsolute(char* at, SyntaxMode syntax, const char* name, uint8_t byte1, uint8_t byte2,
+                  std::string_view index) {
+  if (byte2 == 0) at = Put(at, AbsolutePrefix(syntax));
+  at = PutAddress(at, syntax, name, 2, byte1, byte2);
+  return Put(at, index);
 }
 
-void PutField(TextCursor& text, uint16_t address, const uint8_t* lineBytes, uint32_t shown) {
-  text.Hex4(address);
-  text.Put("  ");
-  for (uint32_t column = 0; column < byteColumns; ++column) {
-    if (column < shown) {
-      text.Hex2(lineBytes[column]);
-      text.Put(' ');
-    } else {
-      text.Put("   ");
-    }
-  }
+char* PutField(char* at, uint16_t address, const uint8_t* lineBytes, uint32_t shown) {
+  at = PutHex4(at, address);
+  at = Put(at, "  ");
+  // All columns blank, then the shown bytes over them.
+  char* const columns = at;
+  at = Put(at, blankColumns);
+  for (uint32_t column = 0; column < shown; ++column) PutHex2(columns + 3 * column, lineBytes[column]);
+  return at;
+}
+
+// What a line shows after its mnemonic. Its text is formatted straight into
+// the line, which has room for the longest.
+struct Operand {
+  AddrMode mode = AddrMode::Implied;
+  int count = 0;  // operand bytes, or data bytes for AddrMode::DataBytes
+  const char* name = nullptr;
+};
+
+char* PutOperand(char* at, SyntaxMode syntax, const Operand& operand, uint16_t address, const uint8_t* lineBytes,
+                 uint32_t shown) {
+  const uint8_t byte1 = shown > 1 ? lineBytes[1] : 0;
+  const uint8_t byte2 = shown > 2 ? lineBytes[2] : 0;
+  return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), operand.mode,
+                            operand.count, lineBytes[0], byte1, byte2, operand.name, address);
+}
+
+// Lines are gathered here and handed to the console a block at a time: one
+// call and one copy for many lines.
+struct LineBlock {
+  std::array<char, 4096> text;
+  std::size_t used = 0;
+};
+
+void Flush(LineBlock& block) {
+  console::Out(std::string_view(block.text.data(), block.used));
+  block.used = 0;
 }
 
 // One line in the syntax's form; shown bytes from lineBytes go into the field.
-void PrintLine(SyntaxMode syntax, std::string_view mnemonic, std::string_view operand, uint16_t address,
-               const uint8_t* lineBytes, uint32_t shown, bool emptyLineAfter) {
-  std::array<char, lineSize> buffer;
-  TextCursor text{buffer.data()};
+void PrintLine(LineBlock& block, SyntaxMode syntax, std::string_view mnemonic, const Operand& operand,
+               uint16_t address, const uint8_t* lineBytes, uint32_t shown, bool emptyLineAfter) {
+  if (block.text.size() - block.used < lineSize) Flush(block);
+  char* const start = block.text.data() + block.used;
+  char* at = start;
   if (IsSource(syntax)) {
-    text.Put("\t\t");
-    text.Put(mnemonic);
-    text.Put('\t');
-    text.Put(operand);
-    text.Put("\t;");
-    PutField(text, address, lineBytes, shown);
+    at = Put(at, "\t\t");
+    at = PutShort(at, mnemonic);
+    at = Put(at, '\t');
+    at = PutOperand(at, syntax, operand, address, lineBytes, shown);
+    at = Put(at, "\t;");
+    at = PutField(at, address, lineBytes, shown);
   } else {
-    PutField(text, address, lineBytes, shown);
-    text.Put(mnemonic);
-    text.Put('\t');
-    text.Put(operand);
+    at = PutField(at, address, lineBytes, shown);
+    at = PutShort(at, mnemonic);
+    at = Put(at, '\t');
+    at = PutOperand(at, syntax, operand, address, lineBytes, shown);
   }
-  text.Put('\n');
-  if (emptyLineAfter) text.Put('\n');
-  console::Out(std::string_view(buffer.data(), static_cast<std::size_t>(text.at - buffer.data())));
+  at = Put(at, '\n');
+  if (emptyLineAfter) at = Put(at, '\n');
+  block.used += static_cast<std::size_t>(at - start);
 }
 
 }  // namespace
 
 int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrMode mode, int count,
                   uint8_t opcode, uint8_t byte1, uint8_t byte2, const char* name, uint16_t address) {
-  TextCursor text{out.data()};
+  char* at = out.data();
   switch (mode) {
     case AddrMode::Implied:
       break;
     case AddrMode::Accumulator:
-      if (syntax == SyntaxMode::Xasm) text.Put('@');
+      if (syntax == SyntaxMode::Xasm) at = Put(at, '@');
       break;
     case AddrMode::Relative:
-      text.Put('$');
-      text.Hex4(static_cast<uint16_t>(address + 2 + static_cast<int8_t>(byte1)));
+      at = Put(at, '$');
+      at = PutHex4(at, static_cast<uint16_t>(address + 2 + static_cast<int8_t>(byte1)));
       break;
     case AddrMode::DataBytes:
-      text.Put('$');
-      text.Hex2(opcode);
+      at = Put(at, '$');
+      at = PutHex2(at, opcode);
       if (count == 2) {
         // XASM takes no blank after the comma of a data list.
-        text.Put(syntax == SyntaxMode::Xasm ? ",$" : ", $");
-        text.Hex2(byte1);
+        at = Put(at, syntax == SyntaxMode::Xasm ? ",$" : ", $");
+        at = PutHex2(at, byte1);
       }
       break;
     case AddrMode::Immediate:
-      text.Put("#$");
-      text.Hex2(byte1);
+      at = Put(at, "#$");
+      at = PutHex2(at, byte1);
       break;
     case AddrMode::Indirect:
-      text.Put('(');
-      PutAddress(text, syntax, name, 2, byte1, byte2);
-      text.Put(')');
+      at = Put(at, '(');
+      at = PutAddress(at, syntax, name, 2, byte1, byte2);
+      at = Put(at, ')');
       break;
     case AddrMode::ZeroPage:
-      PutAddress(text, syntax, name, 1, byte1, byte2);
+      at = PutAddress(at, syntax, name, 1, byte1, byte2);
       break;
     case AddrMode::ZeroPageX:
-      PutAddress(text, syntax, name, 1, byte1, byte2);
-      text.Put(",X");
+      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = Put(at, ",X");
       break;
     case AddrMode::ZeroPageY:
-      PutAddress(text, syntax, name, 1, byte1, byte2);
-      text.Put(",Y");
+      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = Put(at, ",Y");
       break;
     case AddrMode::Absolute:
-      PutAbsolute(text, syntax, name, byte1, byte2, "");
+      at = PutAbsolute(at, syntax, name, byte1, byte2, "");
       break;
     case AddrMode::AbsoluteX:
-      PutAbsolute(text, syntax, name, byte1, byte2, ",X");
+      at = PutAbsolute(at, syntax, name, byte1, byte2, ",X");
       break;
     case AddrMode::AbsoluteY:
-      PutAbsolute(text, syntax, name, byte1, byte2, ",Y");
+      at = PutAbsolute(at, syntax, name, byte1, byte2, ",Y");
       break;
     case AddrMode::IndirectX:
-      text.Put('(');
-      PutAddress(text, syntax, name, 1, byte1, byte2);
-      text.Put(",X)");
+      at = Put(at, '(');
+      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = Put(at, ",X)");
       break;
     case AddrMode::IndirectY:
-      text.Put('(');
-      PutAddress(text, syntax, name, 1, byte1, byte2);
-      text.Put("),Y");
+      at = Put(at, '(');
+      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = Put(at, "),Y");
       break;
   }
-  return static_cast<int>(text.at - out.data());
+  return static_cast<int>(at - out.data());
 }
 
 void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, uint16_t first,
                  uint16_t last) {
   // 32 bits, so that a range ending at $FFFF stops instead of wrapping to $0000.
   const uint32_t end = static_cast<uint32_t>(last) + 1;
+  LineBlock lines;
   uint32_t at = first;
   while (at < end) {
     const uint8_t* lineBytes = bytes + (at - first);
@@ -216,46 +271,39 @@ void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, u
     const auto address = static_cast<uint16_t>(at);
 
     std::string_view mnemonic;
-    AddrMode mode = AddrMode::Implied;
-    int count = 0;
-    const char* name = nullptr;
+    Operand operand;
     if (cut || info.mnemonic == nullptr || (IsSource(syntax) && opcode == opcodeSkw)) {
       if (IsSource(syntax)) {
         mnemonic = DataDirective(syntax);
-        mode = AddrMode::DataBytes;
-        count = static_cast<int>(shown);
+        operand = {AddrMode::DataBytes, static_cast<int>(shown), nullptr};
       } else {
         mnemonic = cut ? "!!!" : "???";
       }
     } else {
-      mnemonic = info.mnemonic;
-      mode = info.mode;
-      count = static_cast<int>(operandBytes);
-      if (TakesName(mode)) {
+      mnemonic = std::string_view(info.mnemonic, mnemonicLength);
+      operand = {info.mode, static_cast<int>(operandBytes), nullptr};
+      if (TakesName(info.mode, operandBytes)) {
         const int32_t value = operandBytes == 1 ? byte1 : byte1 | byte2 << 8;
-        name = FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
+        if (MayHaveName(value)) operand.name = FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
       }
     }
 
-    std::array<char, operandTextSize> operand;
-    const int length = FormatOperand(syntax, operand, mode, count, opcode, byte1, byte2, name, address);
     // RTS and RTI end a routine: an empty line sets the next one apart.
     const bool routineEnd = opcode == opcodeRts || opcode == opcodeRti;
-    PrintLine(syntax, mnemonic, std::string_view(operand.data(), static_cast<std::size_t>(length)), address,
-              lineBytes, shown, routineEnd);
+    PrintLine(lines, syntax, mnemonic, operand, address, lineBytes, shown, routineEnd);
     at += shown;
   }
+  Flush(lines);
 }
 
 void DisassembleAsData(SyntaxMode syntax, const uint8_t* bytes, uint16_t first, uint16_t last) {
   if (!IsSource(syntax)) return;
   const uint32_t end = static_cast<uint32_t>(last) + 1;
+  LineBlock lines;
   for (uint32_t at = first; at < end; ++at) {
     const uint8_t* lineBytes = bytes + (at - first);
     const auto address = static_cast<uint16_t>(at);
-    std::array<char, operandTextSize> operand;
-    const int length = FormatOperand(syntax, operand, AddrMode::DataBytes, 1, lineBytes[0], 0, 0, nullptr, address);
-    PrintLine(syntax, DataDirective(syntax), std::string_view(operand.data(), static_cast<std::size_t>(length)),
-              address, lineBytes, 1, false);
+    PrintLine(lines, syntax, DataDirective(syntax), {AddrMode::DataBytes, 1, nullptr}, address, lineBytes, 1, false);
   }
+  Flush(lines);
 }
