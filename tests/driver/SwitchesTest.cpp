@@ -10,38 +10,12 @@
 
 #include "driver/RunSettings.h"
 #include "file/Console.h"
+#include "support/UsageText.h"
 
 namespace {
 
-const std::string switchList =
-    "-help                -this help\n"
-    "-xa                  -uses XA format for disassembler output\n"
-    "-xasm                -uses XASM format for disassembler output\n"
-    "-d                   -disassembles\n"
-    "-silent              -silent operation\n"
-    "-gaps hexnum         -length of gap fill (hexadecimal)\n"
-    "-split               -split into blocks\n"
-    "-allow_zpage_lo      -allow zpage lo symbols\n"
-    "-allow_zpage_hi      -allow zpage hi symbols\n"
-    "-allow_osvars        -allow os variables symbols\n"
-    "-allow_chips         -allow hw chips symbols\n"
-    "-allow_mathrom       -allow math rom symbols\n"
-    "-allow_osrom         -allow os rom symbols\n"
-    "-disallow_zpage_lo   -disallow zpage lo symbols\n"
-    "-disallow_zpage_hi   -disallow zpage hi symbols\n"
-    "-disallow_osvars     -disallow os variables symbols\n"
-    "-disallow_chips      -disallow hw chips symbols\n"
-    "-disallow_mathrom    -disallow math rom symbols\n"
-    "-disallow_osrom      -disallow os rom symbols\n"
-    "-disallow_all        -disallows all symbols\n"
-    "-dumps               -dump symbol table\n";
-
-const std::string usage =
-    "Tolvane v2.71\n"
-    "Atari executable checker/decompiler.\n"
-    "\n"
-    "Usage:  Tolvane [options] sourcefile [destfile]\n" +
-    switchList;
+const std::string& switchList = usageSwitchList;
+const std::string& usage = usageText;
 
 // An argument vector as main gets it: the program name, the arguments and a
 // null slot at the end. The texts stay where they are while the parser moves
