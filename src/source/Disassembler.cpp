@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstring>
 #include <string_view>
 
@@ -16,18 +15,22 @@ constexpr std::string_view hexDigits = "0123456789ABCDEF";
 // "00" to "FF": both digits of a byte in one lookup.
 constexpr std::array<std::array<char, 2>, 256> hexPairs = [] {
   std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t value = 0; value < pairs.size(); ++value) pairs[value] = {hexDigits[value >> 4], hexDigits[value & 0x0F]};
+  for (std::size_t value = 0; value < pairs.size(); ++value)
+    pairs[value] = {hexDigits[value >> 4], hexDigits[value & 0x0F]};
   return pairs;
 }();
 
-// Address, two blanks and four byte columns of three characters.
-constexpr int byteColumns = 4;
-constexpr std::string_view blankColumns = "            ";
-static_assert(blankColumns.size() == 3 * byteColumns);
+// Address, two blanks and four byte columns of three characters: one for each
+// byte an instruction can have, and a fourth that stays blank.
+constexpr std::size_t byteColumns = 3;
+constexpr std::string_view blankColumn = "   ";
 
-// The longest line: two tabs, a four-letter mnemonic, the operand, the comment
-// with its byte field, and the empty line after RTS.
+// The longest line: two tabs, a four-letter mnemonic, a tab, the operand's whole
+// room (it is formatted in place), the comment with its field, and the empty
+// line after RTS.
 constexpr std::size_t lineSize = 80;
+constexpr std::size_t fieldSize = 4 + 2 + blankColumn.size() * (byteColumns + 1);
+static_assert(lineSize >= 2 + 4 + 1 + operandTextSize + 2 + fieldSize + 2);
 
 // Every 6502 mnemonic has three letters (the opcode table's tests hold it to
 // that), so its length need not be measured.
@@ -50,11 +53,11 @@ char* Put(char* at, char c) {
 
 char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// Mnemonics and names are a few characters of run-time length: a loop copies
-// them faster than a call to memmove.
-char* PutShort(char* at, std::string_view text) {
-  for (const char c : text) *at++ = c;
-  return at;
+// Mnemonics and data directives are C strings of three or four letters, so
+// four bytes can always be read: one move copies them, and the length counts.
+char* PutMnemonic(char* at, std::string_view mnemonic) {
+  std::copy_n(mnemonic.data(), 4, at);
+  return at + mnemonic.size();
 }
 
 char* PutHex2(char* at, uint8_t value) { return std::copy_n(hexPairs[value].data(), 2, at); }
@@ -84,15 +87,21 @@ bool TakesName(AddrMode mode, uint32_t operandBytes) {
   return operandBytes > 0 && mode != AddrMode::Relative && mode != AddrMode::Immediate;
 }
 
-// Most operands are the program's own addresses, which have no name: a bit per
-// address answers that before the symbol table is searched.
-bool MayHaveName(int32_t address) {
-  static const std::bitset<addressSpaceSize> named = [] {
-    std::bitset<addressSpaceSize> bits;
-    for (const AtariSymbol& symbol : atariSymbols) bits.set(static_cast<std::size_t>(symbol.address));
-    return bits;
-  }();
-  return named[static_cast<std::size_t>(address)];
+// Most operands are the program's own addresses, or have names only in groups
+// that are not chosen. A byte per address holds the groups of its names, so
+// that the symbol table is searched only when a name can come of it.
+struct NamedGroups {
+  std::array<uint8_t, addressSpaceSize> groups{};
+
+  NamedGroups() {
+    for (const AtariSymbol& symbol : atariSymbols)
+      groups[static_cast<std::size_t>(symbol.address)] |= static_cast<uint8_t>(symbol.category);
+  }
+};
+
+bool MayHaveName(int32_t address, uint32_t symbolMask) {
+  static const NamedGroups named;
+  return (named.groups[static_cast<std::size_t>(address)] & symbolMask) != 0;
 }
 
 // In source, "BASE+A" would read as BASE plus a label A, so a letter offset
@@ -123,14 +132,21 @@ char* PutAbsolute(char* at, SyntaxMode syntax, const char* name, uint8_t byte1, 
   return Put(at, index);
 }
 
-char* PutField(char* at, uint16_t address, const uint8_t* lineBytes, uint32_t shown) {
+// The bytes of one line. Those past the shown ones are zero, so all can be read
+// without looking at the count.
+using LineBytes = std::array<uint8_t, byteColumns>;
+
+char* PutField(char* at, uint16_t address, const LineBytes& lineBytes, uint32_t shown) {
+  static constexpr std::array<char, 2> blankPair = {' ', ' '};
   at = PutHex4(at, address);
   at = Put(at, "  ");
-  // All columns blank, then the shown bytes over them.
-  char* const columns = at;
-  at = Put(at, blankColumns);
-  for (uint32_t column = 0; column < shown; ++column) PutHex2(columns + 3 * column, lineBytes[column]);
-  return at;
+  for (std::size_t column = 0; column < byteColumns; ++column) {
+    // Picked without a jump: the count of shown bytes changes from line to line.
+    const bool showsByte = column < shown;
+    at = std::copy_n(showsByte ? hexPairs[lineBytes[column]].data() : blankPair.data(), 2, at);
+    at = Put(at, ' ');
+  }
+  return Put(at, blankColumn);
 }
 
 // What a line shows after its mnemonic. Its text is formatted straight into
@@ -141,12 +157,10 @@ struct Operand {
   const char* name = nullptr;
 };
 
-char* PutOperand(char* at, SyntaxMode syntax, const Operand& operand, uint16_t address, const uint8_t* lineBytes,
-                 uint32_t shown) {
-  const uint8_t byte1 = shown > 1 ? lineBytes[1] : 0;
-  const uint8_t byte2 = shown > 2 ? lineBytes[2] : 0;
+char* PutOperand(char* at, SyntaxMode syntax, const Operand& operand, uint16_t address,
+                 const LineBytes& lineBytes) {
   return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), operand.mode,
-                            operand.count, lineBytes[0], byte1, byte2, operand.name, address);
+                            operand.count, lineBytes[0], lineBytes[1], lineBytes[2], operand.name, address);
 }
 
 // Lines are gathered here and handed to the console a block at a time: one
@@ -163,22 +177,22 @@ void Flush(LineBlock& block) {
 
 // One line in the syntax's form; shown bytes from lineBytes go into the field.
 void PrintLine(LineBlock& block, SyntaxMode syntax, std::string_view mnemonic, const Operand& operand,
-               uint16_t address, const uint8_t* lineBytes, uint32_t shown, bool emptyLineAfter) {
+               uint16_t address, const LineBytes& lineBytes, uint32_t shown, bool emptyLineAfter) {
   if (block.text.size() - block.used < lineSize) Flush(block);
   char* const start = block.text.data() + block.used;
   char* at = start;
   if (IsSource(syntax)) {
     at = Put(at, "\t\t");
-    at = PutShort(at, mnemonic);
+    at = PutMnemonic(at, mnemonic);
     at = Put(at, '\t');
-    at = PutOperand(at, syntax, operand, address, lineBytes, shown);
+    at = PutOperand(at, syntax, operand, address, lineBytes);
     at = Put(at, "\t;");
     at = PutField(at, address, lineBytes, shown);
   } else {
     at = PutField(at, address, lineBytes, shown);
-    at = PutShort(at, mnemonic);
+    at = PutMnemonic(at, mnemonic);
     at = Put(at, '\t');
-    at = PutOperand(at, syntax, operand, address, lineBytes, shown);
+    at = PutOperand(at, syntax, operand, address, lineBytes);
   }
   at = Put(at, '\n');
   if (emptyLineAfter) at = Put(at, '\n');
@@ -259,15 +273,15 @@ void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, u
   LineBlock lines;
   uint32_t at = first;
   while (at < end) {
-    const uint8_t* lineBytes = bytes + (at - first);
-    const uint8_t opcode = lineBytes[0];
+    const uint8_t* lineStart = bytes + (at - first);
+    const uint8_t opcode = lineStart[0];
     const OpcodeInfo& info = OpcodeTable[opcode];
     const auto operandBytes = static_cast<uint32_t>(OperandByteCount(info.mode));
     const bool cut = at + operandBytes >= end;
     // A cut line shows the bytes left in the range; the missing ones are not read.
     const uint32_t shown = cut ? end - at : operandBytes + 1;
-    const uint8_t byte1 = shown > 1 ? lineBytes[1] : 0;
-    const uint8_t byte2 = shown > 2 ? lineBytes[2] : 0;
+    const uint8_t byte1 = shown > 1 ? lineStart[1] : 0;
+    const uint8_t byte2 = shown > 2 ? lineStart[2] : 0;
     const auto address = static_cast<uint16_t>(at);
 
     std::string_view mnemonic;
@@ -284,13 +298,13 @@ void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, u
       operand = {info.mode, static_cast<int>(operandBytes), nullptr};
       if (TakesName(info.mode, operandBytes)) {
         const int32_t value = operandBytes == 1 ? byte1 : byte1 | byte2 << 8;
-        if (MayHaveName(value)) operand.name = FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
+        if (MayHaveName(value, symbolMask)) operand.name = FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
       }
     }
 
     // RTS and RTI end a routine: an empty line sets the next one apart.
     const bool routineEnd = opcode == opcodeRts || opcode == opcodeRti;
-    PrintLine(lines, syntax, mnemonic, operand, address, lineBytes, shown, routineEnd);
+    PrintLine(lines, syntax, mnemonic, operand, address, {opcode, byte1, byte2}, shown, routineEnd);
     at += shown;
   }
   Flush(lines);
@@ -301,9 +315,9 @@ void DisassembleAsData(SyntaxMode syntax, const uint8_t* bytes, uint16_t first, 
   const uint32_t end = static_cast<uint32_t>(last) + 1;
   LineBlock lines;
   for (uint32_t at = first; at < end; ++at) {
-    const uint8_t* lineBytes = bytes + (at - first);
     const auto address = static_cast<uint16_t>(at);
-    PrintLine(lines, syntax, DataDirective(syntax), {AddrMode::DataBytes, 1, nullptr}, address, lineBytes, 1, false);
+    PrintLine(lines, syntax, DataDirective(syntax), {AddrMode::DataBytes, 1, nullptr}, address,
+              {bytes[at - first], 0, 0}, 1, false);
   }
   Flush(lines);
 }
