@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <cstdint>
 #include <limits>
 
@@ -26,6 +29,7 @@ int CFile::OpenRead(const char* name) {
     return 0;
   }
   ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  readAhead.reset(new (std::nothrow) uint8_t[readAheadSize]);
   return FinishOpen(descriptor);
 }
 
@@ -44,13 +48,59 @@ int CFile::FinishOpen(int descriptor) {
   isOpen = 1;
   writeFailed = 0;
   length = static_cast<int32_t>(::lseek(handle, 0, SEEK_END));
-  ::lseek(handle, 0, SEEK_SET);
+  pos = static_cast<int32_t>(::lseek(handle, 0, SEEK_SET));
   return 1;
 }
 
 int CFile::Read(void* buffer, int count, int* gotCount) {
   if (!isOpen) return 0;
   lastWasWrite = 0;
+  if (!readAhead) return ReadDirect(buffer, count, gotCount);
+  if (buffer == nullptr || count < 0) {
+    if (gotCount != nullptr) *gotCount = -1;
+    return 0;
+  }
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  int got = TakeReadAhead(bytes, count);
+  if (got < count) {
+    const int rest = count - got;
+    uint8_t* into = rest >= readAheadSize ? bytes + got : readAhead.get();
+    const int wanted = rest >= readAheadSize ? rest : readAheadSize;
+    ssize_t fresh;
+    do fresh = ::read(handle, into, static_cast<std::size_t>(wanted));
+    while (fresh < 0 && errno == EINTR);
+    if (fresh < 0 && got == 0) {
+      if (gotCount != nullptr) *gotCount = -1;
+      return 0;
+    }
+    if (fresh > 0 && into == readAhead.get()) {
+      readAheadAt = 0;
+      readAheadEnd = static_cast<int>(fresh);
+      got += TakeReadAhead(bytes + got, rest);
+    } else if (fresh > 0) {
+      got += static_cast<int>(fresh);
+    }
+  }
+  if (gotCount != nullptr) *gotCount = got;
+  pos += got;
+  return 1;
+}
+
+int CFile::TakeReadAhead(uint8_t* bytes, int count) {
+  const int taken = std::min(count, readAheadEnd - readAheadAt);
+  std::memcpy(bytes, readAhead.get() + readAheadAt, static_cast<std::size_t>(taken));
+  readAheadAt += taken;
+  return taken;
+}
+
+// The system's position is ahead of pos by the bytes not yet handed out; a
+// seek or a write must start from pos.
+void CFile::DropReadAhead() {
+  if (readAheadAt < readAheadEnd) ::lseek(handle, pos, SEEK_SET);
+  readAheadAt = readAheadEnd = 0;
+}
+
+int CFile::ReadDirect(void* buffer, int count, int* gotCount) {
   ssize_t got;
   do got = ::read(handle, buffer, static_cast<std::size_t>(count));
   while (got < 0 && errno == EINTR);
@@ -62,6 +112,7 @@ int CFile::Read(void* buffer, int count, int* gotCount) {
 
 int CFile::Write(const void* buffer, int count, int* putCount) {
   if (!isOpen) return 0;
+  DropReadAhead();
   // A write that falls short (a full disk) is retried for the rest, so that the
   // error behind it shows.
   const auto* bytes = static_cast<const uint8_t*>(buffer);
@@ -82,6 +133,7 @@ int CFile::Write(const void* buffer, int count, int* putCount) {
 }
 
 int CFile::Seek(int32_t offset, int origin) {
+  DropReadAhead();
   pos = static_cast<int32_t>(::lseek(handle, offset, origin));
   return 1;
 }
@@ -91,6 +143,8 @@ void CFile::Close() {
   lastWasWrite = 0;
   handle = noHandle;
   isOpen = 0;
+  readAhead.reset();
+  readAheadAt = readAheadEnd = 0;
 }
 
 FileId CFile::Identity() const {

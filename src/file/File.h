@@ -2,6 +2,7 @@
 // A CGenFile on a POSIX file descriptor, opened by name for reading or writing.
 
 #include <cstdint>
+#include <memory>
 
 #include "file/FileId.h"
 #include "file/GenFile.h"
@@ -32,6 +33,9 @@ class CFile : public CGenFile {
 
  private:
   int FinishOpen(int descriptor);
+  int ReadDirect(void* buffer, int count, int* gotCount);
+  int TakeReadAhead(uint8_t* bytes, int count);
+  void DropReadAhead();
 
   // -1 is "no handle": descriptor 0 is a valid one when standard input is closed.
   static constexpr int noHandle = -1;
@@ -41,4 +45,11 @@ class CFile : public CGenFile {
   int handle = noHandle;
   int32_t length = 0;
   int writeFailed = 0;
+  // A file opened for reading is read through a buffer: a load file of
+  // one-byte segments would otherwise cost a system call for every byte of its
+  // headers. pos is then the position of the next byte handed out.
+  static constexpr int readAheadSize = 1 << 16;
+  std::unique_ptr<uint8_t[]> readAhead;
+  int readAheadAt = 0;   // the next byte to hand out
+  int readAheadEnd = 0;  // how many bytes the buffer holds
 };

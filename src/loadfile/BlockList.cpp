@@ -16,9 +16,14 @@ namespace {
 
 enum class MergeRule { None, GapFill, AdjoinsAfter, AdjoinsBefore, LiesInside, CoversStart, CoversEnd };
 
+// Nodes are numbered in list order from 0 after each flush.
+using NodeNumber = uint32_t;
+constexpr NodeNumber noNode = UINT32_MAX;
+
 struct MergeMatch {
   BlockRange* node = nullptr;
   MergeRule rule = MergeRule::None;
+  NodeNumber number = noNode;
 };
 
 // The lowest address after which -gaps may fill: a gap fill extends only nodes
@@ -45,9 +50,9 @@ MergeRule RuleFor(const BlockRange& node, int32_t first, int32_t last) {
 // A hostile file can fill the list with 32,768 one-byte blocks and then send
 // millions of segments that only the last of them takes, so the earliest node
 // that takes a range is found through two indexes over the address space
-// instead of a walk. Nodes are numbered in list order from 0 after each flush.
-// Until the flush they only grow, so index entries are only ever lowered, and
-// the flush undoes just the entries that were set.
+// instead of a walk, by node number. Until the flush nodes only grow, so index
+// entries are only ever lowered, and the flush undoes just the entries that
+// were set.
 //
 // Rules 2 to 6 take a node exactly when it meets F-1..L+1: a node ending at F-1
 // or starting at L+1 adjoins, and any other node meeting the range overlaps it
@@ -56,41 +61,48 @@ MergeRule RuleFor(const BlockRange& node, int32_t first, int32_t last) {
 // that one of the others takes. The earliest candidate of the two is the node,
 // and the rules, tried on it alone, tell which one takes it.
 
-using NodeNumber = uint32_t;
-constexpr NodeNumber noNode = UINT32_MAX;
 constexpr int32_t leaves = addressSpaceSize;  // tree vertices 1..2*leaves-1, leaf of address a at leaves+a
 
-void Lower(NodeNumber& entry, NodeNumber number) {
-  if (number < entry) entry = number;
+// An index entry holds a node number plus one, so that 0 is "no node": the
+// tables then start as zero pages that a run which merges little never touches,
+// instead of 1.5 MB to fill before every run.
+using IndexEntry = uint32_t;
+constexpr IndexEntry emptyEntry = 0;
+
+void Lower(NodeNumber& earliest, NodeNumber number) {
+  if (number < earliest) earliest = number;
+}
+
+void LowerFromEntry(NodeNumber& earliest, IndexEntry entry) {
+  if (entry != emptyEntry) Lower(earliest, NodeNumber{entry - 1});
+}
+
+void LowerEntry(IndexEntry& entry, NodeNumber number) {
+  if (entry == emptyEntry || number + 1 < entry) entry = number + 1;
 }
 
 // For every address, the smallest number of a node covering it. A range is
 // stored at the vertices that tile it (whole) and at all their ancestors
 // (some), without pushing anything down.
 struct CoverIndex {
-  std::array<NodeNumber, 2 * leaves> whole;  // a node covers all of the vertex
-  std::array<NodeNumber, 2 * leaves> some;   // a node covers part of the vertex
+  std::array<IndexEntry, 2 * leaves> whole;  // a node covers all of the vertex
+  std::array<IndexEntry, 2 * leaves> some;   // a node covers part of the vertex
   std::vector<int32_t> setVertices;          // since the last flush
-
-  CoverIndex() {
-    whole.fill(noNode);
-    some.fill(noNode);
-  }
 };
 
 void LowerSome(CoverIndex& index, int32_t vertex, NodeNumber number) {
-  if (index.some[vertex] == noNode) index.setVertices.push_back(vertex);
-  Lower(index.some[vertex], number);
+  if (index.some[vertex] == emptyEntry) index.setVertices.push_back(vertex);
+  LowerEntry(index.some[vertex], number);
 }
 
 void Cover(CoverIndex& index, int32_t first, int32_t last, NodeNumber number) {
   for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
     if (low & 1) {
-      Lower(index.whole[low], number);
+      LowerEntry(index.whole[low], number);
       LowerSome(index, low++, number);
     }
     if (high & 1) {
-      Lower(index.whole[--high], number);
+      LowerEntry(index.whole[--high], number);
       LowerSome(index, high, number);
     }
   }
@@ -103,19 +115,19 @@ void Cover(CoverIndex& index, int32_t first, int32_t last, NodeNumber number) {
 NodeNumber EarliestCovering(const CoverIndex& index, int32_t first, int32_t last) {
   NodeNumber earliest = noNode;
   // A node stored above the tiling covers a whole vertex that holds an end.
-  for (int32_t vertex = (leaves + first) >> 1; vertex > 0; vertex >>= 1) Lower(earliest, index.whole[vertex]);
-  for (int32_t vertex = (leaves + last) >> 1; vertex > 0; vertex >>= 1) Lower(earliest, index.whole[vertex]);
+  for (int32_t vertex = (leaves + first) >> 1; vertex > 0; vertex >>= 1) LowerFromEntry(earliest, index.whole[vertex]);
+  for (int32_t vertex = (leaves + last) >> 1; vertex > 0; vertex >>= 1) LowerFromEntry(earliest, index.whole[vertex]);
   for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
-    if (low & 1) Lower(earliest, index.some[low++]);
-    if (high & 1) Lower(earliest, index.some[--high]);
+    if (low & 1) LowerFromEntry(earliest, index.some[low++]);
+    if (high & 1) LowerFromEntry(earliest, index.some[--high]);
   }
   return earliest;
 }
 
 void ClearCovers(CoverIndex& index) {
   for (const int32_t vertex : index.setVertices) {
-    index.whole[vertex] = noNode;
-    index.some[vertex] = noNode;
+    index.whole[vertex] = emptyEntry;
+    index.some[vertex] = emptyEntry;
   }
   index.setVertices.clear();
 }
@@ -126,30 +138,30 @@ void ClearCovers(CoverIndex& index) {
 // reach the old end, the node either ends within the reach now or meets the
 // range, and is taken either way.
 struct EndIndex {
-  std::array<NodeNumber, 2 * leaves> earliest;
+  std::array<IndexEntry, 2 * leaves> earliest;
   std::vector<int32_t> setVertices;  // since the last flush
-
-  EndIndex() { earliest.fill(noNode); }
 };
 
 void AddEnding(EndIndex& index, int32_t address, NodeNumber number) {
-  for (int32_t vertex = leaves + address; vertex > 0 && number < index.earliest[vertex]; vertex >>= 1) {
-    if (index.earliest[vertex] == noNode) index.setVertices.push_back(vertex);
-    index.earliest[vertex] = number;
+  for (int32_t vertex = leaves + address; vertex > 0; vertex >>= 1) {
+    IndexEntry& entry = index.earliest[vertex];
+    if (entry != emptyEntry && entry <= number + 1) break;
+    if (entry == emptyEntry) index.setVertices.push_back(vertex);
+    entry = number + 1;
   }
 }
 
 NodeNumber EarliestEnding(const EndIndex& index, int32_t first, int32_t last) {
   NodeNumber earliest = noNode;
   for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
-    if (low & 1) Lower(earliest, index.earliest[low++]);
-    if (high & 1) Lower(earliest, index.earliest[--high]);
+    if (low & 1) LowerFromEntry(earliest, index.earliest[low++]);
+    if (high & 1) LowerFromEntry(earliest, index.earliest[--high]);
   }
   return earliest;
 }
 
 void ClearEndings(EndIndex& index) {
-  for (const int32_t vertex : index.setVertices) index.earliest[vertex] = noNode;
+  for (const int32_t vertex : index.setVertices) index.earliest[vertex] = emptyEntry;
   index.setVertices.clear();
 }
 
@@ -186,13 +198,8 @@ void IndexGrownNode(const BlockRange& before, const BlockRange& node, NodeNumber
   if (MayGapFill(node)) AddEnding(blockIndex.endings, node.last, number);
 }
 
-struct IndexedMatch {
-  MergeMatch match;
-  NodeNumber number = noNode;
-};
-
 // The earliest node in list order that takes the range, and by which rule.
-IndexedMatch FindMergingBlock(uint16_t first, uint16_t last) {
+MergeMatch FindMergingBlock(uint16_t first, uint16_t last) {
   NodeNumber number = EarliestCovering(blockIndex.covers, std::max(first - 1, 0), std::min(last + 1, 0xFFFF));
   const int32_t lowestGapFillLast = std::max(gapFillLowestLast, first - int32_t{runSettings.gapLength});
   const int32_t highestGapFillLast = first - 2;
@@ -200,7 +207,7 @@ IndexedMatch FindMergingBlock(uint16_t first, uint16_t last) {
     Lower(number, EarliestEnding(blockIndex.endings, lowestGapFillLast, highestGapFillLast));
   if (number == noNode) return {};
   BlockRange* const node = blockIndex.nodes[number];
-  return {{node, RuleFor(*node, first, last)}, number};
+  return {node, RuleFor(*node, first, last), number};
 }
 
 std::string_view MergeReport(MergeRule rule) {
@@ -292,14 +299,14 @@ void WriteBlockFile(uint16_t first, uint16_t last) {
 void AddBlock(uint16_t first, uint16_t last) {
   if (runSettings.split) WriteBlockFile(first, last);
   ForgetFlushedBlocks();
-  const auto [match, number] = FindMergingBlock(first, last);
+  const MergeMatch match = FindMergingBlock(first, last);
   if (match.node == nullptr) {
     Append(first, last);
     return;
   }
   const BlockRange before = *match.node;
   Merge(*match.node, match.rule, first, last);
-  IndexGrownNode(before, *match.node, number);
+  IndexGrownNode(before, *match.node, match.number);
   if (!runSettings.silent) {
     console::Out(runSettings.linePrefix);
     console::Out(MergeReport(match.rule));

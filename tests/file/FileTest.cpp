@@ -308,7 +308,7 @@ TEST_F(FileTest, OpeningAnOpenObjectAgainChangesNothing) {
   }
 }
 
-TEST_F(FileTest, PositionIsWhatTheSystemReportsAfterEveryTransferAndSeek) {
+TEST_F(FileTest, PositionFollowsEveryTransferAndSeek) {
   CFile file;
   ASSERT_EQ(file.OpenRead(Make("in.xex", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}).c_str()), 1);
   std::array<uint8_t, 4> buffer{};
@@ -345,6 +345,28 @@ TEST_F(FileTest, PositionIsWhatTheSystemReportsAfterEveryTransferAndSeek) {
   EXPECT_EQ(file.GetPos(), -1);
   EXPECT_EQ(file.Seek(20, SEEK_SET), 1);
   EXPECT_EQ(file.GetPos(), 20);
+}
+
+TEST_F(FileTest, ReadsAcrossTheReadAheadGiveTheFileInOrder) {
+  // Small reads come from the read-ahead, large ones straight from the file;
+  // either way the bytes and the position are those of a plain sequence of reads.
+  Bytes bytes(200'000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + i / 251);
+  CFile file;
+  ASSERT_EQ(file.OpenRead(Make("big.xex", bytes).c_str()), 1);
+  Bytes read;
+  for (const int count : {1, 2, 65'533, 3, 70'000, 4, 65'536, 100}) {
+    Bytes chunk(static_cast<std::size_t>(count));
+    int got = 0;
+    ASSERT_EQ(file.Read(chunk.data(), count, &got), 1);
+    chunk.resize(static_cast<std::size_t>(got));
+    read.insert(read.end(), chunk.begin(), chunk.end());
+    EXPECT_EQ(file.GetPos(), static_cast<int32_t>(read.size()));
+  }
+  EXPECT_EQ(read, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(read.size())));
+  EXPECT_EQ(file.Skip(-100'000), 1);
+  EXPECT_EQ(file.GetPos(), static_cast<int32_t>(read.size()) - 100'000);
+  EXPECT_EQ(file.ReadByte(), bytes[read.size() - 100'000]);
 }
 
 TEST_F(FileTest, LastWasWriteFollowsTheMostRecentTransfer) {

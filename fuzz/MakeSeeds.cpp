@@ -1,0 +1,148 @@
+// Writes the seed corpus of the fuzz target into the directory given: load files
+// of the shapes the tests use, each under a few command lines (the six switch
+// bytes that RunFuzzer.cpp reads in front of the load file).
+//
+//   MakeSeeds DIR
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class Builder {
+ public:
+  Builder() { Word(0xFFFF); }
+  Builder& Word(uint16_t value) {
+    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+    return *this;
+  }
+  Builder& Raw(const Bytes& data) {
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return *this;
+  }
+  Builder& Range(uint16_t first, uint16_t last, const Bytes& data) { return Word(first).Word(last).Raw(data); }
+  Builder& Segment(uint16_t first, const Bytes& data) {
+    return Range(first, static_cast<uint16_t>(first + data.size() - 1), data);
+  }
+  Builder& Filled(uint16_t first, int count, uint8_t fill) {
+    return Segment(first, Bytes(static_cast<std::size_t>(count), fill));
+  }
+  Builder& Run(uint16_t address) { return Range(0x02E0, 0x02E1, WordData(address)); }
+  Builder& Init(uint16_t address) { return Range(0x02E2, 0x02E3, WordData(address)); }
+  Builder& Header() { return Word(0xFFFF); }
+
+  static Bytes WordData(uint16_t value) { return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)}; }
+
+  Bytes bytes;
+};
+
+Bytes Repeat(int count, uint8_t value) { return Bytes(static_cast<std::size_t>(count), value); }
+
+// A little of everything the disassembler meets: code, illegal opcodes,
+// operands cut off at the end, symbols in zero page, OS and hardware.
+const Bytes code = {0xA9, 0x00, 0x8D, 0x0A, 0xD4, 0x85, 0x12, 0xAD, 0xE0, 0x02, 0x20, 0x5C, 0xE4,
+                    0x6C, 0x0A, 0x00, 0x02, 0xFF, 0x4C, 0x00, 0x20, 0xBD, 0x00, 0xD0, 0xB1, 0x80, 0x60, 0xAD};
+
+struct Shape {
+  std::string_view name;
+  Bytes file;
+};
+
+std::vector<Shape> Shapes() {
+  std::vector<Shape> shapes;
+  const auto add = [&](std::string_view name, const Builder& file) { shapes.push_back({name, file.bytes}); };
+  add("sound", Builder().Segment(0x2000, code).Run(0x2000));
+  add("header-only", Builder());
+  add("no-header", Builder().Word(0x2000));
+  add("repeated-headers", Builder().Filled(0x2000, 0x40, 0xEA).Header().Header().Segment(0x3000, {0x60}));
+  add("header-at-end", Builder().Segment(0x2000, {1, 2, 3, 4}).Header());
+  add("odd-ff-tail", Builder().Segment(0x2000, {1, 2, 3, 4}).Raw(Repeat(3, 0xFF)));
+  add("run-and-init", Builder().Segment(0x02E0, {0x00, 0x20, 0x00, 0x30}).Segment(0x2000, code));
+  add("init-groups", Builder().Segment(0x3000, code).Init(0x3000).Segment(0x4000, code).Init(0x4000).Run(0x3000));
+  add("second-run", Builder().Run(0x2000).Segment(0x2000, code).Run(0x2001));
+  add("partial-vectors", Builder().Segment(0x02E1, {0x20}).Segment(0x02E3, {0x30}).Segment(0x02E0, {0x00}));
+  add("across-vectors", Builder().Filled(0x0200, 0x100, 0x20));
+  add("vectors-in-segment", Builder().Segment(0x02DE, {0xEA, 0xEA, 0x00, 0x20, 0x00, 0x30, 0x60, 0x60}));
+  add("truncated-start", Builder().Segment(0x2000, code).Raw({0x00}));
+  add("truncated-end", Builder().Segment(0x2000, code).Word(0x3000).Raw({0x30}));
+  add("truncated-data", Builder().Range(0x2000, 0x20FF, Repeat(0x80, 0xEA)));
+  add("invalid-range", Builder().Range(0x2000, 0x1FFF, Repeat(16, 0)));
+  add("invalid-length", Builder().Range(0x2000, 0x1000, {1}));
+  add("garbage-fill", Builder().Segment(0x2000, code).Raw(Repeat(16, 0x1A)));
+  add("fill-far-from-end", Builder().Segment(0x1A1A, {0x1A}).Filled(0x3000, 0x4F7, 0xEA));
+  add("zero-zero", Builder().Segment(0x0000, {0x00}).Segment(0x2000, code));
+  add("hardware", Builder().Segment(0x2000, code).Segment(0xD301, {0xFE}).Segment(0x2000, {0x60}).Init(0x2000));
+  add("hardware-across", Builder().Filled(0xCF00, 0x200, 0x00).Segment(0xD7FF, {1, 2}));
+  add("whole-space", Builder().Range(0x0000, 0xFFFF, Repeat(0x10000, 0x60)));
+  add("whole-space-short", Builder().Range(0x0000, 0xFFFF, {1, 2, 3, 4}));
+  add("top-of-memory", Builder().Segment(0xFFFE, {0x00, 0x20}).Segment(0x0000, {0x01, 0x02}));
+  add("adjoining", Builder().Filled(0x2000, 0x20, 0xEA).Filled(0x2020, 0x20, 0xEA).Filled(0x1FE0, 0x20, 0xEA));
+  add("overlapping",
+      Builder().Filled(0x2000, 0x40, 0xEA).Filled(0x2010, 0x10, 0x60).Filled(0x2030, 0x40, 0xA9).Filled(0x1FF0, 0x90, 0x00));
+  add("grows-once", Builder().Filled(0x1000, 0x10, 1).Filled(0x1200, 0x10, 2).Filled(0x1010, 0x1F0, 3));
+  add("gap-fill", Builder().Filled(0x0400, 0x100, 1).Filled(0x050F, 0xF1, 2).Filled(0x0300, 0x100, 3).Filled(0xC000, 0x10, 4).Filled(0xC015, 0x10, 5));
+  add("vector-joins-early",
+      Builder().Filled(0x02E4, 0x1C, 0).Segment(0x3000, code).Init(0x3000).Run(0x3000));
+  Builder everyOther;
+  for (uint16_t address = 0x1000; address < 0x1200; address += 2) everyOther.Segment(address, {0xEA});
+  for (int repeat = 0; repeat < 64; ++repeat) everyOther.Segment(0x11FE, {0x60});
+  add("every-other-address", everyOther);
+  Builder alternating;
+  for (int group = 0; group < 32; ++group) alternating.Segment(0x2000, code).Init(0x2000);
+  add("alternating-init", alternating);
+  return shapes;
+}
+
+// The six switch bytes of a few command lines.
+using Switches = std::array<uint8_t, 6>;
+struct CommandLine {
+  std::string_view name;
+  Switches bytes;
+};
+constexpr std::array<CommandLine, 8> commandLines{{
+    {"plain", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {"silent-dest", {0x04, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    {"d-gaps", {0x21, 0x01, 0x10, 0x00, 0x00, 0x00}},
+    {"xa-dumps-split", {0x1A, 0x01, 0x00, 0x00, 0x3F, 0x00}},
+    {"xasm-dumps-aliases", {0x53, 0x20, 0x00, 0x00, 0x05, 0x02}},
+    {"xa-silent-gaps-text", {0xA6, 0x91, 0x02, 0x00, 0x00, 0x3F}},
+    {"split-into-source", {0x08, 0x0B, 0x00, 0x00, 0x00, 0x00}},
+    {"d-gaps-ffff", {0x21, 0x40, 0xFF, 0xFF, 0x22, 0x11}},
+}};
+
+bool WriteSeed(const std::string& path, const Switches& switches, const Bytes& file) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(switches.data(), 1, switches.size(), out) == switches.size() &&
+                       std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: MakeSeeds DIR\n");
+    return 2;
+  }
+  const std::vector<Shape> shapes = Shapes();
+  for (const Shape& shape : shapes) {
+    for (const CommandLine& line : commandLines) {
+      // The whole address space once is enough: it is the slowest seed.
+      if (shape.name == "whole-space" && line.name != "xa-dumps-split") continue;
+      const std::string path = std::string(argv[1]) + "/" + std::string(shape.name) + "." + std::string(line.name);
+      if (!WriteSeed(path, line.bytes, shape.file)) {
+        std::perror(path.c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,172 @@
+// libFuzzer target: one whole run of Tolvane, in process, on the fuzzer's bytes.
+//
+// The first bytes choose the command line, the rest is the load file:
+//   byte 0  bits 0-1 syntax (none, -d, -xa, -xasm), bit 2 -silent, bit 3 -split,
+//           bit 4 -dumps, bit 5 -gaps, bit 6 aliases, bit 7 '/' as switch character
+//   byte 1  bits 0-2 destination (see destinations), bit 3 source named blk0001.blk,
+//           bit 4 switches after the file names, bit 5 -disallow_all first,
+//           bit 6 -disallow_all last, bit 7 -gaps value from gapTexts
+//   byte 2-3 -gaps value, little-endian, given as hexadecimal text
+//           (with bit 7 of byte 1: byte 2 picks a text from gapTexts)
+//   byte 4  bits 0-5 allow switches of the symbol groups
+//   byte 5  bits 0-5 disallow switches of the symbol groups
+//   byte 6- the load file
+// Missing bytes count as zero.
+//
+// The run takes place in a private directory that the process enters once, so
+// that the block files, the symbol file and the destination land there; they
+// are removed after every run. Give libFuzzer absolute paths for the corpus and
+// the artifacts.
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/RunDriver.h"
+#include "file/Console.h"
+
+namespace {
+
+constexpr std::size_t switchBytes = 6;
+
+struct SwitchName {
+  std::string_view name;
+  std::string_view alias;
+};
+
+constexpr std::array<SwitchName, 4> syntaxSwitches{{{"", ""}, {"d", "dis"}, {"xa", "xa"}, {"xasm", "xasm"}}};
+constexpr std::array<SwitchName, 6> allowSwitches{{
+    {"allow_zpage_lo", "azl"},
+    {"allow_zpage_hi", "azh"},
+    {"allow_osvars", "aov"},
+    {"allow_chips", "ac"},
+    {"allow_mathrom", "amr"},
+    {"allow_osrom", "aos"},
+}};
+constexpr std::array<SwitchName, 6> disallowSwitches{{
+    {"disallow_zpage_lo", "dzl"},
+    {"disallow_zpage_hi", "dzh"},
+    {"disallow_osvars", "dov"},
+    {"disallow_chips", "dc"},
+    {"disallow_mathrom", "dmr"},
+    {"disallow_osrom", "dos"},
+}};
+constexpr SwitchName silentSwitch{"silent", "s"};
+constexpr SwitchName disallowAllSwitch{"disallow_all", "dall"};
+
+// Empty: no destination. The others collide with files the run reads or writes.
+constexpr std::array<std::string_view, 8> destinations{
+    "", "out.xex", "in.xex", "blk0000.blk", "blk0001.blk", "system.inc", "symbols.asx", "nodir/out.xex",
+};
+// Values as a person might type them, including ones that do not convert.
+constexpr std::array<std::string_view, 8> gapTexts{"0", "1", "10", "FFFF", "1FFFF", "0x10", "zz", "-1"};
+
+std::string workDir;
+
+void RemoveRunFiles() {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) ::unlink(name.c_str());
+}
+
+void LeaveWorkDir() {
+  if (workDir.empty() || ::chdir(workDir.c_str()) != 0) return;
+  RemoveRunFiles();
+  if (::chdir("/") == 0) ::rmdir(workDir.c_str());
+}
+
+std::string SwitchText(const SwitchName& name, bool alias, bool slash) {
+  return std::string(slash ? "/" : "-") + std::string(alias ? name.alias : name.name);
+}
+
+std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& choice, const std::string& source) {
+  const bool alias = choice[0] & 0x40;
+  const bool slash = choice[0] & 0x80;
+  const auto text = [&](const SwitchName& name) { return SwitchText(name, alias, slash); };
+
+  std::vector<std::string> switches;
+  if (choice[1] & 0x20) switches.push_back(text(disallowAllSwitch));
+  const uint8_t syntax = choice[0] & 0x03;
+  if (syntax != 0) switches.push_back(text(syntaxSwitches[syntax]));
+  if (choice[0] & 0x04) switches.push_back(text(silentSwitch));
+  if (choice[0] & 0x08) switches.push_back(text({"split", "split"}));
+  if (choice[0] & 0x10) switches.push_back(text({"dumps", "dumps"}));
+  if (choice[0] & 0x20) {
+    switches.push_back(text({"gaps", "gaps"}));
+    if (choice[1] & 0x80) {
+      switches.emplace_back(gapTexts[choice[2] % gapTexts.size()]);
+    } else {
+      std::array<char, 8> value;
+      std::snprintf(value.data(), value.size(), "%X", static_cast<unsigned>(choice[2] | choice[3] << 8));
+      switches.emplace_back(value.data());
+    }
+  }
+  for (std::size_t group = 0; group < allowSwitches.size(); ++group) {
+    if (choice[4] >> group & 1) switches.push_back(text(allowSwitches[group]));
+    if (choice[5] >> group & 1) switches.push_back(text(disallowSwitches[group]));
+  }
+  if (choice[1] & 0x40) switches.push_back(text(disallowAllSwitch));
+
+  std::vector<std::string> files{source};
+  const std::string_view dest = destinations[choice[1] & 0x07];
+  if (!dest.empty()) files.emplace_back(dest);
+
+  std::vector<std::string> args{"Tolvane"};
+  const bool switchesLast = choice[1] & 0x10;
+  const auto& front = switchesLast ? files : switches;
+  const auto& back = switchesLast ? switches : files;
+  args.insert(args.end(), front.begin(), front.end());
+  args.insert(args.end(), back.begin(), back.end());
+  return args;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tolvane-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
+    std::perror("tolvane fuzzer: work directory");
+    std::abort();
+  }
+  workDir = pattern;
+  std::atexit(LeaveWorkDir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::array<uint8_t, switchBytes> choice{};
+  const std::size_t given = size < switchBytes ? size : switchBytes;
+  if (given > 0) std::memcpy(choice.data(), data, given);
+  const std::string source = choice[1] & 0x08 ? "blk0001.blk" : "in.xex";
+
+  if (FILE* file = std::fopen(source.c_str(), "wb")) {
+    if (size > given) std::fwrite(data + given, 1, size - given, file);
+    std::fclose(file);
+  }
+
+  std::vector<std::string> args = CommandLine(choice, source);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  console::StartCapture();
+  RunTolvane(static_cast<int>(args.size()), argv.data());
+  console::StopCapture();
+  RemoveRunFiles();
+  return 0;
+}
