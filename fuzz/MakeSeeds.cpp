@@ -11,37 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/LoadFileBuilder.h"
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-class Builder {
- public:
-  Builder() { Word(0xFFFF); }
-  Builder& Word(uint16_t value) {
-    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-    return *this;
-  }
-  Builder& Raw(const Bytes& data) {
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return *this;
-  }
-  Builder& Range(uint16_t first, uint16_t last, const Bytes& data) { return Word(first).Word(last).Raw(data); }
-  Builder& Segment(uint16_t first, const Bytes& data) {
-    return Range(first, static_cast<uint16_t>(first + data.size() - 1), data);
-  }
-  Builder& Filled(uint16_t first, int count, uint8_t fill) {
-    return Segment(first, Bytes(static_cast<std::size_t>(count), fill));
-  }
-  Builder& Run(uint16_t address) { return Range(0x02E0, 0x02E1, WordData(address)); }
-  Builder& Init(uint16_t address) { return Range(0x02E2, 0x02E3, WordData(address)); }
-  Builder& Header() { return Word(0xFFFF); }
-
-  static Bytes WordData(uint16_t value) { return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)}; }
-
-  Bytes bytes;
-};
 
 Bytes Repeat(int count, uint8_t value) { return Bytes(static_cast<std::size_t>(count), value); }
 
@@ -57,44 +29,44 @@ struct Shape {
 
 std::vector<Shape> Shapes() {
   std::vector<Shape> shapes;
-  const auto add = [&](std::string_view name, const Builder& file) { shapes.push_back({name, file.bytes}); };
-  add("sound", Builder().Segment(0x2000, code).Run(0x2000));
-  add("header-only", Builder());
-  add("no-header", Builder().Word(0x2000));
-  add("repeated-headers", Builder().Filled(0x2000, 0x40, 0xEA).Header().Header().Segment(0x3000, {0x60}));
-  add("header-at-end", Builder().Segment(0x2000, {1, 2, 3, 4}).Header());
-  add("odd-ff-tail", Builder().Segment(0x2000, {1, 2, 3, 4}).Raw(Repeat(3, 0xFF)));
-  add("run-and-init", Builder().Segment(0x02E0, {0x00, 0x20, 0x00, 0x30}).Segment(0x2000, code));
-  add("init-groups", Builder().Segment(0x3000, code).Init(0x3000).Segment(0x4000, code).Init(0x4000).Run(0x3000));
-  add("second-run", Builder().Run(0x2000).Segment(0x2000, code).Run(0x2001));
-  add("partial-vectors", Builder().Segment(0x02E1, {0x20}).Segment(0x02E3, {0x30}).Segment(0x02E0, {0x00}));
-  add("across-vectors", Builder().Filled(0x0200, 0x100, 0x20));
-  add("vectors-in-segment", Builder().Segment(0x02DE, {0xEA, 0xEA, 0x00, 0x20, 0x00, 0x30, 0x60, 0x60}));
-  add("truncated-start", Builder().Segment(0x2000, code).Raw({0x00}));
-  add("truncated-end", Builder().Segment(0x2000, code).Word(0x3000).Raw({0x30}));
-  add("truncated-data", Builder().Range(0x2000, 0x20FF, Repeat(0x80, 0xEA)));
-  add("invalid-range", Builder().Range(0x2000, 0x1FFF, Repeat(16, 0)));
-  add("invalid-length", Builder().Range(0x2000, 0x1000, {1}));
-  add("garbage-fill", Builder().Segment(0x2000, code).Raw(Repeat(16, 0x1A)));
-  add("fill-far-from-end", Builder().Segment(0x1A1A, {0x1A}).Filled(0x3000, 0x4F7, 0xEA));
-  add("zero-zero", Builder().Segment(0x0000, {0x00}).Segment(0x2000, code));
-  add("hardware", Builder().Segment(0x2000, code).Segment(0xD301, {0xFE}).Segment(0x2000, {0x60}).Init(0x2000));
-  add("hardware-across", Builder().Filled(0xCF00, 0x200, 0x00).Segment(0xD7FF, {1, 2}));
-  add("whole-space", Builder().Range(0x0000, 0xFFFF, Repeat(0x10000, 0x60)));
-  add("whole-space-short", Builder().Range(0x0000, 0xFFFF, {1, 2, 3, 4}));
-  add("top-of-memory", Builder().Segment(0xFFFE, {0x00, 0x20}).Segment(0x0000, {0x01, 0x02}));
-  add("adjoining", Builder().Filled(0x2000, 0x20, 0xEA).Filled(0x2020, 0x20, 0xEA).Filled(0x1FE0, 0x20, 0xEA));
+  const auto add = [&](std::string_view name, const LoadFileBuilder& file) { shapes.push_back({name, file.bytes()}); };
+  add("sound", LoadFileBuilder().Segment(0x2000, code).Run(0x2000));
+  add("header-only", LoadFileBuilder());
+  add("no-header", LoadFileBuilder().Word(0x2000));
+  add("repeated-headers", LoadFileBuilder().Filled(0x2000, 0x40, 0xEA).Header().Header().Segment(0x3000, {0x60}));
+  add("header-at-end", LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4}).Header());
+  add("odd-ff-tail", LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4}).Raw(Repeat(3, 0xFF)));
+  add("run-and-init", LoadFileBuilder().Segment(0x02E0, {0x00, 0x20, 0x00, 0x30}).Segment(0x2000, code));
+  add("init-groups", LoadFileBuilder().Segment(0x3000, code).Init(0x3000).Segment(0x4000, code).Init(0x4000).Run(0x3000));
+  add("second-run", LoadFileBuilder().Run(0x2000).Segment(0x2000, code).Run(0x2001));
+  add("partial-vectors", LoadFileBuilder().Segment(0x02E1, {0x20}).Segment(0x02E3, {0x30}).Segment(0x02E0, {0x00}));
+  add("across-vectors", LoadFileBuilder().Filled(0x0200, 0x100, 0x20));
+  add("vectors-in-segment", LoadFileBuilder().Segment(0x02DE, {0xEA, 0xEA, 0x00, 0x20, 0x00, 0x30, 0x60, 0x60}));
+  add("truncated-start", LoadFileBuilder().Segment(0x2000, code).Raw({0x00}));
+  add("truncated-end", LoadFileBuilder().Segment(0x2000, code).Word(0x3000).Raw({0x30}));
+  add("truncated-data", LoadFileBuilder().RawSegment(0x2000, 0x20FF, Repeat(0x80, 0xEA)));
+  add("invalid-range", LoadFileBuilder().RawSegment(0x2000, 0x1FFF, Repeat(16, 0)));
+  add("invalid-length", LoadFileBuilder().RawSegment(0x2000, 0x1000, {1}));
+  add("garbage-fill", LoadFileBuilder().Segment(0x2000, code).Raw(Repeat(16, 0x1A)));
+  add("fill-far-from-end", LoadFileBuilder().Segment(0x1A1A, {0x1A}).Filled(0x3000, 0x4F7, 0xEA));
+  add("zero-zero", LoadFileBuilder().Segment(0x0000, {0x00}).Segment(0x2000, code));
+  add("hardware", LoadFileBuilder().Segment(0x2000, code).Segment(0xD301, {0xFE}).Segment(0x2000, {0x60}).Init(0x2000));
+  add("hardware-across", LoadFileBuilder().Filled(0xCF00, 0x200, 0x00).Segment(0xD7FF, {1, 2}));
+  add("whole-space", LoadFileBuilder().RawSegment(0x0000, 0xFFFF, Repeat(0x10000, 0x60)));
+  add("whole-space-short", LoadFileBuilder().RawSegment(0x0000, 0xFFFF, {1, 2, 3, 4}));
+  add("top-of-memory", LoadFileBuilder().Segment(0xFFFE, {0x00, 0x20}).Segment(0x0000, {0x01, 0x02}));
+  add("adjoining", LoadFileBuilder().Filled(0x2000, 0x20, 0xEA).Filled(0x2020, 0x20, 0xEA).Filled(0x1FE0, 0x20, 0xEA));
   add("overlapping",
-      Builder().Filled(0x2000, 0x40, 0xEA).Filled(0x2010, 0x10, 0x60).Filled(0x2030, 0x40, 0xA9).Filled(0x1FF0, 0x90, 0x00));
-  add("grows-once", Builder().Filled(0x1000, 0x10, 1).Filled(0x1200, 0x10, 2).Filled(0x1010, 0x1F0, 3));
-  add("gap-fill", Builder().Filled(0x0400, 0x100, 1).Filled(0x050F, 0xF1, 2).Filled(0x0300, 0x100, 3).Filled(0xC000, 0x10, 4).Filled(0xC015, 0x10, 5));
+      LoadFileBuilder().Filled(0x2000, 0x40, 0xEA).Filled(0x2010, 0x10, 0x60).Filled(0x2030, 0x40, 0xA9).Filled(0x1FF0, 0x90, 0x00));
+  add("grows-once", LoadFileBuilder().Filled(0x1000, 0x10, 1).Filled(0x1200, 0x10, 2).Filled(0x1010, 0x1F0, 3));
+  add("gap-fill", LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x050F, 0xF1, 2).Filled(0x0300, 0x100, 3).Filled(0xC000, 0x10, 4).Filled(0xC015, 0x10, 5));
   add("vector-joins-early",
-      Builder().Filled(0x02E4, 0x1C, 0).Segment(0x3000, code).Init(0x3000).Run(0x3000));
-  Builder everyOther;
+      LoadFileBuilder().Filled(0x02E4, 0x1C, 0).Segment(0x3000, code).Init(0x3000).Run(0x3000));
+  LoadFileBuilder everyOther;
   for (uint16_t address = 0x1000; address < 0x1200; address += 2) everyOther.Segment(address, {0xEA});
   for (int repeat = 0; repeat < 64; ++repeat) everyOther.Segment(0x11FE, {0x60});
   add("every-other-address", everyOther);
-  Builder alternating;
+  LoadFileBuilder alternating;
   for (int group = 0; group < 32; ++group) alternating.Segment(0x2000, code).Init(0x2000);
   add("alternating-init", alternating);
   return shapes;

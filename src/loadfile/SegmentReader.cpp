@@ -1,5 +1,6 @@
 #include "loadfile/SegmentReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -177,20 +178,17 @@ int ReadSegment(CGenFile& source, CGenFile& dest) {
     return 0;
   }
   const int32_t length = RangeLength(first, last);
-  if (position + length > runSettings.fileLength) {
-    ReportBlock(false, first, last, length);
-    console::Out(runSettings.linePrefix);
-    console::OutF("Error:  Truncated file:  missing data in load block (%04lX bytes missing)\n",
-                  static_cast<long>(position + length - runSettings.fileLength));
-    return 0;
+  int32_t missing = position + length - runSettings.fileLength;
+  if (missing <= 0) {
+    int got = 0;
+    // A short read: the file changed under us, or the system could not read it.
+    if (!source.Read(segmentData.data(), length, &got) || got != length) missing = length - std::max(got, 0);
   }
-  int got = 0;
-  if (!source.Read(segmentData.data(), length, &got) || got != length) {
-    // The file changed under us, or the system could not read it.
+  if (missing > 0) {
     ReportBlock(false, first, last, length);
     console::Out(runSettings.linePrefix);
     console::OutF("Error:  Truncated file:  missing data in load block (%04lX bytes missing)\n",
-                  static_cast<long>(length - (got > 0 ? got : 0)));
+                  static_cast<long>(missing));
     return 0;
   }
 

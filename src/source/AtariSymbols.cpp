@@ -780,9 +780,24 @@ constexpr std::array<AtariSymbol, atariSymbolCount> atariSymbols = {{
     {"GPDVV",    0xE48F, symOsRom},
 }};
 
+namespace {
+
+// For each address, the groups of its rows. Most operands are the program's
+// own addresses, or have names only in groups that are not chosen; they are
+// answered without a search.
+constexpr std::array<uint8_t, addressSpaceSize> namedGroups = [] {
+  std::array<uint8_t, addressSpaceSize> groups{};
+  for (const AtariSymbol& symbol : atariSymbols)
+    groups[static_cast<std::size_t>(symbol.address)] |= static_cast<uint8_t>(symbol.category);
+  return groups;
+}();
+
+}  // namespace
+
 const char* FindSymbol(int32_t operand, int32_t isWrite, uint32_t mask) {
   const int32_t address = operand & 0xFFFF;
   if (address == 0xFFFF) return nullptr;  // the instruction has no operand
+  if ((namedGroups[static_cast<std::size_t>(address)] & mask) == 0) return nullptr;
   // Binary search for the first row of the address: the read name of a pair.
   auto row = std::lower_bound(atariSymbols.begin(), atariSymbols.end(), address,
                               [](const AtariSymbol& symbol, int32_t wanted) { return symbol.address < wanted; });

@@ -53,13 +53,6 @@ char* Put(char* at, char c) {
 
 char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// Mnemonics and data directives are C strings of three or four letters, so
-// four bytes can always be read: one move copies them, and the length counts.
-char* PutMnemonic(char* at, std::string_view mnemonic) {
-  std::copy_n(mnemonic.data(), 4, at);
-  return at + mnemonic.size();
-}
-
 char* PutHex2(char* at, uint8_t value) { return std::copy_n(hexPairs[value].data(), 2, at); }
 
 char* PutHex4(char* at, uint16_t value) {
@@ -85,23 +78,6 @@ std::string_view AbsolutePrefix(SyntaxMode syntax) {
 // Relative and immediate operands are numbers, never addresses worth a name.
 bool TakesName(AddrMode mode, uint32_t operandBytes) {
   return operandBytes > 0 && mode != AddrMode::Relative && mode != AddrMode::Immediate;
-}
-
-// Most operands are the program's own addresses, or have names only in groups
-// that are not chosen. A byte per address holds the groups of its names, so
-// that the symbol table is searched only when a name can come of it.
-struct NamedGroups {
-  std::array<uint8_t, addressSpaceSize> groups{};
-
-  NamedGroups() {
-    for (const AtariSymbol& symbol : atariSymbols)
-      groups[static_cast<std::size_t>(symbol.address)] |= static_cast<uint8_t>(symbol.category);
-  }
-};
-
-bool MayHaveName(int32_t address, uint32_t symbolMask) {
-  static const NamedGroups named;
-  return (named.groups[static_cast<std::size_t>(address)] & symbolMask) != 0;
 }
 
 // In source, "BASE+A" would read as BASE plus a label A, so a letter offset
@@ -183,14 +159,14 @@ void PrintLine(LineBlock& block, SyntaxMode syntax, std::string_view mnemonic, c
   char* at = start;
   if (IsSource(syntax)) {
     at = Put(at, "\t\t");
-    at = PutMnemonic(at, mnemonic);
+    at = Put(at, mnemonic);
     at = Put(at, '\t');
     at = PutOperand(at, syntax, operand, address, lineBytes);
     at = Put(at, "\t;");
     at = PutField(at, address, lineBytes, shown);
   } else {
     at = PutField(at, address, lineBytes, shown);
-    at = PutMnemonic(at, mnemonic);
+    at = Put(at, mnemonic);
     at = Put(at, '\t');
     at = PutOperand(at, syntax, operand, address, lineBytes);
   }
@@ -298,7 +274,7 @@ void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, u
       operand = {info.mode, static_cast<int>(operandBytes), nullptr};
       if (TakesName(info.mode, operandBytes)) {
         const int32_t value = operandBytes == 1 ? byte1 : byte1 | byte2 << 8;
-        if (MayHaveName(value, symbolMask)) operand.name = FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
+        operand.name = FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
       }
     }
 
