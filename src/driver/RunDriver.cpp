@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "driver/Switches.h"
 #include "file/Console.h"
 #include "file/File.h"

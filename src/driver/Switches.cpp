@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "file/Console.h"
 
 namespace {

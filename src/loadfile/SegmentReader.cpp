@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "loadfile/BlockList.h"
 #include "source/ListingDirectives.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 
 // Sorted by address. Where reading and writing a hardware register do different
 // things, the register has two rows: the read name, then the write name.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "source/OpcodeTable.h"
 
 // Lines for the bytes of first..last (inclusive); bytes points at the byte of

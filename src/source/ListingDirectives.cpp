@@ -1,6 +1,6 @@
 #include "source/ListingDirectives.h"
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "source/Disassembler.h"
 

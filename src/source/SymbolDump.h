@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 
 // Writes every row whose group is in mask, leaving out the BASE+d rows. Nothing
 // is created when mask is 0. Returns 0 after printing "Unable to write file"

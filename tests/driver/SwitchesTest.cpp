@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "support/UsageText.h"
 

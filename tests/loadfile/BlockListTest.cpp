@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "support/LoadFileBuilder.h"
 

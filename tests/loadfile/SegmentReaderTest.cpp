@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "support/LoadFileBuilder.h"
 

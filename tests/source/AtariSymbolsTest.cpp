@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 
 namespace {
 
@@ -128,7 +128,11 @@ TEST(AtariSymbolTable, EightIoControlBlocksOfSixteenFields) {
   for (int32_t block = 0; block < 8; ++block) {
     for (int32_t field = 0; field < 16; ++field) {
       const int32_t address = 0x0340 + 16 * block + field;
-      const std::string expected = "B" + std::to_string(block) + "_" + fields[field];
+      // Built by appending: gcc 12 warns (-Wrestrict) on the inlined operator+ chain.
+      std::string expected = "B";
+      expected += static_cast<char>('0' + block);
+      expected += '_';
+      expected += fields[field];
       EXPECT_EQ(RowsAt(address), 1u) << expected;
       EXPECT_EQ(Name(FindSymbol(address, 0, symOsVariables)), expected);
     }

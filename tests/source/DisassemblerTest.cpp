@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "file/Console.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/RunSettings.h"
+#include "settings/RunSettings.h"
 
 RunSettings runSettings;
 
