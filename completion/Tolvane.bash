@@ -2,6 +2,26 @@
 # Installed as share/bash-completion/completions/Tolvane; to try it by hand:
 #   source completion/Tolvane.bash
 
+_Tolvane_switches() {
+    local lead=$1 name
+    local names=(
+        help '?' xa xasm d dis silent s gaps split
+        allow_zpage_lo azl allow_zpage_hi azh allow_osvars aov
+        allow_chips ac allow_mathrom amr allow_osrom aos
+        disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
+        disallow_chips dc disallow_mathrom dmr disallow_osrom dos
+        disallow_all dall dumps
+    )
+    for name in "${names[@]}"; do
+        [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")
+    done
+}
+
+_Tolvane_files() {
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+}
+
 _Tolvane() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=
@@ -13,26 +33,26 @@ _Tolvane() {
         -gaps | /gaps) return 0 ;;
     esac
 
+    # After "--" every word is a file name.
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        [[ ${COMP_WORDS[i]} == -- ]] && { _Tolvane_files; return 0; }
+    done
+
     case $cur in
-        -* | /*)
-            # "/" starts a switch as "-" does, so a word beginning with "/"
-            # is never a file name here.
-            local lead=${cur:0:1} name
-            local names=(
-                help '?' xa xasm d dis silent s gaps split
-                allow_zpage_lo azl allow_zpage_hi azh allow_osvars aov
-                allow_chips ac allow_mathrom amr allow_osrom aos
-                disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
-                disallow_chips dc disallow_mathrom dmr disallow_osrom dos
-                disallow_all dall dumps
-            )
-            for name in "${names[@]}"; do
-                [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")
-            done
+        -*)
+            _Tolvane_switches -
+            ;;
+        /*)
+            # "/" starts a switch as "-" does, and an absolute path too.
+            _Tolvane_switches /
+            local files
+            mapfile -t files < <(compgen -f -- "$cur")
+            ((${#files[@]})) && compopt -o filenames 2>/dev/null
+            COMPREPLY+=("${files[@]}")
             ;;
         *)
-            compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            _Tolvane_files
             ;;
     esac
     return 0

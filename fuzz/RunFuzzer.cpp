@@ -10,7 +10,8 @@
 //           (with bit 7 of byte 1: byte 2 picks a text from gapTexts)
 //   byte 4  bits 0-5 allow switches of the symbol groups
 //   byte 5  bits 0-5 disallow switches of the symbol groups
-//   byte 6- the load file
+//   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path
+//   byte 7- the load file
 // Missing bytes count as zero.
 //
 // The run takes place in a private directory that the process enters once, so
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr std::size_t switchBytes = 6;
+constexpr std::size_t switchBytes = 7;
 
 struct SwitchName {
   std::string_view name;
@@ -121,7 +122,9 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
   }
   if (choice[1] & 0x40) switches.push_back(text(disallowAllSwitch));
 
-  std::vector<std::string> files{source};
+  std::vector<std::string> files;
+  if (choice[6] & 0x01) files.emplace_back("--");
+  files.push_back(choice[6] & 0x02 ? workDir + "/" + source : source);
   const std::string_view dest = destinations[choice[1] & 0x07];
   if (!dest.empty()) files.emplace_back(dest);
 

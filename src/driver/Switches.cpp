@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "settings/RunSettings.h"
 #include "file/Console.h"
+#include "file/FileId.h"
+#include "settings/RunSettings.h"
 
 namespace {
 
 struct ArgCursor {
+  bool switchesEnded = false;  // after "--" every argument is a file name
   int argsLeft = 0;
   int positionalCount = 1;
   char** nextPositional = nullptr;
@@ -204,21 +206,51 @@ int PrintUsage(const char* heading) {
   return 0;
 }
 
+int NextArgAsName(const char*& name) {
+  const char* switchText = cursor.currentArg;
+  if (!NextArg()) {
+    console::OutF("Missing value for switch '%s'\n", switchText);
+    return 0;
+  }
+  name = cursor.currentArg;
+  return 1;
+}
+
+namespace {
+
+void TakePositional(char* arg) {
+  *cursor.nextPositional++ = arg;
+  ++cursor.positionalCount;
+}
+
+}  // namespace
+
 int ParseSwitches(int& argc, char** argv) {
   // A program can be started with no arguments at all, not even its name.
-  cursor = ArgCursor{argc > 1 ? argc - 1 : 0, 1, argv + 1, argv + 1, nullptr};
+  cursor = ArgCursor{false, argc > 1 ? argc - 1 : 0, 1, argv + 1, argv + 1, nullptr};
   int result = 1;
   while (cursor.argsLeft != 0 && result != 0) {
-    if (NextArgIsValue()) {
-      *cursor.nextPositional++ = cursor.currentArg;
-      ++cursor.positionalCount;
-      result = 1;
+    if (cursor.switchesEnded) {
+      NextArg();
+      TakePositional(cursor.currentArg);
       continue;
     }
-    const char* typed = cursor.currentArg;
+    if (NextArgIsValue()) {
+      TakePositional(cursor.currentArg);
+      continue;
+    }
+    char* typed = cursor.currentArg;
+    if (std::string_view(typed) == "--") {
+      cursor.switchesEnded = true;
+      continue;
+    }
     ++cursor.currentArg;
-    result = 1;
     const SwitchRow* row = FindSwitch(cursor.currentArg);
+    // A Unix absolute path is a file name when it is no switch and names something.
+    if (row == nullptr && typed[0] == '/' && IdentifyPath(typed).known) {
+      TakePositional(typed);
+      continue;
+    }
     if (row == nullptr) {
       console::OutF("Invalid switch: %s\n", typed);
       return 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The command line: switches begin with '-' or '/', everything else is a file
-// name. Switches take effect at once, in command-line order.
+// name. Switches take effect at once, in command-line order. An argument that
+// begins with '/', is no switch and names an existing file or directory is a
+// file name, and "--" makes every argument after it a file name.
 
 // Sets the switch fields of runSettings and moves the file names to slots 1 and
 // up of argv, leaving argc at 1 plus their number. Returns 0 when the run must
@@ -21,3 +23,7 @@ inline constexpr const char* usageHeading =
 int NextArg();
 int NextArgIsValue();
 int ReadHexValue(int& value);
+
+// For a switch that takes a file name: the next argument as it stands, whatever
+// its first character. Returns 0, with a message, when there is none.
+int NextArgAsName(const char*& name);

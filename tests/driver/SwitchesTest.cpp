@@ -104,6 +104,11 @@ const ParseCase parseCases[] = {
     {"alias s", {"/s"}, true, 1, {}, {.silent = 1}, ""},
     {"split", {"-split"}, true, 1, {}, {.split = 1}, ""},
     {"dumps", {"-dumps"}, true, 1, {}, {.dumps = 1}, ""},
+    {"a slash path that exists is a file name", {"/", "-d"}, true, 2, {"/"}, {.disassemble = 1}, ""},
+    {"a slash switch wins over a path", {"/s", "/"}, true, 2, {"/"}, {.silent = 1}, ""},
+    {"double dash ends the switches", {"-d", "--", "-s", "/x", "--"}, true, 4, {"-s", "/x", "--"}, {.disassemble = 1}, ""},
+    {"double dash alone", {"--"}, true, 1, {}, {}, ""},
+    {"file names on both sides of double dash", {"a", "--", "b"}, true, 3, {"a", "b"}, {}, ""},
     {"everything at once", {"-s", "in.xex", "-gaps", "7z", "/dis", "out.xex", "-split", "-dumps"}, true, 3, {"in.xex", "out.xex"}, {.disassemble = 1, .silent = 1, .split = 1, .dumps = 1, .gapLength = 7}, ""},
 
     {"gaps 1f", {"-gaps", "1f"}, true, 1, {}, {.gapLength = 0x1F}, ""},
@@ -145,8 +150,7 @@ const ParseCase parseCases[] = {
     {"no abbreviation", {"-silen"}, false, 2, {}, {}, "Invalid switch: -silen\n"},
     {"double dash", {"--help"}, false, 2, {}, {}, "Invalid switch: --help\n"},
     {"a lone dash", {"-"}, false, 2, {}, {}, "Invalid switch: -\n"},
-    {"a lone slash", {"/"}, false, 2, {}, {}, "Invalid switch: /\n"},
-    {"a name beginning with a slash", {"/tmp/in.xex"}, false, 2, {}, {}, "Invalid switch: /tmp/in.xex\n"},
+    {"a slash path to nothing", {"/nonexistent/in.xex"}, false, 2, {}, {}, "Invalid switch: /nonexistent/in.xex\n"},
     {"unknown switch after a file name", {"in.xex", "-x", "-d"}, false, 4, {"in.xex"}, {}, "Invalid switch: -x\n"},
     // clang-format on
 };
@@ -314,6 +318,20 @@ TEST_F(SwitchesTest, ReadHexValueNamesTheSwitchWithoutItsSwitchCharacter) {
     EXPECT_EQ(console::StopCapture().out, c.out);
     EXPECT_EQ(value, c.value);
   }
+}
+
+TEST_F(SwitchesTest, NextArgAsNameTakesTheNextArgumentAsItStands) {
+  ArgVector argv({"-help", "-d", "/x"});
+  EXPECT_EQ(Parse(argv), 0);
+  const char* name = nullptr;
+  console::StartCapture();
+  EXPECT_EQ(NextArgAsName(name), 1);
+  EXPECT_STREQ(name, "-d");
+  EXPECT_EQ(NextArgAsName(name), 1);
+  EXPECT_STREQ(name, "/x");
+  EXPECT_EQ(NextArgAsName(name), 0);
+  EXPECT_STREQ(name, "/x");
+  EXPECT_EQ(console::StopCapture().out, "Missing value for switch '/x'\n");
 }
 
 TEST_F(SwitchesTest, NextArgWithNothingLeftChangesNothing) {

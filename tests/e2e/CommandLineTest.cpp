@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RunCase.h"
+#include "support/TempDir.h"
 #include "support/UsageText.h"
 
 namespace {
@@ -29,7 +30,7 @@ const CommandLineCase stops[] = {
     {"no prefixes", {"-silen", "in.xex"}, "Invalid switch: -silen\n"},
     {"double dash", {"--help"}, "Invalid switch: --help\n"},
     {"lone dash", {"in.xex", "-"}, "Invalid switch: -\n"},
-    {"slash is a switch character", {"/tmp/in.xex"}, "Invalid switch: /tmp/in.xex\n"},
+    {"slash path to nothing is a switch", {"/nonexistent/in.xex"}, "Invalid switch: /nonexistent/in.xex\n"},
     {"gaps without value", {"in.xex", "-gaps"}, "Missing value for switch 'gaps'\n"},
     {"gaps followed by a switch", {"-gaps", "-d", "in.xex"}, "Missing value for switch 'gaps'\n"},
     {"gaps value that is no number", {"-gaps", "zz", "in.xex"}, "Invalid value for switch 'gaps': zz\n"},
@@ -49,6 +50,30 @@ TEST(CommandLine, SwitchesMixWithFileNames) {
             .inputs = {{"in.xex", soundFile}},
             .out = "in.xex: 2000  EA          NOP\t\n2001  60          RTS\t\n\n\nOk!\n",
             .err = banner});
+}
+
+// Unix names: an absolute path that is no switch is a file name when it names
+// something, and "--" ends the switches.
+TEST(CommandLine, AbsolutePathsAndDoubleDashNameFiles) {
+  TempDir dir;
+  dir.Write("game.xex", soundFile);
+  dir.Write("-dash.xex", soundFile);
+  const std::string absolute = dir.File("game.xex");
+  const ProgramResult byPath = RunTolvane({"-silent", absolute}, dir.path());
+  EXPECT_EQ(byPath.out, absolute + ": Ok!\n");
+  EXPECT_EQ(byPath.status, 0);
+
+  const ProgramResult dashed = RunTolvane({"-silent", "--", "-dash.xex"}, dir.path());
+  EXPECT_EQ(dashed.out, "-dash.xex: Ok!\n");
+  EXPECT_EQ(dashed.status, 0);
+
+  // /d is still the switch, whatever the file system holds.
+  const ProgramResult both = RunTolvane({"/d", absolute}, dir.path());
+  EXPECT_EQ(both.out, "Binary file:  " + absolute + "\n[0002] Block:  2000-2001 (0002)\n2000  EA          NOP\t\n2001  60          RTS\t\n\n\nOk!\n");
+
+  const ProgramResult missing = RunTolvane({"/nonexistent"}, dir.path());
+  EXPECT_EQ(missing.out, "Invalid switch: /nonexistent\n");
+  EXPECT_EQ(missing.status, 1);
 }
 
 }  // namespace

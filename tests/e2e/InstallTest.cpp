@@ -89,6 +89,8 @@ const CompletionCase completionCases[] = {
     {"nothing for the value of -gaps", {"Tolvane", "-gaps", ""}, {}},
     {"nor for a value begun", {"Tolvane", "-split", "/gaps", "1"}, {}},
     {"files again after the value", {"Tolvane", "-gaps", "10", "1"}, {"10.xex"}},
+    {"only files after a double dash", {"Tolvane", "--", "-d", "he"}, {"hello.xex", "help.txt"}},
+    {"no switches after a double dash", {"Tolvane", "--", "-d"}, {}},
 };
 
 TEST(Completion, OffersSwitchesAndFileNames) {
@@ -102,6 +104,9 @@ TEST(Completion, OffersSwitchesAndFileNames) {
     SCOPED_TRACE(c.title);
     EXPECT_EQ(Complete(sourceScript, c.words, dir.path()), c.offered);
   }
+  // An absolute path is completed as a file name.
+  const std::vector<std::string> absolute = {dir.File("hello.xex"), dir.File("help.txt")};
+  EXPECT_EQ(Complete(sourceScript, {"Tolvane", dir.File("he")}, dir.path()), absolute);
 }
 
 // The completion and the program agree: every switch of the usage is offered,
