@@ -51,7 +51,7 @@ void PrintFileHeader() {
 
 void PrintRepeatedHeader() {
   PrintFileHeader();
-  runSettings.xasmBlock.afterHeader = 1;
+  if (InXasm()) runSettings.xasmBlock.afterHeader = 1;
 }
 
 void PrintOrigin(uint16_t first, uint16_t last) {

@@ -180,12 +180,7 @@ struct FixtureCase {
   BackFile expected;
 };
 
-Bytes ExampleFile(const std::string& name) {
-  return ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + name);
-}
-
 const FixtureCase fixtures[] = {
-    {"examples/hello.xex", ExampleFile("hello.xex"), BackFile::SameBytes},
     {"adjoining segments", LoadFileBuilder().Filled(0x3000, 2, 0xEA).Filled(0x3002, 2, 0x60), BackFile::SameBytes},
     {"a chain of adjoining segments with an overlap in it",
      LoadFileBuilder()
@@ -244,21 +239,29 @@ const FixtureCase fixtures[] = {
      BackFile::LoadEquivalent},
 };
 
+void ExpectSegmentsBack(const Bytes& file, BackFile expected) {
+  const ProgramResult listing = RunOnFile(file, {"-xasm"});
+  ASSERT_EQ(listing.status, 0);
+  ASSERT_TRUE(listing.out.ends_with(";Ok!\n")) << listing.out;
+  const XasmOutput output = AssembleInModel(listing.out);
+  ASSERT_EQ(output.fault, "") << listing.out;
+  if (expected == BackFile::SameBytes) {
+    EXPECT_TRUE(SameBytes(file, output.file)) << listing.out;
+  } else {
+    EXPECT_FALSE(SameBytes(file, output.file)) << "now byte for byte: move the case up";
+    EXPECT_TRUE(LoadEquivalent(file, output.file)) << listing.out;
+  }
+}
+
 TEST(XasmBlockModel, SourceGivesBackTheSegments) {
   for (const FixtureCase& c : fixtures) {
     SCOPED_TRACE(c.title);
-    const ProgramResult listing = RunOnFile(c.file, {"-xasm"});
-    ASSERT_EQ(listing.status, 0);
-    ASSERT_TRUE(listing.out.ends_with(";Ok!\n")) << listing.out;
-    const XasmOutput output = AssembleInModel(listing.out);
-    ASSERT_EQ(output.fault, "") << listing.out;
-    if (c.expected == BackFile::SameBytes) {
-      EXPECT_TRUE(SameBytes(c.file, output.file)) << listing.out;
-    } else {
-      EXPECT_FALSE(SameBytes(c.file, output.file)) << "now byte for byte: move the case up";
-      EXPECT_TRUE(LoadEquivalent(c.file, output.file)) << listing.out;
-    }
+    ExpectSegmentsBack(c.file, c.expected);
   }
+}
+
+TEST(XasmBlockModel, SourceGivesBackTheHelloExample) {
+  ExpectSegmentsBack(ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/hello.xex"), BackFile::SameBytes);
 }
 
 }  // namespace
