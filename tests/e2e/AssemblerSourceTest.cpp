@@ -125,16 +125,20 @@ TEST(AssemblerSource, SourceNameStaysInsideItsComment) {
 
 namespace {
 
+// The listing of the segment $3000-$3001 with two NOPs, the first of most cases.
+const std::string twoNopsAt3000 =
+    ";[0002] Block:  3000-3001 (0002)\n"
+    "\t\tORG\t$3000\n"
+    "\t\tNOP\t\t;3000  EA          \n"
+    "\t\tNOP\t\t;3001  EA          \n"
+    "\n";
+
 // XASM continues its block at a plain ORG of the address that block has
 // reached; ORG a: and ORG f: start a block there all the same, f: after a $FFFF.
 const SourceCase xasmOrigins[] = {
     {"adjoining segments: the second starts a block with ORG a:",
      LoadFileBuilder().Segment(0x3000, {0xEA, 0xEA}).Segment(0x3002, {0xEA, 0x60}), {"-xasm", "-dall"},
-     ";[0002] Block:  3000-3001 (0002)\n"
-     "\t\tORG\t$3000\n"
-     "\t\tNOP\t\t;3000  EA          \n"
-     "\t\tNOP\t\t;3001  EA          \n"
-     "\n"
+     twoNopsAt3000 +
      ";[0008] Block:  3002-3003 (0002)\n"
      "\t\tORG\ta:$3002\n"
      ";\t\tBlock merges with a previous block\n"
@@ -146,11 +150,7 @@ const SourceCase xasmOrigins[] = {
     {"a repeated header: ORG f:, also where ORG a: would do",
      LoadFileBuilder().Segment(0x3000, {0xEA, 0xEA}).Header().Segment(0x3002, {0x60}).Segment(0x4000, {0x60}),
      {"-xasm", "-dall"},
-     ";[0002] Block:  3000-3001 (0002)\n"
-     "\t\tORG\t$3000\n"
-     "\t\tNOP\t\t;3000  EA          \n"
-     "\t\tNOP\t\t;3001  EA          \n"
-     "\n"
+     twoNopsAt3000 +
      ";[0008] ;     :  Unexpected second 0xffff format header\n"
      ";[000A] Block:  3002-3002 (0001)\n"
      "\t\tORG\tf:$3002\n"
@@ -182,11 +182,7 @@ const SourceCase xasmOrigins[] = {
          .Init(0x3000)
          .Segment(0x02E4, {0x60}),
      {"-xasm", "-dall"},
-     ";[0002] Block:  3000-3001 (0002)\n"
-     "\t\tORG\t$3000\n"
-     "\t\tNOP\t\t;3000  EA          \n"
-     "\t\tNOP\t\t;3001  EA          \n"
-     "\n"
+     twoNopsAt3000 +
      ";[0008] ;Init :  3000\n"
      "\t\tINI\t$3000\n"
      "\n"
@@ -213,11 +209,7 @@ const SourceCase xasmOrigins[] = {
     {"a gap or an overlap: plain ORG",
      LoadFileBuilder().Segment(0x3000, {0xEA, 0xEA}).Segment(0x3003, {0xEA}).Segment(0x3003, {0x60}),
      {"-xasm", "-dall"},
-     ";[0002] Block:  3000-3001 (0002)\n"
-     "\t\tORG\t$3000\n"
-     "\t\tNOP\t\t;3000  EA          \n"
-     "\t\tNOP\t\t;3001  EA          \n"
-     "\n"
+     twoNopsAt3000 +
      ";[0008] Block:  3003-3003 (0001)\n"
      "\t\tORG\t$3003\n"
      "\t\tNOP\t\t;3003  EA          \n"
