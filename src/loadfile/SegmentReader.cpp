@@ -150,7 +150,7 @@ int ReadSegment(CGenFile& source, CGenFile& dest) {
     if (!wholeWordLeft || first != headerWord) break;
     if (!Silent()) {
       PrintPrefixed("     :  Unexpected second 0xffff format header\n");
-      PrintFileHeader();
+      PrintRepeatedHeader();
     }
   }
   if (source.GetPos() >= runSettings.fileLength) {

@@ -29,6 +29,14 @@ enum SymbolCategory : uint32_t {
 
 constexpr int32_t addressSpaceSize = 0x10000;
 
+// The block that XASM is writing at the point the source has reached: an ORG of
+// the address after its last byte would continue it.
+struct XasmBlock {
+  int32_t open = 0;         // an ORG began it and no RUN or INI has ended it since
+  uint16_t next = 0;        // the address after its last byte
+  int32_t afterHeader = 0;  // a repeated $FFFF header waits for the next ORG
+};
+
 struct RunSettings {
   BlockRange* blockList = nullptr;   // loaded ranges since the last flush
   int32_t runVectorSeen = 0;         // a segment loaded a byte of RUNAD
@@ -42,6 +50,7 @@ struct RunSettings {
   uint32_t disallowedSymbols = 0;
   SyntaxMode syntax = SyntaxMode::Plain;
   const char* linePrefix = nullptr;  // ";" ahead of report lines in assembler source
+  XasmBlock xasmBlock;
   uint16_t blockFileNumber = 0;
   uint16_t gapLength = 0;
   const char* sourceName = nullptr;

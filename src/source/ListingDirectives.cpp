@@ -16,6 +16,27 @@ void PrintXaVector(const char* firstWord, const char* lastWord, uint16_t address
   console::OutF("\t\t.WORD\t$%04X\n", address);
 }
 
+// The prefix that makes XASM start a block at first, as the file does. XASM
+// continues its block at a plain ORG of the address after that block's last
+// byte, and writes a repeated header only before a block that ORG f: starts.
+// After a block that ends at $FFFF the address wraps to $0000: ORG a: there is
+// right however XASM counts past $FFFF.
+const char* XasmOriginPrefix(uint16_t first) {
+  const XasmBlock& block = runSettings.xasmBlock;
+  if (block.afterHeader) return "f:";
+  if (block.open && first == block.next) return "a:";
+  return "";
+}
+
+void StartXasmBlock(uint16_t first) { runSettings.xasmBlock = {.open = 1, .next = first, .afterHeader = 0}; }
+
+void NoteListedUpTo(uint16_t last) { runSettings.xasmBlock.next = static_cast<uint16_t>(last + 1); }
+
+// RUN and INI write blocks of their own, and XASM starts a new block at the ORG
+// after them whatever its address. A header waiting for a block is lost there:
+// these blocks take no prefix.
+void EndXasmBlock() { runSettings.xasmBlock = {}; }
+
 }  // namespace
 
 void PrintInclude() {
@@ -28,6 +49,11 @@ void PrintFileHeader() {
   if (InXa()) console::Out("\t\t.WORD\t$FFFF\n");
 }
 
+void PrintRepeatedHeader() {
+  PrintFileHeader();
+  if (InXasm()) runSettings.xasmBlock.afterHeader = 1;
+}
+
 void PrintOrigin(uint16_t first, uint16_t last) {
   if (InXa()) {
     // The origin lies four bytes below first, where the two address words go, so
@@ -35,22 +61,32 @@ void PrintOrigin(uint16_t first, uint16_t last) {
     console::OutF("\t\t*=\t$%04X\n\t\t.WORD\t$%04X\n\t\t.WORD\t$%04X\n",
                   static_cast<uint16_t>(first - 4), first, last);
   }
-  if (InXasm()) console::OutF("\t\tORG\t$%04X\n", first);
+  if (InXasm()) {
+    console::OutF("\t\tORG\t%s$%04X\n", XasmOriginPrefix(first), first);
+    StartXasmBlock(first);
+  }
 }
 
 void PrintRunVector(uint16_t address) {
   if (InXa()) PrintXaVector("\t\t.WORD\t$02E0\n", "\t\t.WORD\t$02E1\n", address);
-  if (InXasm()) console::OutF("\t\tRUN\t$%04X\n", address);
+  if (InXasm()) {
+    console::OutF("\t\tRUN\t$%04X\n", address);
+    EndXasmBlock();
+  }
 }
 
 void PrintInitVector(uint16_t address) {
   if (InXa()) PrintXaVector("\t\t.WORD\t$02E2\n", "\t\t.WORD\t$02E3\n", address);
-  if (InXasm()) console::OutF("\t\tINI\t$%04X\n", address);
+  if (InXasm()) {
+    console::OutF("\t\tINI\t$%04X\n", address);
+    EndXasmBlock();
+  }
 }
 
 void PrintPartialVector(uint16_t address) {
   PrintOrigin(address, address);
   DisassembleAsData(runSettings.syntax, runSettings.image + address, address, address);
+  NoteListedUpTo(address);
 }
 
 void DisassembleBlock(uint16_t first, uint16_t last) {
@@ -64,5 +100,6 @@ void DisassembleBlock(uint16_t first, uint16_t last) {
   } else if (!onlyVectors) {
     Disassemble(runSettings.syntax, runSettings.allowedSymbols, bytes, first, last);
   }
+  if (!onlyVectors) NoteListedUpTo(last);
   console::Out("\n");
 }
