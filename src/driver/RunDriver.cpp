@@ -21,12 +21,13 @@ constexpr uint16_t loadFileHeader = 0xFFFF;
 constexpr uint16_t runVectorFirst = 0x02E0;
 constexpr uint16_t runVectorLast = 0x02E1;
 
-// The include file that the listing's include line names, for -dumps.
+// The include file that the listing's include line names, for -dumps. A file
+// that will not be written needs no refusal, even when it is the source.
 void WriteSymbolFile() {
   const char* name = runSettings.syntax == SyntaxMode::Xa     ? "system.inc"
                      : runSettings.syntax == SyntaxMode::Xasm ? "symbols.asx"
                                                               : nullptr;
-  if (name == nullptr) return;
+  if (name == nullptr || !DumpWritesFile(runSettings.allowedSymbols)) return;
   if (SameFile(IdentifyPath(name), runSettings.sourceId)) {
     console::ErrF("Refusing to overwrite the source file %s\n", name);
     runSettings.outputFailed = 1;
