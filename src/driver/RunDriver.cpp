@@ -1,6 +1,7 @@
 #include "driver/RunDriver.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,6 +21,24 @@ namespace {
 constexpr uint16_t loadFileHeader = 0xFFFF;
 constexpr uint16_t runVectorFirst = 0x02E0;
 constexpr uint16_t runVectorLast = 0x02E1;
+
+// Why a file could not be opened, in the words the user reads after its name.
+const char* OpenFailureText(const CFile& file) {
+  switch (file.WhyOpenFailed()) {
+    case OpenFailure::NotRegularFile:
+      return "not a regular file";
+    case OpenFailure::Beyond2GiB:
+      return "larger than 2 GiB";
+    case OpenFailure::None:
+    case OpenFailure::System:
+      break;
+  }
+  return std::strerror(file.OpenErrno());
+}
+
+void ReportOpenFailure(const CFile& file, const char* name) {
+  console::ErrF("Unable to open file\n\n%s: %s\n", name, OpenFailureText(file));
+}
 
 // The include file that the listing's include line names, for -dumps. A file
 // that will not be written needs no refusal, even when it is the source.
@@ -68,7 +87,7 @@ int RunFile(int argc, char** argv) {
   CFile source;
   CFile dest;
   if (!source.OpenRead(runSettings.sourceName)) {
-    console::ErrF("Unable to open file\n\n%s", runSettings.sourceName);
+    ReportOpenFailure(source, runSettings.sourceName);
     return -1;
   }
   runSettings.sourceId = source.Identity();
@@ -90,7 +109,7 @@ int RunFile(int argc, char** argv) {
       return -1;
     }
     if (!dest.OpenWrite(runSettings.destName)) {
-      console::ErrF("Unable to open file\n\n%s", runSettings.destName);
+      ReportOpenFailure(dest, runSettings.destName);
       return -1;
     }
     runSettings.destOpen = 1;

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "RunCase.h"
@@ -14,20 +17,37 @@ const Bytes soundFile = LoadFileBuilder().Segment(0x2000, {0xA9, 0x00, 0x60}).Ru
 const Bytes headerOnly = {0xFF, 0xFF};
 
 TEST(RunDriver, SourceThatCannotBeOpened) {
-  CheckRun({.args = {"missing.xex"}, .err = banner + "Unable to open file\n\nmissing.xex", .status = 255});
+  const std::string missing = "Unable to open file\n\nmissing.xex: No such file or directory\n";
+  CheckRun({.args = {"missing.xex"}, .err = banner + missing, .status = 255});
   // Nothing is written, not even the symbol file.
-  CheckRun({.args = {"-xa", "-dumps", "missing.xex", "out.xex"},
-            .err = banner + "Unable to open file\n\nmissing.xex",
+  CheckRun({.args = {"-xa", "-dumps", "missing.xex", "out.xex"}, .err = banner + missing, .status = 255});
+  CheckRun({.args = {"in.xex/x.xex"},
+            .inputs = {{"in.xex", soundFile}},
+            .err = banner + "Unable to open file\n\nin.xex/x.xex: Not a directory\n",
             .status = 255});
 }
 
 TEST(RunDriver, SourceThatIsNoRegularFile) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
-  EXPECT_EQ(RunTolvane({"pipe"}, dir.path()).err, banner + "Unable to open file\n\npipe");
-  const ProgramResult directory = RunTolvane({"."}, dir.path());
-  EXPECT_EQ(directory.err, banner + "Unable to open file\n\n.");
-  EXPECT_EQ(directory.status, 255);
+  for (const std::string name : {"pipe", "."}) {
+    SCOPED_TRACE(name);
+    const ProgramResult result = RunTolvane({name}, dir.path());
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, banner + "Unable to open file\n\n" + name + ": not a regular file\n");
+    EXPECT_EQ(result.status, 255);
+  }
+}
+
+TEST(RunDriver, SourceBeyond2GiB) {
+  // Sparse: nothing is written but the size.
+  TempDir dir;
+  dir.Write("big.xex", headerOnly);
+  if (::truncate(dir.File("big.xex").c_str(), 0x80000000) != 0) GTEST_SKIP() << "the file system takes no 2 GiB file";
+  const ProgramResult result = RunTolvane({"big.xex"}, dir.path());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, banner + "Unable to open file\n\nbig.xex: larger than 2 GiB\n");
+  EXPECT_EQ(result.status, 255);
 }
 
 TEST(RunDriver, SourceThatIsNoLoadFile) {
@@ -113,7 +133,7 @@ TEST(RunDriver, DestinationThatCannotBeCreated) {
   CheckRun({.args = {"in.xex", "nodir/out.xex"},
             .inputs = {{"in.xex", soundFile}},
             .out = "Binary file:  in.xex\n",
-            .err = banner + "Unable to open file\n\nnodir/out.xex",
+            .err = banner + "Unable to open file\n\nnodir/out.xex: No such file or directory\n",
             .status = 255});
 }
 
@@ -136,7 +156,7 @@ TEST(RunDriver, StreamsInterleaveInPrintOrder) {
   TempDir dir;
   dir.Write("blk0000.blk", LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4}));
   const ProgramResult result = RunTolvane({"-split", "blk0000.blk", "nodir/out"}, dir.path(), {.mergeStreams = true});
-  EXPECT_EQ(result.out, banner + "Binary file:  blk0000.blk\nUnable to open file\n\nnodir/out");
+  EXPECT_EQ(result.out, banner + "Binary file:  blk0000.blk\nUnable to open file\n\nnodir/out: No such file or directory\n");
   const ProgramResult split = RunTolvane({"-split", "blk0000.blk"}, dir.path(), {.mergeStreams = true});
   EXPECT_EQ(split.out, banner +
                            "Binary file:  blk0000.blk\n"
