@@ -52,7 +52,8 @@ int CFile::OpenWrite(const char* name) {
   lastWasWrite = 0;
   if (name == nullptr) return FailOpen(OpenFailure::System, EFAULT);
   int descriptor;
-  do descriptor = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // An ordinary file: the umask decides who else may read it.
+  do descriptor = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return FailOpen(OpenFailure::System, errno);
   return FinishOpen(descriptor);

@@ -20,7 +20,7 @@ class CFile : public CGenFile {
   // and changes nothing. OpenRead takes regular files only, whose length can be
   // measured.
   int OpenRead(const char* name);
-  // Creates the file (permission bits 600) or truncates it.
+  // Creates the file (permission bits 666, less the umask) or truncates it.
   int OpenWrite(const char* name);
   // Why the last open failed, for the caller to word; None after a successful one.
   OpenFailure WhyOpenFailed() const { return openFailure; }

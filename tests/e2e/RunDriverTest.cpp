@@ -1,6 +1,7 @@
 // A run from the banner to the verdict: opening the files, the header check,
 // the exit statuses, and what reaches the two console streams in which order.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -135,6 +136,23 @@ TEST(RunDriver, DestinationThatCannotBeCreated) {
             .out = "Binary file:  in.xex\n",
             .err = banner + "Unable to open file\n\nnodir/out.xex: No such file or directory\n",
             .status = 255});
+}
+
+TEST(RunDriver, NewFilesFollowTheUmask) {
+  // The repaired file, the block files and the include file alike.
+  const std::vector<std::string> args = {"-xa", "-dumps", "-split", "in.xex", "out.xex"};
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+    TempDir dir;
+    dir.Write("in.xex", soundFile);
+    ASSERT_EQ(RunTolvane(args, dir.path(), {.umask = mask}).status, 0);
+    for (const char* name : {"out.xex", "blk0000.blk", "blk0001.blk", "system.inc"}) {
+      SCOPED_TRACE(name);
+      struct stat status {};
+      ASSERT_EQ(::stat(dir.File(name).c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);
+    }
+  }
 }
 
 TEST(RunDriver, WriteFailuresAreNoSuccess) {

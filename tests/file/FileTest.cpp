@@ -236,7 +236,7 @@ class NoUmask {
   mode_t saved;
 };
 
-TEST_F(FileTest, OpenWriteCreatesAFileForTheOwnerOnly) {
+TEST_F(FileTest, OpenWriteCreatesAnOrdinaryFileForEveryoneToRead) {
   const NoUmask noUmask;
   CFile file;
   ASSERT_EQ(file.OpenWrite(Path("new.xex").c_str()), 1);
@@ -244,7 +244,7 @@ TEST_F(FileTest, OpenWriteCreatesAFileForTheOwnerOnly) {
   struct stat status {};
   ASSERT_EQ(::stat(Path("new.xex").c_str(), &status), 0);
   EXPECT_TRUE(S_ISREG(status.st_mode));
-  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_mode & 07777, 0666u);
 }
 
 TEST_F(FileTest, OpenWriteTruncatesAndTheLengthStaysZeroWhileWriting) {
