@@ -103,12 +103,16 @@ int RunFile(int argc, char** argv) {
   }
   PrintNameLine();
 
+  // From here on, a run that ends early first ends the name line that -silent
+  // leaves open, so that the next file's line starts on a line of its own.
   if (argc > 2) {
     if (SameFile(IdentifyPath(runSettings.destName), runSettings.sourceId)) {
+      console::EndOutLine();
       console::ErrF("Refusing to overwrite the source file %s\n", runSettings.destName);
       return -1;
     }
     if (!dest.OpenWrite(runSettings.destName)) {
+      console::EndOutLine();
       ReportOpenFailure(dest, runSettings.destName);
       return -1;
     }
@@ -119,6 +123,7 @@ int RunFile(int argc, char** argv) {
 
   std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[addressSpaceSize]());
   if (!image) {
+    console::EndOutLine();
     console::ErrF("Unable to allocate memory for address space.\n");
     return -1;
   }
@@ -133,6 +138,8 @@ int RunFile(int argc, char** argv) {
     if (runSettings.hadError) break;
   }
   source.Close();
+  // No verdict follows a fault, nor a file of just the header.
+  if (runSettings.hadError) console::EndOutLine();
 
   // The run vector goes last, once, with the value the image holds at the end.
   if (runSettings.runVectorSeen) AddBlock(runVectorFirst, runVectorLast);

@@ -136,6 +136,44 @@ TEST(RunDriver, DestinationThatCannotBeCreated) {
             .out = "Binary file:  in.xex\n",
             .err = banner + "Unable to open file\n\nnodir/out.xex: No such file or directory\n",
             .status = 255});
+  CheckRun({.args = {"-silent", "in.xex", "."},
+            .inputs = {{"in.xex", soundFile}},
+            .out = "in.xex: \n",
+            .err = banner + "Unable to open file\n\n.: Is a directory\n",
+            .status = 255});
+}
+
+TEST(RunDriver, SilentAlwaysEndsItsLine) {
+  // Whatever ends the run, the next file's line starts on a line of its own.
+  const Bytes cutShort = LoadFileBuilder().RawSegment(0x2000, 0x2001, {0x60});
+  struct Case {
+    const char* title;
+    std::vector<std::string> switches;
+    Bytes file;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"header only", {"-silent"}, headerOnly, "in.xex: \n"},
+      {"header only, plain listing", {"-silent", "-d"}, headerOnly, "in.xex: \n"},
+      {"header only, XASM without names", {"-silent", "-xasm", "-dall"}, headerOnly, "in.xex: \n"},
+      {"header only, ended by the prologue", {"-silent", "-xa"}, headerOnly,
+       "in.xex: #include \"system.inc\"\n\t\t.WORD\t$FFFF\n"},
+      {"header only, not silent", {}, headerOnly, "Binary file:  in.xex\n"},
+      {"fault", {"-silent"}, cutShort,
+       "in.xex: Error:  Truncated file:  missing data in load block (0001 bytes missing)\n"},
+      {"verdict", {"-silent"}, soundFile, "in.xex: Ok!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> args = c.switches;
+    args.push_back("in.xex");
+    CheckRun({.args = args, .inputs = {{"in.xex", c.file}}, .out = c.out, .err = banner});
+  }
+  CheckRun({.args = {"-silent", "in.xex", "in.xex"},
+            .inputs = {{"in.xex", soundFile}},
+            .out = "in.xex: \n",
+            .err = banner + "Refusing to overwrite the source file in.xex\n",
+            .status = 255});
 }
 
 TEST(RunDriver, NewFilesFollowTheUmask) {
@@ -175,6 +213,9 @@ TEST(RunDriver, StreamsInterleaveInPrintOrder) {
   dir.Write("blk0000.blk", LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4}));
   const ProgramResult result = RunTolvane({"-split", "blk0000.blk", "nodir/out"}, dir.path(), {.mergeStreams = true});
   EXPECT_EQ(result.out, banner + "Binary file:  blk0000.blk\nUnable to open file\n\nnodir/out: No such file or directory\n");
+  // Under -silent the name line is ended before the message.
+  const ProgramResult silent = RunTolvane({"-s", "blk0000.blk", "nodir/out"}, dir.path(), {.mergeStreams = true});
+  EXPECT_EQ(silent.out, banner + "blk0000.blk: \nUnable to open file\n\nnodir/out: No such file or directory\n");
   const ProgramResult split = RunTolvane({"-split", "blk0000.blk"}, dir.path(), {.mergeStreams = true});
   EXPECT_EQ(split.out, banner +
                            "Binary file:  blk0000.blk\n"
