@@ -1,6 +1,7 @@
 #include "driver/RunDriver.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -21,12 +22,31 @@ constexpr uint16_t loadFileHeader = 0xFFFF;
 constexpr uint16_t runVectorFirst = 0x02E0;
 constexpr uint16_t runVectorLast = 0x02E1;
 
-// The include file that the listing's include line names, for -dumps.
+// Why a file could not be opened, in the words the user reads after its name.
+const char* OpenFailureText(const CFile& file) {
+  switch (file.WhyOpenFailed()) {
+    case OpenFailure::NotRegularFile:
+      return "not a regular file";
+    case OpenFailure::Beyond2GiB:
+      return "larger than 2 GiB";
+    case OpenFailure::None:
+    case OpenFailure::System:
+      break;
+  }
+  return std::strerror(file.OpenErrno());
+}
+
+void ReportOpenFailure(const CFile& file, const char* name) {
+  console::ErrF("Unable to open file\n\n%s: %s\n", name, OpenFailureText(file));
+}
+
+// The include file that the listing's include line names, for -dumps. A file
+// that will not be written needs no refusal, even when it is the source.
 void WriteSymbolFile() {
   const char* name = runSettings.syntax == SyntaxMode::Xa     ? "system.inc"
                      : runSettings.syntax == SyntaxMode::Xasm ? "symbols.asx"
                                                               : nullptr;
-  if (name == nullptr) return;
+  if (name == nullptr || !DumpWritesFile(runSettings.allowedSymbols)) return;
   if (SameFile(IdentifyPath(name), runSettings.sourceId)) {
     console::ErrF("Refusing to overwrite the source file %s\n", name);
     runSettings.outputFailed = 1;
@@ -67,7 +87,7 @@ int RunFile(int argc, char** argv) {
   CFile source;
   CFile dest;
   if (!source.OpenRead(runSettings.sourceName)) {
-    console::ErrF("Unable to open file\n\n%s", runSettings.sourceName);
+    ReportOpenFailure(source, runSettings.sourceName);
     return -1;
   }
   runSettings.sourceId = source.Identity();
@@ -83,13 +103,17 @@ int RunFile(int argc, char** argv) {
   }
   PrintNameLine();
 
+  // From here on, a run that ends early first ends the name line that -silent
+  // leaves open, so that the next file's line starts on a line of its own.
   if (argc > 2) {
     if (SameFile(IdentifyPath(runSettings.destName), runSettings.sourceId)) {
+      console::EndOutLine();
       console::ErrF("Refusing to overwrite the source file %s\n", runSettings.destName);
       return -1;
     }
     if (!dest.OpenWrite(runSettings.destName)) {
-      console::ErrF("Unable to open file\n\n%s", runSettings.destName);
+      console::EndOutLine();
+      ReportOpenFailure(dest, runSettings.destName);
       return -1;
     }
     runSettings.destOpen = 1;
@@ -99,6 +123,7 @@ int RunFile(int argc, char** argv) {
 
   std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[addressSpaceSize]());
   if (!image) {
+    console::EndOutLine();
     console::ErrF("Unable to allocate memory for address space.\n");
     return -1;
   }
@@ -113,6 +138,8 @@ int RunFile(int argc, char** argv) {
     if (runSettings.hadError) break;
   }
   source.Close();
+  // No verdict follows a fault, nor a file of just the header.
+  if (runSettings.hadError) console::EndOutLine();
 
   // The run vector goes last, once, with the value the image holds at the end.
   if (runSettings.runVectorSeen) AddBlock(runVectorFirst, runVectorLast);

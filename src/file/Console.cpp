@@ -16,6 +16,8 @@ constexpr std::size_t outBufferSize = 1 << 16;
 std::array<char, outBufferSize> outBuffer;
 std::size_t outUsed = 0;
 bool outFailed = false;
+// The last text put to standard output did not end its line.
+bool outLineOpen = false;
 
 bool capturing = false;
 Captured captured;
@@ -71,6 +73,7 @@ void Err(std::string_view text) {
 }  // namespace
 
 void Out(std::string_view text) {
+  if (!text.empty()) outLineOpen = text.back() != '\n';
   if (capturing) {
     captured.out.append(text);
     return;
@@ -100,6 +103,10 @@ void ErrF(const char* format, ...) {
   va_end(args);
 }
 
+void EndOutLine() {
+  if (outLineOpen) Out("\n");
+}
+
 int FlushOut() {
   DrainOut();
   return outFailed ? 0 : 1;
@@ -108,6 +115,7 @@ int FlushOut() {
 void Reset() {
   outUsed = 0;
   outFailed = false;
+  outLineOpen = false;
 }
 
 void StartCapture() {

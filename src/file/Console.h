@@ -19,6 +19,10 @@ void Out(std::string_view text);
 // Formatted text to standard error, after flushing standard output.
 [[gnu::format(printf, 1, 2)]] void ErrF(const char* format, ...);
 
+// Ends the line on standard output, unless nothing has been put there since
+// the last Reset or the last text put there ended with a line end.
+void EndOutLine();
+
 // Writes out what standard output holds. Returns 0 when any write to standard
 // output has failed since the last Reset.
 int FlushOut();

@@ -11,22 +11,36 @@
 #include <cstdint>
 #include <limits>
 
+namespace {
+
+// A directory, pipe or terminal has no length to check a load file against,
+// and a file beyond 2 GiB has no 32-bit one. System leaves the reason in errno.
+OpenFailure WhyNoLength(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return OpenFailure::System;
+  if (!S_ISREG(status.st_mode)) return OpenFailure::NotRegularFile;
+  if (status.st_size > std::numeric_limits<int32_t>::max()) return OpenFailure::Beyond2GiB;
+  return OpenFailure::None;
+}
+
+}  // namespace
+
 CFile::~CFile() { Close(); }
 
 int CFile::OpenRead(const char* name) {
-  if (isOpen || name == nullptr) return 0;
+  if (isOpen) return 0;
+  // The system's answer to a null name.
+  if (name == nullptr) return FailOpen(OpenFailure::System, EFAULT);
   int descriptor;
   // Non-blocking, so that opening a FIFO without a writer does not hang.
   do descriptor = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return 0;
-  // A directory, pipe or terminal has no length to check a load file against,
-  // and a file beyond 2 GiB has no 32-bit one.
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > std::numeric_limits<int32_t>::max()) {
+  if (descriptor < 0) return FailOpen(OpenFailure::System, errno);
+  const OpenFailure refusal = WhyNoLength(descriptor);
+  if (refusal != OpenFailure::None) {
+    const int error = errno;
     ::close(descriptor);
-    return 0;
+    return FailOpen(refusal, error);
   }
   ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   readAhead.reset(new (std::nothrow) uint8_t[readAheadSize]);
@@ -34,19 +48,29 @@ int CFile::OpenRead(const char* name) {
 }
 
 int CFile::OpenWrite(const char* name) {
-  if (isOpen || name == nullptr) return 0;
+  if (isOpen) return 0;
   lastWasWrite = 0;
+  if (name == nullptr) return FailOpen(OpenFailure::System, EFAULT);
   int descriptor;
-  do descriptor = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // An ordinary file: the umask decides who else may read it.
+  do descriptor = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return 0;
+  if (descriptor < 0) return FailOpen(OpenFailure::System, errno);
   return FinishOpen(descriptor);
+}
+
+int CFile::FailOpen(OpenFailure why, int error) {
+  openFailure = why;
+  openErrno = error;
+  return 0;
 }
 
 int CFile::FinishOpen(int descriptor) {
   handle = descriptor;
   isOpen = 1;
   writeFailed = 0;
+  openFailure = OpenFailure::None;
+  openErrno = 0;
   length = static_cast<int32_t>(::lseek(handle, 0, SEEK_END));
   pos = static_cast<int32_t>(::lseek(handle, 0, SEEK_SET));
   return 1;

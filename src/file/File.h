@@ -7,16 +7,25 @@
 #include "file/FileId.h"
 #include "file/GenFile.h"
 
+// Why the last open of a CFile failed: the system refused it (its errno tells
+// why), or OpenRead refused a file whose length it cannot take.
+enum class OpenFailure : uint8_t { None, System, NotRegularFile, Beyond2GiB };
+
 class CFile : public CGenFile {
  public:
   CFile() = default;
   ~CFile() override;
 
-  // Both return 1 when opened and 0 when not; an object that is open refuses.
-  // OpenRead takes regular files only, whose length can be measured.
+  // Both return 1 when opened and 0 when not; an object that is open refuses
+  // and changes nothing. OpenRead takes regular files only, whose length can be
+  // measured.
   int OpenRead(const char* name);
-  // Creates the file (permission bits 600) or truncates it.
+  // Creates the file (permission bits 666, less the umask) or truncates it.
   int OpenWrite(const char* name);
+  // Why the last open failed, for the caller to word; None after a successful one.
+  OpenFailure WhyOpenFailed() const { return openFailure; }
+  // The system's errno when WhyOpenFailed() is System.
+  int OpenErrno() const { return openErrno; }
 
   int Read(void* buffer, int count, int* gotCount) override;
   int Write(const void* buffer, int count, int* putCount) override;
@@ -33,6 +42,7 @@ class CFile : public CGenFile {
 
  private:
   int FinishOpen(int descriptor);
+  int FailOpen(OpenFailure why, int error);
   int ReadDirect(void* buffer, int count, int* gotCount);
   int TakeReadAhead(uint8_t* bytes, int count);
   void DropReadAhead();
@@ -45,6 +55,8 @@ class CFile : public CGenFile {
   int handle = noHandle;
   int32_t length = 0;
   int writeFailed = 0;
+  OpenFailure openFailure = OpenFailure::None;
+  int openErrno = 0;
   // A file opened for reading is read through a buffer: a load file of
   // one-byte segments would otherwise cost a system call for every byte of its
   // headers. pos is then the position of the next byte handed out.

@@ -22,8 +22,10 @@ struct FileCloser {
 
 }  // namespace
 
+bool DumpWritesFile(uint32_t mask) { return mask != 0; }
+
 int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask) {
-  if (mask == 0) return 1;
+  if (!DumpWritesFile(mask)) return 1;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "w"));
   if (!file) {
     console::ErrF("Unable to write file %s\n", fileName);

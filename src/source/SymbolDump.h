@@ -6,6 +6,10 @@
 
 #include "settings/RunSettings.h"
 
+// True when DumpSymbols creates or replaces the file for this mask: with no
+// group allowed it leaves the file alone.
+bool DumpWritesFile(uint32_t mask);
+
 // Writes every row whose group is in mask, leaving out the BASE+d rows. Nothing
 // is created when mask is 0. Returns 0 after printing "Unable to write file"
 // when the file could not be created, written or closed; else 1.

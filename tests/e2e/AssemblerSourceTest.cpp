@@ -97,6 +97,26 @@ TEST(AssemblerSource, IncludeFileNeverReplacesTheSource) {
   EXPECT_EQ(result.out, "system.inc: #include \"system.inc\"\n\t\t.WORD\t$FFFF\n\t\tRTS\t\t;2000  60          \n\n\n;Ok!\n");
 }
 
+TEST(AssemblerSource, IncludeFileWithNoNamesIsNotWrittenSoNotRefused) {
+  // With every group disallowed, -dumps writes nothing, so a source of that
+  // name is no reason to refuse.
+  const Bytes source = LoadFileBuilder().Segment(0x2000, {0x60});
+  CheckRun({.args = {"-xa", "-dumps", "-disallow_all", "system.inc"},
+            .inputs = {{"system.inc", source}},
+            .out = ";Binary file:  system.inc\n"
+                   "\t\t.WORD\t$FFFF\n"
+                   ";[0002] Block:  2000-2000 (0001)\n"
+                   "\t\t*=\t$1FFC\n\t\t.WORD\t$2000\n\t\t.WORD\t$2000\n"
+                   "\t\tRTS\t\t;2000  60          \n"
+                   "\n\n"
+                   ";Ok!\n",
+            .err = banner});
+  CheckRun({.args = {"-xasm", "-dumps", "-dall", "-s", "symbols.asx"},
+            .inputs = {{"symbols.asx", source}},
+            .out = "symbols.asx: \t\tRTS\t\t;2000  60          \n\n\n;Ok!\n",
+            .err = banner});
+}
+
 TEST(AssemblerSource, IncludeFileThatCannotBeWritten) {
   TempDir dir;
   dir.Write("in.xex", LoadFileBuilder().Segment(0x2000, {0x60}));

@@ -1,7 +1,11 @@
 // A run from the banner to the verdict: opening the files, the header check,
 // the exit statuses, and what reaches the two console streams in which order.
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,20 +18,37 @@ const Bytes soundFile = LoadFileBuilder().Segment(0x2000, {0xA9, 0x00, 0x60}).Ru
 const Bytes headerOnly = {0xFF, 0xFF};
 
 TEST(RunDriver, SourceThatCannotBeOpened) {
-  CheckRun({.args = {"missing.xex"}, .err = banner + "Unable to open file\n\nmissing.xex", .status = 255});
+  const std::string missing = "Unable to open file\n\nmissing.xex: No such file or directory\n";
+  CheckRun({.args = {"missing.xex"}, .err = banner + missing, .status = 255});
   // Nothing is written, not even the symbol file.
-  CheckRun({.args = {"-xa", "-dumps", "missing.xex", "out.xex"},
-            .err = banner + "Unable to open file\n\nmissing.xex",
+  CheckRun({.args = {"-xa", "-dumps", "missing.xex", "out.xex"}, .err = banner + missing, .status = 255});
+  CheckRun({.args = {"in.xex/x.xex"},
+            .inputs = {{"in.xex", soundFile}},
+            .err = banner + "Unable to open file\n\nin.xex/x.xex: Not a directory\n",
             .status = 255});
 }
 
 TEST(RunDriver, SourceThatIsNoRegularFile) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
-  EXPECT_EQ(RunTolvane({"pipe"}, dir.path()).err, banner + "Unable to open file\n\npipe");
-  const ProgramResult directory = RunTolvane({"."}, dir.path());
-  EXPECT_EQ(directory.err, banner + "Unable to open file\n\n.");
-  EXPECT_EQ(directory.status, 255);
+  for (const std::string name : {"pipe", "."}) {
+    SCOPED_TRACE(name);
+    const ProgramResult result = RunTolvane({name}, dir.path());
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, banner + "Unable to open file\n\n" + name + ": not a regular file\n");
+    EXPECT_EQ(result.status, 255);
+  }
+}
+
+TEST(RunDriver, SourceBeyond2GiB) {
+  // Sparse: nothing is written but the size.
+  TempDir dir;
+  dir.Write("big.xex", headerOnly);
+  if (::truncate(dir.File("big.xex").c_str(), 0x80000000) != 0) GTEST_SKIP() << "the file system takes no 2 GiB file";
+  const ProgramResult result = RunTolvane({"big.xex"}, dir.path());
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, banner + "Unable to open file\n\nbig.xex: larger than 2 GiB\n");
+  EXPECT_EQ(result.status, 255);
 }
 
 TEST(RunDriver, SourceThatIsNoLoadFile) {
@@ -113,8 +134,63 @@ TEST(RunDriver, DestinationThatCannotBeCreated) {
   CheckRun({.args = {"in.xex", "nodir/out.xex"},
             .inputs = {{"in.xex", soundFile}},
             .out = "Binary file:  in.xex\n",
-            .err = banner + "Unable to open file\n\nnodir/out.xex",
+            .err = banner + "Unable to open file\n\nnodir/out.xex: No such file or directory\n",
             .status = 255});
+  CheckRun({.args = {"-silent", "in.xex", "."},
+            .inputs = {{"in.xex", soundFile}},
+            .out = "in.xex: \n",
+            .err = banner + "Unable to open file\n\n.: Is a directory\n",
+            .status = 255});
+}
+
+TEST(RunDriver, SilentAlwaysEndsItsLine) {
+  // Whatever ends the run, the next file's line starts on a line of its own.
+  const Bytes cutShort = LoadFileBuilder().RawSegment(0x2000, 0x2001, {0x60});
+  struct Case {
+    const char* title;
+    std::vector<std::string> switches;
+    Bytes file;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"header only", {"-silent"}, headerOnly, "in.xex: \n"},
+      {"header only, plain listing", {"-silent", "-d"}, headerOnly, "in.xex: \n"},
+      {"header only, XASM without names", {"-silent", "-xasm", "-dall"}, headerOnly, "in.xex: \n"},
+      {"header only, ended by the prologue", {"-silent", "-xa"}, headerOnly,
+       "in.xex: #include \"system.inc\"\n\t\t.WORD\t$FFFF\n"},
+      {"header only, not silent", {}, headerOnly, "Binary file:  in.xex\n"},
+      {"fault", {"-silent"}, cutShort,
+       "in.xex: Error:  Truncated file:  missing data in load block (0001 bytes missing)\n"},
+      {"verdict", {"-silent"}, soundFile, "in.xex: Ok!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> args = c.switches;
+    args.push_back("in.xex");
+    CheckRun({.args = args, .inputs = {{"in.xex", c.file}}, .out = c.out, .err = banner});
+  }
+  CheckRun({.args = {"-silent", "in.xex", "in.xex"},
+            .inputs = {{"in.xex", soundFile}},
+            .out = "in.xex: \n",
+            .err = banner + "Refusing to overwrite the source file in.xex\n",
+            .status = 255});
+}
+
+TEST(RunDriver, NewFilesFollowTheUmask) {
+  // The repaired file, the block files and the include file alike.
+  const std::vector<std::string> args = {"-xa", "-dumps", "-split", "in.xex", "out.xex"};
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+    TempDir dir;
+    dir.Write("in.xex", soundFile);
+    ASSERT_EQ(RunTolvane(args, dir.path(), {.umask = mask}).status, 0);
+    for (const char* name : {"out.xex", "blk0000.blk", "blk0001.blk", "system.inc"}) {
+      SCOPED_TRACE(name);
+      struct stat status {};
+      ASSERT_EQ(::stat(dir.File(name).c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);
+    }
+  }
 }
 
 TEST(RunDriver, WriteFailuresAreNoSuccess) {
@@ -136,7 +212,10 @@ TEST(RunDriver, StreamsInterleaveInPrintOrder) {
   TempDir dir;
   dir.Write("blk0000.blk", LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4}));
   const ProgramResult result = RunTolvane({"-split", "blk0000.blk", "nodir/out"}, dir.path(), {.mergeStreams = true});
-  EXPECT_EQ(result.out, banner + "Binary file:  blk0000.blk\nUnable to open file\n\nnodir/out");
+  EXPECT_EQ(result.out, banner + "Binary file:  blk0000.blk\nUnable to open file\n\nnodir/out: No such file or directory\n");
+  // Under -silent the name line is ended before the message.
+  const ProgramResult silent = RunTolvane({"-s", "blk0000.blk", "nodir/out"}, dir.path(), {.mergeStreams = true});
+  EXPECT_EQ(silent.out, banner + "blk0000.blk: \nUnable to open file\n\nnodir/out: No such file or directory\n");
   const ProgramResult split = RunTolvane({"-split", "blk0000.blk"}, dir.path(), {.mergeStreams = true});
   EXPECT_EQ(split.out, banner +
                            "Binary file:  blk0000.blk\n"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -171,26 +172,39 @@ TEST_F(FileTest, OpenReadRefusesWhatIsNoRegularFileAndStaysReusable) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string missing = Path("missing.xex");
   const std::string good = Make("good.xex", {0x42});
-  const std::pair<const char*, const char*> cases[] = {
-      {"missing file", missing.c_str()},
-      {"directory", dir.path().c_str()},
-      {"FIFO without a writer", fifo.c_str()},
-      {"character device", "/dev/null"},
-      {"null name", nullptr},
+  const std::string inFile = good + "/x.xex";
+  struct Case {
+    const char* what;
+    const char* name;
+    OpenFailure why;
+    int error;  // checked for OpenFailure::System only
   };
-  for (const auto& [what, name] : cases) {
-    SCOPED_TRACE(what);
+  const Case cases[] = {
+      {"missing file", missing.c_str(), OpenFailure::System, ENOENT},
+      {"file taken for a directory", inFile.c_str(), OpenFailure::System, ENOTDIR},
+      {"directory", dir.path().c_str(), OpenFailure::NotRegularFile, 0},
+      {"FIFO without a writer", fifo.c_str(), OpenFailure::NotRegularFile, 0},
+      {"character device", "/dev/null", OpenFailure::NotRegularFile, 0},
+      {"null name", nullptr, OpenFailure::System, EFAULT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     CFile file;
     // Waiting for a FIFO's writer would hang here; the alarm ends the run instead.
     ::alarm(10);
-    EXPECT_EQ(file.OpenRead(name), 0);
+    EXPECT_EQ(file.OpenRead(c.name), 0);
     ::alarm(0);
+    EXPECT_EQ(file.WhyOpenFailed(), c.why);
+    if (c.why == OpenFailure::System) {
+      EXPECT_EQ(file.OpenErrno(), c.error);
+    }
     EXPECT_FALSE(file.Identity().known);
     int got = 99;
     uint8_t byte = 0;
     EXPECT_EQ(file.Read(&byte, 1, &got), 0);
     EXPECT_EQ(got, 99);
     ASSERT_EQ(file.OpenRead(good.c_str()), 1);
+    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::None);
     EXPECT_EQ(file.GetLength(), 1);
     EXPECT_EQ(file.ReadByte(), 0x42);
   }
@@ -205,6 +219,7 @@ TEST_F(FileTest, OpenReadTakesLengthsUpTo32Bits) {
   }
   CFile file;
   EXPECT_EQ(file.OpenRead(beyond.c_str()), 0);
+  EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::Beyond2GiB);
   ASSERT_EQ(file.OpenRead(largest.c_str()), 1);
   EXPECT_EQ(file.GetLength(), 0x7FFFFFFF);
 }
@@ -221,7 +236,7 @@ class NoUmask {
   mode_t saved;
 };
 
-TEST_F(FileTest, OpenWriteCreatesAFileForTheOwnerOnly) {
+TEST_F(FileTest, OpenWriteCreatesAnOrdinaryFileForEveryoneToRead) {
   const NoUmask noUmask;
   CFile file;
   ASSERT_EQ(file.OpenWrite(Path("new.xex").c_str()), 1);
@@ -229,7 +244,7 @@ TEST_F(FileTest, OpenWriteCreatesAFileForTheOwnerOnly) {
   struct stat status {};
   ASSERT_EQ(::stat(Path("new.xex").c_str(), &status), 0);
   EXPECT_TRUE(S_ISREG(status.st_mode));
-  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_mode & 07777, 0666u);
 }
 
 TEST_F(FileTest, OpenWriteTruncatesAndTheLengthStaysZeroWhileWriting) {
@@ -254,17 +269,25 @@ TEST_F(FileTest, OpenWriteTruncatesAndTheLengthStaysZeroWhileWriting) {
 
 TEST_F(FileTest, OpenWriteRefusalsCreateNothingAndLeaveTheObjectReusable) {
   const std::string inMissingDir = Path("none/out.xex");
-  const std::pair<const char*, const char*> cases[] = {
-      {"directory", dir.path().c_str()},
-      {"directory that does not exist", inMissingDir.c_str()},
-      {"null name", nullptr},
+  struct Case {
+    const char* what;
+    const char* name;
+    int error;
   };
-  for (const auto& [what, name] : cases) {
-    SCOPED_TRACE(what);
+  const Case cases[] = {
+      {"directory", dir.path().c_str(), EISDIR},
+      {"directory that does not exist", inMissingDir.c_str(), ENOENT},
+      {"null name", nullptr, EFAULT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     CFile file;
-    EXPECT_EQ(file.OpenWrite(name), 0);
+    EXPECT_EQ(file.OpenWrite(c.name), 0);
+    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::System);
+    EXPECT_EQ(file.OpenErrno(), c.error);
     EXPECT_FALSE(file.Identity().known);
     ASSERT_EQ(file.OpenWrite(Path("good.xex").c_str()), 1);
+    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::None);
     file.WriteByte(0x42);
     file.Close();
     EXPECT_EQ(dir.Read("good.xex"), Bytes{0x42});
@@ -293,6 +316,7 @@ TEST_F(FileTest, OpeningAnOpenObjectAgainChangesNothing) {
     const FileId identity = file.Identity();
 
     EXPECT_EQ(second == Open::Read ? file.OpenRead(other.c_str()) : file.OpenWrite(other.c_str()), 0);
+    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::None);
     EXPECT_TRUE(SameFile(file.Identity(), identity));
     EXPECT_EQ(file.GetLength(), length);
     EXPECT_EQ(dir.Read("other.xex"), (Bytes{1, 2, 3}));

@@ -1,6 +1,9 @@
 #pragma once
 // Runs the built Tolvane executable in a directory and collects what it did.
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@ struct ProgramResult {
 struct ProgramOptions {
   bool mergeStreams = false;    // standard error into the same pipe as standard output
   std::string stdoutPath = {}; // when set, standard output goes to this file (e.g. /dev/full)
+  std::optional<mode_t> umask = {};  // when set, the run's file mode creation mask
 };
 
 ProgramResult RunTolvane(const std::vector<std::string>& args, const std::string& directory,
