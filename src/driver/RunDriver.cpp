@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "settings/RunSettings.h"
+#include "driver/LoadRuns.h"
 #include "driver/Switches.h"
 #include "file/Console.h"
 #include "file/File.h"
@@ -123,6 +124,8 @@ int RunFile(int argc, char** argv) {
     if (dest.WriteFailed()) {
       console::ErrF("Unable to write file %s\n", runSettings.destName);
       runSettings.outputFailed = 1;
+    } else if (!CheckRepairedFile()) {
+      runSettings.outputFailed = 1;
     }
   }
   runSettings.image = nullptr;
@@ -137,6 +140,7 @@ int RunFile(int argc, char** argv) {
 
 int RunCommandLine(int argc, char** argv) {
   if (!ParseSwitches(argc, argv)) return 1;
+  if (LoadQueryAsked()) return RunLoadQuery(argc, argv);
   if (argc == 1) {
     PrintUsage(usageHeading);
     return 1;
