@@ -8,20 +8,12 @@
 #include <memory>
 
 #include "compare/LoadCompare.h"
-#include "support/ExternalTool.h"
 #include "support/LoadFileBuilder.h"
+#include "support/NeedsDigests.h"
 
 namespace {
 
-class LoadFingerprintTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (digest::Available()) return;
-    const char* missing = "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
-    if (UnderCi()) FAIL() << missing;
-    GTEST_SKIP() << missing;
-  }
-};
+using LoadFingerprintTest = NeedsDigests;
 
 digest::Sha256Value Fingerprint(const Bytes& file) {
   return compare::LoadFingerprint(*std::make_unique<load::Load>(load::LoadInModel(file)));

@@ -6,21 +6,12 @@
 
 #include <string_view>
 
-#include "support/ExternalTool.h"
 #include "support/LoadFileBuilder.h"
+#include "support/NeedsDigests.h"
 
 namespace {
 
-// A build without the libraries has no digests to test; under CI that is a failure.
-class DigestTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (digest::Available()) return;
-    const char* missing = "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
-    if (UnderCi()) FAIL() << missing;
-    GTEST_SKIP() << missing;
-  }
-};
+using DigestTest = NeedsDigests;
 
 std::string Sha256Hex(std::string_view text) {
   digest::Sha256 sha;

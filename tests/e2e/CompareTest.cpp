@@ -5,7 +5,7 @@
 
 #include "RunCase.h"
 #include "digest/Digest.h"
-#include "support/ExternalTool.h"
+#include "support/NeedsDigests.h"
 #include "support/TempDir.h"
 #include "support/UsageText.h"
 
@@ -190,15 +190,7 @@ TEST(Compare, RefusesWhatWouldWriteOrList) {
             .err = banner});
 }
 
-class Fingerprint : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (digest::Available()) return;
-    const char* missing = "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
-    if (UnderCi()) FAIL() << missing;
-    GTEST_SKIP() << missing;
-  }
-};
+using Fingerprint = NeedsDigests;
 
 std::string Sha256Hex(const Bytes& bytes) {
   digest::Sha256 sha;
