@@ -10,8 +10,12 @@
 //           (with bit 7 of byte 1: byte 2 picks a text from gapTexts)
 //   byte 4  bits 0-5 allow switches of the symbol groups
 //   byte 5  bits 0-5 disallow switches of the symbol groups
-//   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path
-//   byte 7- the load file
+//   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path,
+//           bit 2 the file names even with -compare
+//   byte 7  bits 0-1 none, -compare source other.xex, -compare other.xex source,
+//           -fingerprint; bit 2 other.xex is the load file with one byte changed,
+//           else cut short; bits 3-7 where, in 32nds of the load file
+//   byte 8- the load file
 // Missing bytes count as zero.
 //
 // The run takes place in a private directory that the process enters once, so
@@ -36,7 +40,7 @@
 
 namespace {
 
-constexpr std::size_t switchBytes = 7;
+constexpr std::size_t switchBytes = 8;
 
 struct SwitchName {
   std::string_view name;
@@ -61,6 +65,9 @@ constexpr std::array<SwitchName, 6> disallowSwitches{{
     {"disallow_osrom", "dos"},
 }};
 constexpr SwitchName silentSwitch{"silent", "s"};
+constexpr SwitchName compareSwitch{"compare", "compare"};
+constexpr SwitchName fingerprintSwitch{"fingerprint", "fingerprint"};
+const std::string otherFile = "other.xex";
 constexpr SwitchName disallowAllSwitch{"disallow_all", "dall"};
 
 // Empty: no destination. The others collide with files the run reads or writes.
@@ -121,12 +128,20 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     if (choice[5] >> group & 1) switches.push_back(text(disallowSwitches[group]));
   }
   if (choice[1] & 0x40) switches.push_back(text(disallowAllSwitch));
+  const uint8_t query = choice[7] & 0x03;
+  if (query == 1 || query == 2) {
+    switches.push_back(text(compareSwitch));
+    switches.push_back(query == 1 ? source : otherFile);
+    switches.push_back(query == 1 ? otherFile : source);
+  }
+  if (query == 3) switches.push_back(text(fingerprintSwitch));
 
   std::vector<std::string> files;
   if (choice[6] & 0x01) files.emplace_back("--");
   files.push_back(choice[6] & 0x02 ? workDir + "/" + source : source);
   const std::string_view dest = destinations[choice[1] & 0x07];
   if (!dest.empty()) files.emplace_back(dest);
+  if ((query == 1 || query == 2) && !(choice[6] & 0x04)) files.clear();
 
   std::vector<std::string> args{"Tolvane"};
   const bool switchesLast = choice[1] & 0x10;
@@ -157,9 +172,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (given > 0) std::memcpy(choice.data(), data, given);
   const std::string source = choice[1] & 0x08 ? "blk0001.blk" : "in.xex";
 
+  const std::size_t fileSize = size - given;
   if (FILE* file = std::fopen(source.c_str(), "wb")) {
-    if (size > given) std::fwrite(data + given, 1, size - given, file);
+    if (fileSize > 0) std::fwrite(data + given, 1, fileSize, file);
     std::fclose(file);
+  }
+  // The second file of -compare: the load file changed in one byte or cut short.
+  if ((choice[7] & 0x03) == 1 || (choice[7] & 0x03) == 2) {
+    std::vector<uint8_t> other(data + given, data + size);
+    const std::size_t at = fileSize * (choice[7] >> 3) / 32;
+    if (!(choice[7] & 0x04)) {
+      other.resize(at);
+    } else if (at < other.size()) {
+      other[at] ^= 0x01;
+    }
+    if (FILE* file = std::fopen(otherFile.c_str(), "wb")) {
+      if (!other.empty()) std::fwrite(other.data(), 1, other.size(), file);
+      std::fclose(file);
+    }
   }
 
   std::vector<std::string> args = CommandLine(choice, source);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "settings/RunSettings.h"
+#include "driver/LoadRuns.h"
 #include "driver/Switches.h"
 #include "file/Console.h"
 #include "file/File.h"
@@ -150,6 +151,8 @@ int RunFile(int argc, char** argv) {
     if (dest.WriteFailed()) {
       console::ErrF("Unable to write file %s\n", runSettings.destName);
       runSettings.outputFailed = 1;
+    } else if (!CheckRepairedFile()) {
+      runSettings.outputFailed = 1;
     }
   }
   runSettings.image = nullptr;
@@ -164,6 +167,7 @@ int RunFile(int argc, char** argv) {
 
 int RunCommandLine(int argc, char** argv) {
   if (!ParseSwitches(argc, argv)) return 1;
+  if (LoadQueryAsked()) return RunLoadQuery(argc, argv);
   if (argc == 1) {
     PrintUsage(usageHeading);
     return 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Documents.h"
+#include "digest/Digest.h"
 #include "support/ExternalTool.h"
 #include "support/TempDir.h"
 
@@ -64,6 +65,14 @@ bool NeedsXa(const TourBlock& block) {
   return false;
 }
 
+// -fingerprint needs a build with the digest libraries.
+bool NeedsDigests(const TourBlock& block) {
+  for (const TourCommand& step : block.commands) {
+    if (step.command.find("-fingerprint") != std::string::npos) return true;
+  }
+  return false;
+}
+
 void RunBlock(const TourBlock& block) {
   TempDir bin;
   std::filesystem::create_symlink(TOLVANE_EXECUTABLE, bin.File("Tolvane"));
@@ -82,6 +91,11 @@ TEST(Readme, TourPrintsWhatItShows) {
   int run = 0;
   for (const TourBlock& block : ReadTour()) {
     if (NeedsXa(block)) continue;
+    if (NeedsDigests(block) && !digest::Available()) {
+      // Under CI the libraries are there; elsewhere the block is left out.
+      if (UnderCi()) ADD_FAILURE() << "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
+      continue;
+    }
     RunBlock(block);
     ++run;
   }

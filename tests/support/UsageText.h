@@ -24,7 +24,9 @@ inline const std::string usageSwitchList =
     "-disallow_mathrom    -disallow math rom symbols\n"
     "-disallow_osrom      -disallow os rom symbols\n"
     "-disallow_all        -disallows all symbols\n"
-    "-dumps               -dump symbol table\n";
+    "-dumps               -dump symbol table\n"
+    "-compare A B         -compare what files A and B load\n"
+    "-fingerprint         -print the SHA-256 fingerprint of the load\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"

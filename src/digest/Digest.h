@@ -1,0 +1,41 @@
+#pragma once
+// File and load digests, by the system's libraries (OpenSSL's libcrypto for
+// SHA-1 and SHA-256, zlib for CRC-32). A build without them has none: Available()
+// says so, and the switches that need a digest refuse to run.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace digest {
+
+// False in a build without the digest libraries.
+bool Available();
+
+using Sha256Value = std::array<uint8_t, 32>;
+using Sha1Value = std::array<uint8_t, 20>;
+
+// SHA-256 over data given in pieces.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void Update(std::span<const uint8_t> data);
+  Sha256Value Final();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+Sha1Value Sha1(std::span<const uint8_t> data);
+uint32_t Crc32(std::span<const uint8_t> data);
+
+// Lower-case hexadecimal, two digits a byte, as sha256sum prints it.
+std::string Hex(std::span<const uint8_t> bytes);
+
+}  // namespace digest
