@@ -25,7 +25,8 @@ std::string Verdict(const load::LoadScan& scan) {
   const std::string name = "in.xex: ";
   if (scan.fault.code == FaultCode::NotLoadFile) return name + scan.fault.text + "\n";
   if (scan.fault.code != FaultCode::None) return name + "Error:  " + scan.fault.text + "\n";
-  return scan.Sound() ? name + "Ok!\n" : name;
+  // A file of just the header has no verdict, and -silent ends its line.
+  return scan.Sound() ? name + "Ok!\n" : name + "\n";
 }
 
 std::string Offset(uint32_t offset) {

@@ -13,8 +13,8 @@
 
 #include "Documents.h"
 #include "RunCase.h"
+#include "SameLoad.h"
 #include "XaAssembly.h"
-#include "support/LoadEquivalence.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -117,7 +117,7 @@ XasmOutput AssembleInModel(const std::string& source) {
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const ModelBlock& block = blocks[i];
     if (block.bytes.empty()) return {"the block at " + Dollar(block.first) + " holds no bytes", {}};
-    if (block.first + block.bytes.size() > atariMemorySize)
+    if (block.first + block.bytes.size() > 0x10000)
       return {"the block at " + Dollar(block.first) + " runs past $FFFF", {}};
     if (i == 0 || block.header) file.Header();
     file.Segment(block.first, block.bytes);
@@ -220,23 +220,23 @@ const FixtureCase fixtures[] = {
      BackFile::SameBytes},
     // XASM writes $FFFF only once at the start and only before an ORG's block.
     {"a repeated header right after the first", LoadFileBuilder().Header().Filled(0x3000, 2, 0xEA),
-     BackFile::LoadEquivalent},
+     BackFile::SameLoad},
     {"two repeated headers in a row",
-     LoadFileBuilder().Filled(0x3000, 2, 0xEA).Header().Header().Filled(0x3002, 2, 0xEA), BackFile::LoadEquivalent},
+     LoadFileBuilder().Filled(0x3000, 2, 0xEA).Header().Header().Filled(0x3002, 2, 0xEA), BackFile::SameLoad},
     {"a repeated header before the run vector", LoadFileBuilder().Filled(0x3000, 2, 0xEA).Header().Run(0x3000),
-     BackFile::LoadEquivalent},
+     BackFile::SameLoad},
     // A vector among other bytes becomes a segment of its own.
     {"both vectors among other bytes",
      LoadFileBuilder()
          .Filled(0x3000, 2, 0x60)
          .Segment(0x02D0, Join({Bytes(0x10, 0xEA), WordBytes(0x3000), WordBytes(0x3000), Bytes(4, 0xEA)})),
-     BackFile::LoadEquivalent},
+     BackFile::SameLoad},
     {"the init vector with bytes after it, then a segment that adjoins them",
      LoadFileBuilder().Segment(0x02E2, {0x00, 0x30, 0xEA, 0xEA}).Filled(0x02E6, 1, 0x60).Filled(0x3000, 1, 0x60),
-     BackFile::LoadEquivalent},
+     BackFile::SameLoad},
     {"one byte of the run vector at the end of a segment, then the other",
      LoadFileBuilder().Filled(0x02D0, 0x11, 0xEA).Segment(0x02E1, {0x30}).Filled(0x3000, 1, 0x60),
-     BackFile::LoadEquivalent},
+     BackFile::SameLoad},
 };
 
 void ExpectSegmentsBack(const Bytes& file, BackFile expected) {
@@ -249,7 +249,7 @@ void ExpectSegmentsBack(const Bytes& file, BackFile expected) {
     EXPECT_TRUE(SameBytes(file, output.file)) << listing.out;
   } else {
     EXPECT_FALSE(SameBytes(file, output.file)) << "now byte for byte: move the case up";
-    EXPECT_TRUE(LoadEquivalent(file, output.file)) << listing.out;
+    EXPECT_TRUE(SameLoad(file, output.file)) << listing.out;
   }
 }
 
