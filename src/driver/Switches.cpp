@@ -24,6 +24,7 @@ ArgCursor cursor;
 
 enum class SwitchAction {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps,
+  Batch, Json, Lint, Jobs,
 };
 
 struct SwitchRow {
@@ -33,7 +34,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 21> switchTable{{
+constexpr std::array<SwitchRow, 25> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -55,6 +56,10 @@ constexpr std::array<SwitchRow, 21> switchTable{{
     {"disallow_osrom", "dos", SwitchAction::Disallow, symOsRom},
     {"disallow_all", "dall", SwitchAction::DisallowAll, 0},
     {"dumps", "", SwitchAction::Dumps, 0},
+    {"batch", "", SwitchAction::Batch, 0},
+    {"json", "", SwitchAction::Json, 0},
+    {"lint", "", SwitchAction::Lint, 0},
+    {"jobs", "", SwitchAction::Jobs, 0},
 }};
 
 struct UsageLine {
@@ -62,7 +67,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 21> usageLines{{
+constexpr std::array<UsageLine, 25> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -84,6 +89,10 @@ constexpr std::array<UsageLine, 21> usageLines{{
     {"-disallow_osrom", "-disallow os rom symbols"},
     {"-disallow_all", "-disallows all symbols"},
     {"-dumps", "-dump symbol table"},
+    {"-batch", "-check every file named, or named on standard input"},
+    {"-json", "-report as JSON, one object per file"},
+    {"-lint", "-show load warnings"},
+    {"-jobs n", "-files checked in parallel (decimal)"},
 }};
 
 constexpr int usageColumn = 21;
@@ -116,6 +125,22 @@ int ConvertHex(const char* text, int& value) {
   }
   if (!converted) return 0;
   value = static_cast<int>(negative ? 0u - magnitude : magnitude);
+  return 1;
+}
+
+// A count of threads: decimal digits only, 1 to maxJobs.
+constexpr uint32_t maxJobs = 1024;
+
+int ConvertJobCount(const char* text, uint32_t& jobs) {
+  if (*text == '\0') return 0;
+  uint32_t value = 0;
+  for (; *text != '\0'; ++text) {
+    if (*text < '0' || *text > '9') return 0;
+    value = value * 10 + static_cast<uint32_t>(*text - '0');
+    if (value > maxJobs) return 0;
+  }
+  if (value == 0) return 0;
+  jobs = value;
   return 1;
 }
 
@@ -159,6 +184,17 @@ int ApplySwitch(const SwitchRow& row) {
     case SwitchAction::Dumps:
       runSettings.dumps = 1;
       return 1;
+    case SwitchAction::Batch:
+      runSettings.batch = 1;
+      return 1;
+    case SwitchAction::Json:
+      runSettings.json = 1;
+      return 1;
+    case SwitchAction::Lint:
+      runSettings.lint = 1;
+      return 1;
+    case SwitchAction::Jobs:
+      return ReadJobCount(runSettings.jobs);
   }
   return 0;
 }
@@ -191,6 +227,19 @@ int ReadHexValue(int& value) {
     return 0;
   }
   if (!ConvertHex(cursor.currentArg, value)) {
+    console::OutF("Invalid value for switch '%s': %s\n", switchText, cursor.currentArg);
+    return 0;
+  }
+  return 1;
+}
+
+int ReadJobCount(uint32_t& jobs) {
+  const char* switchText = cursor.currentArg;
+  if (!NextArgIsValue()) {
+    console::OutF("Missing value for switch '%s'\n", switchText);
+    return 0;
+  }
+  if (!ConvertJobCount(cursor.currentArg, jobs)) {
     console::OutF("Invalid value for switch '%s': %s\n", switchText, cursor.currentArg);
     return 0;
   }

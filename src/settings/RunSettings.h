@@ -53,6 +53,12 @@ struct RunSettings {
   int32_t outputFailed = 0;
   FileId sourceId;                   // the open source, never to be overwritten
   FileId destId;                     // the open destination
+  // A whole collection: one line (or JSON object) per file, load warnings,
+  // files checked in parallel.
+  int32_t batch = 0;
+  int32_t json = 0;
+  int32_t lint = 0;
+  uint32_t jobs = 0;                 // 0: one a core
 };
 
 extern RunSettings runSettings;

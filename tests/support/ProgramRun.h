@@ -13,6 +13,7 @@ struct ProgramResult {
 struct ProgramOptions {
   bool mergeStreams = false;    // standard error into the same pipe as standard output
   std::string stdoutPath = {}; // when set, standard output goes to this file (e.g. /dev/full)
+  std::string input = {};       // standard input (empty: the test's own)
 };
 
 ProgramResult RunTolvane(const std::vector<std::string>& args, const std::string& directory,

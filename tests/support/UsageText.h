@@ -24,7 +24,11 @@ inline const std::string usageSwitchList =
     "-disallow_mathrom    -disallow math rom symbols\n"
     "-disallow_osrom      -disallow os rom symbols\n"
     "-disallow_all        -disallows all symbols\n"
-    "-dumps               -dump symbol table\n";
+    "-dumps               -dump symbol table\n"
+    "-batch               -check every file named, or named on standard input\n"
+    "-json                -report as JSON, one object per file\n"
+    "-lint                -show load warnings\n"
+    "-jobs n              -files checked in parallel (decimal)\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"
