@@ -22,7 +22,11 @@ std::string Join(const std::string& directory, const std::string& name) {
 enum class Kind { File, Directory, Skipped, Unreadable };
 
 // What a directory entry is to the walk: links are followed to files only.
-Kind EntryKind(const std::string& path, std::string& reason) {
+// Most file systems tell regular files and directories in the listing.
+Kind EntryKind(const std::string& path, unsigned char type, std::string& reason) {
+  if (type == DT_REG) return Kind::File;
+  if (type == DT_DIR) return Kind::Directory;
+  if (type != DT_LNK && type != DT_UNKNOWN) return Kind::Skipped;
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
     reason = SystemReason(errno);
@@ -53,7 +57,7 @@ bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
   errno = 0;
   while (const dirent* entry = ::readdir(directory)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") level.names.emplace_back(name);
+    if (name != "." && name != "..") level.entries.push_back({std::string(name), entry->d_type});
   }
   const int error = errno;
   ::closedir(directory);
@@ -61,7 +65,7 @@ bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
     reason = SystemReason(error);
     return false;
   }
-  std::sort(level.names.begin(), level.names.end());
+  std::sort(level.entries.begin(), level.entries.end());
   open.push_back(std::move(level));
   return true;
 }
@@ -88,13 +92,14 @@ bool CollectionWalk::Next(CollectionEntry& entry) {
       continue;
     }
     Directory& level = open.back();
-    if (level.next == level.names.size()) {
+    if (level.next == level.entries.size()) {
       open.pop_back();
       continue;
     }
-    std::string path = Join(level.path, level.names[level.next++]);
+    const Entry& next = level.entries[level.next++];
+    std::string path = Join(level.path, next.name);
     std::string reason;
-    switch (EntryKind(path, reason)) {
+    switch (EntryKind(path, next.type, reason)) {
       case Kind::File:
         entry = {std::move(path), {}};
         return true;

@@ -24,9 +24,14 @@ class CollectionWalk {
   bool Next(CollectionEntry& entry);
 
  private:
+  struct Entry {
+    std::string name;
+    unsigned char type;  // as readdir tells it, DT_UNKNOWN when it does not
+    bool operator<(const Entry& other) const { return name < other.name; }
+  };
   struct Directory {
     std::string path;
-    std::vector<std::string> names;  // sorted
+    std::vector<Entry> entries;  // sorted by name
     std::size_t next = 0;
   };
   // Opens a directory for the walk; false, with the reason, when it cannot be listed.

@@ -20,14 +20,15 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
     return check;
   }
   check.bytes = std::move(file.bytes);
-  check.load = load::LoadInModel(check.bytes);
-  const load::LoadScan& scan = check.load.scan;
+  check.scan = load::ScanLoadFile(check.bytes);
+  const load::LoadScan& scan = check.scan;
   if (scan.fault.code == load::FaultCode::NotLoadFile) {
     check.verdict = Verdict::NotLoadFile;
     return check;
   }
   check.verdict = scan.Sound() ? Verdict::Sound : Verdict::Faulty;
-  check.warnings = FindWarnings(check.load);
+  check.facts = ReadLoadFacts(scan, check.bytes);
+  check.warnings = FindWarnings(scan, check.facts);
   check.repairedDiffers = RepairedDiffers(scan, gapLength);
   return check;
 }

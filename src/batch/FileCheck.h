@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "batch/CollectionWalk.h"
+#include "batch/LoadFacts.h"
 #include "batch/LoadWarnings.h"
-#include "load/LoadModel.h"
+#include "load/LoadScan.h"
 
 namespace batch {
 
@@ -24,7 +25,8 @@ struct FileCheck {
   Verdict verdict = Verdict::Unreadable;
   std::string unreadable;      // the reason, for Unreadable
   std::vector<uint8_t> bytes;  // the whole file
-  load::Load load;
+  load::LoadScan scan;
+  LoadFacts facts;
   std::vector<Warning> warnings;
   bool repairedDiffers = false;
 };

@@ -68,17 +68,15 @@ Json Segments(const load::LoadScan& scan) {
   return segments;
 }
 
-Json InitCalls(const load::Load& load) {
+Json InitCalls(const LoadFacts& facts) {
   Json calls = Json::array();
-  for (const load::LoadEvent& event : load.events) {
-    if (event.kind == load::EventKind::InitCall) calls.push_back({{"address", event.first}, {"segment", event.segment}});
-  }
+  for (const InitCall& call : facts.initCalls) calls.push_back({{"address", call.address}, {"segment", call.segment}});
   return calls;
 }
 
 Json Faults(const FileCheck& check) {
   Json faults = Json::array();
-  const load::Fault& fault = check.load.scan.fault;
+  const load::Fault& fault = check.scan.fault;
   if (check.verdict == Verdict::Faulty && fault.code == load::FaultCode::None) {
     faults.push_back({{"code", headerOnlyWord}, {"offset", check.bytes.size()}, {"text", headerOnlyText}});
   } else if (fault.code != load::FaultCode::None) {
@@ -112,15 +110,14 @@ std::string JsonLine(const FileCheck& check) {
   if (check.verdict == Verdict::Unreadable) {
     object["reason"] = check.unreadable;
   } else {
-    const load::Load& load = check.load;
     const bool loadFile = check.verdict != Verdict::NotLoadFile;
     object["size"] = check.bytes.size();
     object["crc32"] = Crc32Text(digest::Crc32(check.bytes));
     const digest::Sha1Value sha1 = digest::Sha1(check.bytes);
     object["sha1"] = digest::Hex(sha1);
-    object["segments"] = Segments(load.scan);
-    object["init_calls"] = InitCalls(load);
-    object["run_address"] = load.runAddress ? Json(*load.runAddress) : Json(nullptr);
+    object["segments"] = Segments(check.scan);
+    object["init_calls"] = InitCalls(check.facts);
+    object["run_address"] = check.facts.runAddress ? Json(*check.facts.runAddress) : Json(nullptr);
     object["faults"] = Faults(check);
     object["warnings"] = Warnings(check);
     object["repaired_differs"] = loadFile ? Json(check.repairedDiffers) : Json(nullptr);

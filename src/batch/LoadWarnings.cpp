@@ -24,57 +24,45 @@ std::string AddressSubject(const char* vector, uint16_t address) {
   return text.data();
 }
 
-// A store into PORTB by a segment before this one (it may turn the OS ROM off).
-bool PortbStoredBefore(const load::Load& load, std::size_t segment) {
-  return std::any_of(load.events.begin(), load.events.end(), [&](const load::LoadEvent& event) {
-    return event.kind == load::EventKind::HardwareStore && event.segment < segment && event.first <= portb &&
-           portb <= event.last;
-  });
-}
-
-void SegmentWarnings(const load::Load& load, std::vector<Warning>& warnings) {
-  const std::vector<load::Segment>& segments = load.scan.segments;
+void SegmentWarnings(const load::LoadScan& scan, const LoadFacts& facts, std::vector<Warning>& warnings) {
+  const std::vector<load::Segment>& segments = scan.segments;
   for (std::size_t index = 0; index < segments.size(); ++index) {
+    // A store into PORTB by a segment before this one may turn the OS ROM off.
+    const bool portbStoredBefore = !facts.portbStores.empty() && facts.portbStores.front() < index;
     const load::Segment& segment = segments[index];
     if (segment.IsPadding()) continue;
     const auto add = [&](WarningCode code) { warnings.push_back({code, segment.offset, SegmentSubject(segment)}); };
     if (Meets(segment, dosFirst, dosLast)) add(WarningCode::LowMemory);
     if (Meets(segment, basicFirst, basicLast)) add(WarningCode::BasicArea);
     if ((Meets(segment, osLowFirst, osLowLast) || Meets(segment, osHighFirst, osHighLast)) &&
-        !PortbStoredBefore(load, index))
+        !portbStoredBefore)
       add(WarningCode::OsArea);
     if (segment.TouchesHardware() && !(segment.first == portb && segment.last == portb)) add(WarningCode::HardwareStore);
   }
 }
 
 // Sets noStart when DOS would neither call nor start anything.
-void VectorWarnings(const load::Load& load, std::vector<Warning>& warnings, bool& noStart) {
-  const load::LoadScan& scan = load.scan;
+void VectorWarnings(const load::LoadScan& scan, const LoadFacts& facts, std::vector<Warning>& warnings,
+                    bool& noStart) {
   for (const load::Remark& remark : scan.remarks) {
     const bool run = remark.code == load::RemarkCode::PartialRunAddress;
     if (!run && remark.code != load::RemarkCode::PartialInitAddress) continue;
     warnings.push_back({run ? WarningCode::RunBytewise : WarningCode::InitBytewise, remark.offset,
                         SegmentSubject(scan.segments[remark.segment])});
   }
-
-  bool initCalled = false;
-  load::LoadReplay replay(load);
-  while (replay.Next()) {
-    const load::LoadEvent& event = *replay.Event();
-    if (event.kind != load::EventKind::InitCall) continue;
-    initCalled = true;
-    if (!replay.CurrentLoaded()[event.first])
-      warnings.push_back({WarningCode::InitUnloaded, scan.segments[event.segment].offset, AddressSubject("Init", event.first)});
+  for (const InitCall& call : facts.initCalls) {
+    if (!call.loaded)
+      warnings.push_back({WarningCode::InitUnloaded, scan.segments[call.segment].offset, AddressSubject("Init", call.address)});
   }
-  if (load.runAddress && !load.loaded[*load.runAddress]) {
+  if (facts.runAddress && !facts.runLoaded) {
     // The run address is about the segment that loaded RUNAD last.
     uint32_t offset = 0;
     for (const load::Segment& segment : scan.segments) {
       if (segment.TouchesRunVector()) offset = segment.offset;
     }
-    warnings.push_back({WarningCode::RunUnloaded, offset, AddressSubject("Run", *load.runAddress)});
+    warnings.push_back({WarningCode::RunUnloaded, offset, AddressSubject("Run", *facts.runAddress)});
   }
-  noStart = !load.runAddress && !initCalled;
+  noStart = !facts.runAddress && facts.initCalls.empty();
 }
 
 void PaddingWarning(const load::LoadScan& scan, std::vector<Warning>& warnings) {
@@ -99,13 +87,13 @@ std::string WarningText(const Warning& warning) {
   return text;
 }
 
-std::vector<Warning> FindWarnings(const load::Load& load) {
+std::vector<Warning> FindWarnings(const load::LoadScan& scan, const LoadFacts& facts) {
   std::vector<Warning> warnings;
-  if (load.scan.fault.code == load::FaultCode::NotLoadFile) return warnings;
+  if (scan.fault.code == load::FaultCode::NotLoadFile) return warnings;
   bool noStart = false;
-  SegmentWarnings(load, warnings);
-  VectorWarnings(load, warnings, noStart);
-  PaddingWarning(load.scan, warnings);
+  SegmentWarnings(scan, facts, warnings);
+  VectorWarnings(scan, facts, warnings, noStart);
+  PaddingWarning(scan, warnings);
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.offset < b.offset; });
   // About the whole file, so after those about its segments.

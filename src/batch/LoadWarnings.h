@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "load/LoadModel.h"
+#include "batch/LoadFacts.h"
+#include "load/LoadScan.h"
 
 namespace batch {
 
@@ -55,7 +56,6 @@ inline constexpr uint16_t osLowFirst = 0xC000;  // XL/XE OS ROM below the hardwa
 inline constexpr uint16_t osLowLast = 0xCFFF;
 inline constexpr uint16_t osHighFirst = 0xD800;  // floating point and OS ROM
 inline constexpr uint16_t osHighLast = 0xFFFF;
-inline constexpr uint16_t portb = 0xD301;         // PIA port B: banks, BASIC and OS ROM on the XL/XE
 
 struct Warning {
   WarningCode code = WarningCode::NoStart;
@@ -69,6 +69,6 @@ std::string WarningText(const Warning& warning);
 
 // The warnings of a load read up to its end or its fault, in file order of
 // the segments they are about, then those about the whole file.
-std::vector<Warning> FindWarnings(const load::Load& load);
+std::vector<Warning> FindWarnings(const load::LoadScan& scan, const LoadFacts& facts);
 
 }  // namespace batch

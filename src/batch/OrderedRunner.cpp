@@ -20,7 +20,7 @@ struct Slot {
 // from the moment it is taken until its result is handed on.
 class Window {
  public:
-  Window(unsigned jobs, const RunnerCalls& calls) : calls(calls), slots(2 * std::size_t{jobs}) {}
+  Window(unsigned jobs, const RunnerCalls& calls) : calls(calls), slots(itemsPerThread * jobs) {}
 
   void Work() {
     std::unique_lock lock(mutex);

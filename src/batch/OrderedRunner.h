@@ -1,7 +1,7 @@
 #pragma once
 // Work on a stream of items in several threads, with the results handed on in
 // the order of the items, whatever order the threads finish in. At most a
-// window of twice the thread count is in flight, so memory does not grow with
+// window of eight items a thread is in flight, so memory does not grow with
 // the length of the stream.
 
 #include <functional>
@@ -11,6 +11,11 @@
 #include "batch/FileCheck.h"
 
 namespace batch {
+
+// The window, in items a thread: enough that the threads seldom wait for the
+// calling thread to hand out work or take results, which costs more than
+// checking a small file.
+inline constexpr std::size_t itemsPerThread = 8;
 
 // What the report keeps of a checked file.
 struct FileReport {

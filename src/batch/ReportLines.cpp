@@ -16,7 +16,7 @@ std::string LineName(const std::string& name) {
 }
 
 std::string VerdictText(const FileCheck& check) {
-  const load::Fault& fault = check.load.scan.fault;
+  const load::Fault& fault = check.scan.fault;
   switch (check.verdict) {
     case Verdict::Sound: {
       const std::size_t count = check.warnings.size();
@@ -51,7 +51,7 @@ std::string TextLines(const FileCheck& check, bool lint) {
 void PrintLintLines(const char* name, std::string_view prefix, bool silent) {
   FileCheck check = CheckFile({name, {}}, 0);
   if (check.verdict == Verdict::Unreadable || check.verdict == Verdict::NotLoadFile) return;
-  if (silent && check.load.scan.HeaderOnly()) console::Out("\n");
+  if (silent && check.scan.HeaderOnly()) console::Out("\n");
   for (const Warning& warning : check.warnings) {
     console::Out(prefix);
     console::Out(LintText(warning));

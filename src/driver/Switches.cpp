@@ -220,31 +220,29 @@ int NextArgIsValue() {
   return IsSwitchCharacter(cursor.currentArg[0]) ? 0 : 1;
 }
 
-int ReadHexValue(int& value) {
+namespace {
+
+// The argument after the current switch, converted; 0, with a message naming
+// the switch, when it is missing or does not convert.
+template <typename Value>
+int ReadSwitchValue(Value& value, int (*convert)(const char*, Value&)) {
   const char* switchText = cursor.currentArg;
   if (!NextArgIsValue()) {
     console::OutF("Missing value for switch '%s'\n", switchText);
     return 0;
   }
-  if (!ConvertHex(cursor.currentArg, value)) {
+  if (!convert(cursor.currentArg, value)) {
     console::OutF("Invalid value for switch '%s': %s\n", switchText, cursor.currentArg);
     return 0;
   }
   return 1;
 }
 
-int ReadJobCount(uint32_t& jobs) {
-  const char* switchText = cursor.currentArg;
-  if (!NextArgIsValue()) {
-    console::OutF("Missing value for switch '%s'\n", switchText);
-    return 0;
-  }
-  if (!ConvertJobCount(cursor.currentArg, jobs)) {
-    console::OutF("Invalid value for switch '%s': %s\n", switchText, cursor.currentArg);
-    return 0;
-  }
-  return 1;
-}
+}  // namespace
+
+int ReadHexValue(int& value) { return ReadSwitchValue(value, ConvertHex); }
+
+int ReadJobCount(uint32_t& jobs) { return ReadSwitchValue(jobs, ConvertJobCount); }
 
 int PrintUsage(const char* heading) {
   if (heading != nullptr) console::OutF("%s\n", heading);

@@ -31,9 +31,14 @@ TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
   EXPECT_EQ(static_cast<std::size_t>(batch::WarningCode::ZeroPadding) + 1, batch::warningTable.size());
 }
 
+std::vector<batch::Warning> Warnings(const Bytes& file) {
+  const load::LoadScan scan = load::ScanLoadFile(file);
+  return batch::FindWarnings(scan, batch::ReadLoadFacts(scan, file));
+}
+
 std::vector<std::string> Words(const Bytes& file) {
   std::vector<std::string> words;
-  for (const batch::Warning& warning : batch::FindWarnings(load::LoadInModel(file))) {
+  for (const batch::Warning& warning : Warnings(file)) {
     words.emplace_back(batch::WarningWord(warning.code));
   }
   return words;
@@ -98,7 +103,7 @@ TEST(LoadWarnings, EachOnASmallFile) {
 TEST(LoadWarnings, SentencesNameWhatTheyAreAbout) {
   const auto texts = [](const Bytes& file) {
     std::vector<std::string> texts;
-    for (const batch::Warning& warning : batch::FindWarnings(load::LoadInModel(file))) {
+    for (const batch::Warning& warning : Warnings(file)) {
       texts.push_back(batch::WarningText(warning));
     }
     return texts;
@@ -118,7 +123,7 @@ TEST(LoadWarnings, SentencesNameWhatTheyAreAbout) {
 // The offset of a warning is that of the segment it is about.
 TEST(LoadWarnings, OffsetsPointAtTheSegment) {
   const Bytes file = LoadFileBuilder().Segment(0x2000, rts).Segment(0xA000, rts).Run(0x2000);
-  const std::vector<batch::Warning> warnings = batch::FindWarnings(load::LoadInModel(file));
+  const std::vector<batch::Warning> warnings = Warnings(file);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].offset, 7u);
 }

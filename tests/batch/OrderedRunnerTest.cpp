@@ -40,7 +40,7 @@ TEST(OrderedRunner, ResultsInItemOrderWithABoundedWindow) {
     });
     ASSERT_EQ(results.size(), static_cast<std::size_t>(items));
     for (int i = 0; i < items; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)], std::to_string(i));
-    EXPECT_LE(mostInFlight, static_cast<int>(2 * jobs));
+    EXPECT_LE(mostInFlight, static_cast<int>(jobs == 1 ? 1 : batch::itemsPerThread * jobs));
   }
 }
 
