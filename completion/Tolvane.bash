@@ -10,7 +10,7 @@ _Tolvane_switches() {
         allow_chips ac allow_mathrom amr allow_osrom aos
         disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
         disallow_chips dc disallow_mathrom dmr disallow_osrom dos
-        disallow_all dall dumps batch json lint jobs
+        disallow_all dall dumps compare fingerprint batch json lint jobs
     )
     for name in "${names[@]}"; do
         [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")
@@ -27,6 +27,16 @@ _Tolvane() {
     local prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
+
+    # -compare takes the next two words as its files, as they stand.
+    local before=
+    ((COMP_CWORD > 1)) && before=${COMP_WORDS[COMP_CWORD - 2]}
+    case $prev/$before in
+        -compare/* | /compare/* | */-compare | */\/compare)
+            _Tolvane_files
+            return 0
+            ;;
+    esac
 
     # The values of -gaps and -jobs are numbers: there is nothing to offer.
     case $prev in

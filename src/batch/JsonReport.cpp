@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
+#include "load/LoadModel.h"
 
 namespace batch {
 namespace {
@@ -115,6 +117,10 @@ std::string JsonLine(const FileCheck& check) {
     object["crc32"] = Crc32Text(digest::Crc32(check.bytes));
     const digest::Sha1Value sha1 = digest::Sha1(check.bytes);
     object["sha1"] = digest::Hex(sha1);
+    // What the file loads, as -fingerprint prints it: the one part of the
+    // report that needs the whole loader model.
+    object["fingerprint"] = loadFile ? Json(digest::Hex(compare::LoadFingerprint(load::LoadInModel(check.bytes))))
+                                     : Json(nullptr);
     object["segments"] = Segments(check.scan);
     object["init_calls"] = InitCalls(check.facts);
     object["run_address"] = check.facts.runAddress ? Json(*check.facts.runAddress) : Json(nullptr);

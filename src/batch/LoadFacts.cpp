@@ -26,13 +26,13 @@ class AddressSet {
   std::array<uint64_t, 0x10000 / 64> words{};
 };
 
-// Adds first..end-1 less the two bytes of RUNAD.
+// Adds first..end-1 less the vectors RUNAD and INITAD.
 void AddMemory(AddressSet& loaded, uint32_t first, uint32_t end) {
   if (first >= end) return;
-  constexpr uint32_t runFirst = load::runVector;
-  constexpr uint32_t runEnd = load::runVector + 2;
-  loaded.Add(first, std::min(end, runFirst));
-  loaded.Add(std::max(first, runEnd), end);
+  constexpr uint32_t vectorsFirst = load::runVector;
+  constexpr uint32_t vectorsEnd = load::initVector + 2;
+  loaded.Add(first, std::min(end, vectorsFirst));
+  loaded.Add(std::max(first, vectorsEnd), end);
 }
 
 uint16_t Word(const std::array<uint8_t, 2>& bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }

@@ -31,7 +31,7 @@ struct LoadFacts {
 };
 
 // As the loader model loads: $0000-$0000 loads nothing, and neither the
-// hardware registers nor RUNAD are memory.
+// hardware registers nor the vectors RUNAD and INITAD are memory.
 LoadFacts ReadLoadFacts(const load::LoadScan& scan, std::span<const uint8_t> file);
 
 }  // namespace batch

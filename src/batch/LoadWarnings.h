@@ -43,7 +43,7 @@ inline constexpr std::array<WarningRow, 10> warningTable{{
     {WarningCode::OsArea, "os-area", "loads into the OS ROM at $C000-$CFFF or $D800-$FFFF, and no PORTB store before it turns the ROM off."},
     {WarningCode::HardwareStore, "hardware-store", "stores into the hardware registers at $D000-$D7FF, and is not a one-byte PORTB store."},
     {WarningCode::RunBytewise, "run-bytewise", "loads one byte of the run vector RUNAD alone, so the run address depends on another segment."},
-    {WarningCode::InitBytewise, "init-bytewise", "loads one byte of the init vector INITAD alone, so DOS calls an address half made of an older value."},
+    {WarningCode::InitBytewise, "init-bytewise", "loads one byte of the init vector INITAD alone, so DOS calls an address whose other byte is left from before."},
     {WarningCode::ZeroPadding, "zero-padding", "read as $0000-$0000 segments: padding to the end of a disk sector, not part of the program."},
 }};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/RunSettings.h"
+#include "driver/LoadRuns.h"
 #include "batch/BatchRun.h"
 #include "batch/ReportLines.h"
 #include "driver/Switches.h"
@@ -128,6 +129,8 @@ int RunFile(int argc, char** argv) {
     if (dest.WriteFailed()) {
       console::ErrF("Unable to write file %s\n", runSettings.destName);
       runSettings.outputFailed = 1;
+    } else if (!CheckRepairedFile()) {
+      runSettings.outputFailed = 1;
     }
   }
   runSettings.image = nullptr;
@@ -157,6 +160,7 @@ int RunCollection(int argc, char** argv) {
 
 int RunCommandLine(int argc, char** argv) {
   if (!ParseSwitches(argc, argv)) return 1;
+  if (LoadQueryAsked()) return RunLoadQuery(argc, argv);
   if (runSettings.batch || runSettings.json) return RunCollection(argc, argv);
   if (argc == 1) {
     PrintUsage(usageHeading);

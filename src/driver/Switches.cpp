@@ -23,7 +23,7 @@ struct ArgCursor {
 ArgCursor cursor;
 
 enum class SwitchAction {
-  Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps,
+  Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
   Batch, Json, Lint, Jobs,
 };
 
@@ -34,7 +34,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 25> switchTable{{
+constexpr std::array<SwitchRow, 27> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -56,6 +56,8 @@ constexpr std::array<SwitchRow, 25> switchTable{{
     {"disallow_osrom", "dos", SwitchAction::Disallow, symOsRom},
     {"disallow_all", "dall", SwitchAction::DisallowAll, 0},
     {"dumps", "", SwitchAction::Dumps, 0},
+    {"compare", "", SwitchAction::Compare, 0},
+    {"fingerprint", "", SwitchAction::Fingerprint, 0},
     {"batch", "", SwitchAction::Batch, 0},
     {"json", "", SwitchAction::Json, 0},
     {"lint", "", SwitchAction::Lint, 0},
@@ -67,7 +69,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 25> usageLines{{
+constexpr std::array<UsageLine, 27> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -89,6 +91,8 @@ constexpr std::array<UsageLine, 25> usageLines{{
     {"-disallow_osrom", "-disallow os rom symbols"},
     {"-disallow_all", "-disallows all symbols"},
     {"-dumps", "-dump symbol table"},
+    {"-compare A B", "-compare what files A and B load"},
+    {"-fingerprint", "-print the SHA-256 fingerprint of the load"},
     {"-batch", "-check every file named, or named on standard input"},
     {"-json", "-report as JSON, one object per file"},
     {"-lint", "-show load warnings"},
@@ -183,6 +187,15 @@ int ApplySwitch(const SwitchRow& row) {
       return 1;
     case SwitchAction::Dumps:
       runSettings.dumps = 1;
+      return 1;
+    case SwitchAction::Compare: {
+      char* switchText = cursor.currentArg;
+      if (!NextArgAsName(runSettings.compareFirst)) return 0;
+      cursor.currentArg = switchText;  // a missing B is told about the switch too
+      return NextArgAsName(runSettings.compareSecond);
+    }
+    case SwitchAction::Fingerprint:
+      runSettings.fingerprint = 1;
       return 1;
     case SwitchAction::Batch:
       runSettings.batch = 1;

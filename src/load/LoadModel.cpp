@@ -7,7 +7,8 @@ namespace load {
 namespace {
 
 bool IsHardware(uint32_t address) { return address >= hardwareFirst && address <= hardwareLast; }
-bool IsRunVector(uint32_t address) { return address == runVector || address == runVector + 1; }
+// RUNAD and INITAD, the loader's two vectors.
+bool IsVector(uint32_t address) { return address >= runVector && address <= initVector + 1; }
 
 // Loads the segments one by one. Between two events it remembers which
 // addresses were stored and what they held at the last event, so that an event
@@ -29,26 +30,30 @@ class ModelLoader {
         continue;
       }
       const uint8_t value = data[address - segment.first];
-      if (IsRunVector(address)) {
-        runBytes[address - runVector] = value;
-        runStored = true;
+      if (IsVector(address)) {
+        vectorBytes[address - runVector] = value;
+        runStored = runStored || address <= runVector + 1;
       } else {
         Store(static_cast<uint16_t>(address), value);
       }
       ++address;
     }
     if (segment.TouchesInitVector()) {
-      const auto initAddress = static_cast<uint16_t>(load.memory[initVector] | load.memory[initVector + 1] << 8);
-      AddEvent(LoadEvent{EventKind::InitCall, index, initAddress, 0, {}, 0});
+      AddEvent(LoadEvent{EventKind::InitCall, index, VectorWord(initVector), 0, {}, 0});
     }
   }
 
   void Finish() {
     RecordChanges();
-    if (runStored) load.runAddress = static_cast<uint16_t>(runBytes[0] | runBytes[1] << 8);
+    if (runStored) load.runAddress = VectorWord(runVector);
   }
 
  private:
+  // What the vector holds now; a byte no segment stored is 0.
+  uint16_t VectorWord(uint16_t vector) const {
+    return static_cast<uint16_t>(vectorBytes[vector - runVector] | vectorBytes[vector - runVector + 1] << 8);
+  }
+
   void Store(uint16_t address, uint8_t value) {
     if (!touched[address]) {
       touched.set(address);
@@ -88,7 +93,7 @@ class ModelLoader {
   LoadedSet touched;
   Memory valueAtEvent{};  // of the touched addresses: as at the last event
   LoadedSet loadedAtEvent;
-  std::array<uint8_t, 2> runBytes{};
+  std::array<uint8_t, 4> vectorBytes{};  // RUNAD, INITAD
   bool runStored = false;
 };
 

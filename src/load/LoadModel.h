@@ -7,9 +7,11 @@
 // What the model leaves out: no code runs (an init routine's effects on memory
 // are unknown, so the memory after a call is the memory before it), no bank is
 // switched (PORTB stores are recorded as hardware stores, nothing more), and
-// the two bytes of RUNAD are not memory but the run address alone, since the
-// repaired file writes the run vector last. $0000-$0000 segments load nothing
-// and $D000-$D7FF is not memory: a store there is an event of its own.
+// the vectors are not memory: RUNAD is the run address alone, since the
+// repaired file writes the run vector last, and INITAD is the address of each
+// init call (the loader sets it anew for every segment; a byte no segment
+// stored reads as 0). $0000-$0000 segments load nothing and $D000-$D7FF is not
+// memory: a store there is an event of its own.
 
 #include <array>
 #include <bitset>
@@ -54,6 +56,7 @@ struct Load {
   Memory memory{};                       // at the end
   LoadedSet loaded;                      // addresses some segment stored at the end
   std::optional<uint16_t> runAddress;    // the word at RUNAD when a segment stored a byte of it
+                                         // (at the end; a byte never stored reads as 0)
 };
 
 // Loads a file in the model, up to the fault that ends its reading.

@@ -53,6 +53,9 @@ struct RunSettings {
   int32_t outputFailed = 0;
   FileId sourceId;                   // the open source, never to be overwritten
   FileId destId;                     // the open destination
+  const char* compareFirst = nullptr;   // -compare A B: no report, the two loads compared
+  const char* compareSecond = nullptr;
+  int32_t fingerprint = 0;              // -fingerprint: the load fingerprint instead of the report
   // A whole collection: one line (or JSON object) per file, load warnings,
   // files checked in parallel.
   int32_t batch = 0;

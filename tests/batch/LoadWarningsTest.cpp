@@ -84,7 +84,7 @@ const WarningCase cases[] = {
     {"init vector a byte at a time",
      LoadFileBuilder().Segment(0x2000, rts).Segment(0x02E3, {0x20}).Segment(0x02E2, {0x00}),
      {"init-bytewise", "init-bytewise"}},
-    {"init vector a byte at a time, called half made",
+    {"init vector a byte at a time, the other byte 0",
      LoadFileBuilder().Segment(0x2000, rts).Segment(0x02E2, {0x00}).Segment(0x02E3, {0x20}),
      {"init-bytewise", "init-unloaded", "init-bytewise"}},
     {"zero padding", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000).Raw(Bytes(10, 0)), {"zero-padding"}},

@@ -267,11 +267,50 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     EXPECT_EQ(line[21], '-');
     const std::string text = line.substr(0, line.find(' '));
     ResetRunSettings();
-    // -gaps and -jobs show their values as "hexnum" and "n", which are none.
-    ArgVector argv(text == "-gaps" || text == "-jobs" ? std::vector<std::string>{text, "1"} : std::vector<std::string>{text});
+    // -gaps and -jobs show their values as "hexnum" and "n", which are none;
+    // -compare its files as A and B.
+    std::vector<std::string> args{text};
+    if (text == "-gaps" || text == "-jobs") args.push_back("1");
+    if (text == "-compare") args.insert(args.end(), {"a.xex", "b.xex"});
+    ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 25);
+  EXPECT_EQ(lineCount, 27);
+}
+
+// -compare takes the next two arguments as its files, whatever they look like.
+TEST_F(SwitchesTest, CompareTakesTheNextTwoArgumentsAsTheyStand) {
+  const struct {
+    std::vector<std::string> args;
+    bool goesOn;
+    const char* first;
+    const char* second;
+    int count;
+    const char* out;
+  } cases[] = {
+      {{"-compare", "a.xex", "b.xex"}, true, "a.xex", "b.xex", 1, ""},
+      {{"-compare", "-d", "/x", "in.xex"}, true, "-d", "/x", 2, ""},
+      {{"/compare", "--", "-", "-s"}, true, "--", "-", 1, ""},
+      {{"-compare", "a.xex"}, false, "a.xex", nullptr, 1, "Missing value for switch 'compare'\n"},
+      {{"-compare"}, false, nullptr, nullptr, 1, "Missing value for switch 'compare'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+    ResetRunSettings();
+    ArgVector argv(c.args);
+    EXPECT_EQ(Parse(argv) != 0, c.goesOn);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(runSettings.compareFirst == nullptr ? "" : runSettings.compareFirst, std::string(c.first ? c.first : ""));
+    EXPECT_EQ(runSettings.compareSecond == nullptr ? "" : runSettings.compareSecond,
+              std::string(c.second ? c.second : ""));
+    EXPECT_EQ(runSettings.disassemble, 0);
+    EXPECT_EQ(printed.out, c.out);
+  }
+  ResetRunSettings();
+  ArgVector fingerprint({"-fingerprint", "in.xex"});
+  EXPECT_NE(Parse(fingerprint), 0);
+  EXPECT_EQ(runSettings.fingerprint, 1);
+  EXPECT_EQ(count, 2);
 }
 
 // After the parse stops, the cursor stands where it stopped; the rest of the

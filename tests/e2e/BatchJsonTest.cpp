@@ -48,9 +48,9 @@ std::vector<std::string> Keys(const Json& object) {
   return keys;
 }
 
-const std::vector<std::string> loadFileKeys = {"name",       "verdict",  "size",     "crc32",           "sha1",
-                                               "segments",   "init_calls", "run_address", "faults", "warnings",
-                                               "repaired_differs"};
+const std::vector<std::string> loadFileKeys = {"name",     "verdict",    "size",        "crc32",  "sha1",
+                                               "fingerprint", "segments", "init_calls", "run_address", "faults",
+                                               "warnings", "repaired_differs"};
 
 Json Segment(uint32_t offset, uint16_t first, uint16_t last, bool run, bool init, bool hardware,
              bool repeated = false) {
@@ -75,6 +75,9 @@ TEST(BatchJson, SoundFile) {
   EXPECT_EQ(file["size"], 13);
   EXPECT_EQ(file["crc32"], "03b30c3b");
   EXPECT_EQ(file["sha1"], "e8359f124626f73f8a4fbffb1e1b85080cf9838a");
+  // As -fingerprint prints it.
+  const ProgramResult fingerprint = RunOnFile(sound, {"-fingerprint"});
+  EXPECT_EQ(file["fingerprint"].get<std::string>() + "  in.xex\n", fingerprint.out);
   EXPECT_EQ(file["segments"], Json::array({Segment(2, 0x2000, 0x2000, false, false, false),
                                            Segment(7, 0x02E0, 0x02E1, true, false, false)}));
   EXPECT_EQ(file["init_calls"], Json::array());
@@ -155,6 +158,7 @@ TEST(BatchJson, HeaderOnlyNotLoadAndUnreadableFiles) {
   EXPECT_EQ(Keys(text), loadFileKeys);
   EXPECT_EQ(text["verdict"], "not-load-file");
   EXPECT_EQ(text["size"], 2);
+  EXPECT_EQ(text["fingerprint"], nullptr);
   EXPECT_EQ(text["segments"], Json::array());
   EXPECT_EQ(text["run_address"], nullptr);
   EXPECT_EQ(text["faults"],

@@ -127,7 +127,9 @@ TEST(BlockMerge, GapIsWrittenFromTheImage) {
 
 TEST(BlockMerge, InitVectorClosesAGroup) {
   // The vector joins the node just above it (unexpected ordering); nothing
-  // merges across it, and the run vector comes last.
+  // merges across it, and the run vector comes last. Written with that node,
+  // ahead of $3000-$30FF, the vector makes the init call before $3000-$30FF is
+  // loaded: the check of the repaired file finds that.
   const Bytes source = LoadFileBuilder()
                            .Filled(0x02E4, 0x1C, 1)
                            .Filled(0x3000, 0x100, 2)
@@ -149,7 +151,10 @@ TEST(BlockMerge, InitVectorClosesAGroup) {
                    "[012C] Block:  3100-310F (0010)\n"
                    "[0140] Run  :  3000\n"
                    "Ok!\n",
-            .err = banner,
+            .err = banner +
+                   "The repaired file does not load the same as the source: "
+                   "memory before init call 1 $3000-$30FF: loaded in the source, not in the repaired file\n",
+            .status = 255,
             .created = {{"out.xex", repaired}}});
 }
 

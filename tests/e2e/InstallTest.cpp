@@ -1,6 +1,6 @@
 // cmake --install of this build tree into a temporary prefix, and the bash
-// completion that it installs: switches with their aliases, file names, and
-// nothing for the value of -gaps.
+// completion that it installs: switches with their aliases, file names,
+// nothing for the value of -gaps and only file names for those of -compare.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,10 @@ const CompletionCase completionCases[] = {
     {"nothing for the value of -jobs", {"Tolvane", "-batch", "-jobs", ""}, {}},
     {"only files after a double dash", {"Tolvane", "--", "-d", "he"}, {"hello.xex", "help.txt"}},
     {"no switches after a double dash", {"Tolvane", "--", "-d"}, {}},
+    {"the two files of -compare", {"Tolvane", "-compare", "he"}, {"hello.xex", "help.txt"}},
+    {"its second file", {"Tolvane", "/compare", "hello.xex", "1"}, {"10.xex"}},
+    {"no switch in their place", {"Tolvane", "-compare", "hello.xex", "-d"}, {}},
+    {"switches again after them", {"Tolvane", "-compare", "a", "b", "-fi"}, {"-fingerprint"}},
 };
 
 TEST(Completion, OffersSwitchesAndFileNames) {

@@ -35,16 +35,17 @@ TEST(LoadModel, InitCallSeesWhatWasLoadedBeforeIt) {
   EXPECT_EQ(call.kind, EventKind::InitCall);
   EXPECT_EQ(call.segment, 1u);
   EXPECT_EQ(call.first, 0x2001);
-  EXPECT_EQ(call.changesBefore, 6u);
-  EXPECT_EQ(ChangesOf(load, 0, 6), (Changes{{0x02E2, 0x01}, {0x02E3, 0x20}, {0x2000, 1}, {0x2001, 2}, {0x2002, 3},
-                                             {0x2003, 4}}));
-  EXPECT_EQ(ChangesOf(load, 6, load.changes.size()), (Changes{{0x2003, 9}}));
+  EXPECT_EQ(call.changesBefore, 4u);
+  EXPECT_EQ(ChangesOf(load, 0, 4), (Changes{{0x2000, 1}, {0x2001, 2}, {0x2002, 3}, {0x2003, 4}}));
+  EXPECT_EQ(ChangesOf(load, 4, load.changes.size()), (Changes{{0x2003, 9}}));
   EXPECT_EQ(load.memory[0x2003], 9);
   EXPECT_EQ(load.runAddress, 0x2000);
-  // RUNAD is the run address, not memory.
-  EXPECT_FALSE(load.loaded[0x02E0] || load.loaded[0x02E1]);
-  EXPECT_EQ(load.memory[0x02E0], 0);
-  EXPECT_EQ(load.loaded.count(), 6u);
+  // The vectors are the run address and the init calls, not memory.
+  for (uint16_t vector = 0x02E0; vector <= 0x02E3; ++vector) {
+    EXPECT_FALSE(load.loaded[vector]);
+    EXPECT_EQ(load.memory[vector], 0);
+  }
+  EXPECT_EQ(load.loaded.count(), 4u);
 }
 
 TEST(LoadModel, FirstLoadOfZeroIsAChangeReloadOfTheSameValueIsNot) {
@@ -53,7 +54,7 @@ TEST(LoadModel, FirstLoadOfZeroIsAChangeReloadOfTheSameValueIsNot) {
   const load::Load load = load::LoadInModel(file);
   ASSERT_EQ(load.events.size(), 1u);
   EXPECT_EQ(ChangesOf(load, 0, load.events[0].changesBefore),
-            (Changes{{0x02E2, 0x00}, {0x02E3, 0x30}, {0x3000, 0}, {0x3001, 5}}));
+            (Changes{{0x3000, 0}, {0x3001, 5}}));
   // After the call: $3001 went 5 -> 5 -> 6, $3002 is loaded for the first time with 0.
   EXPECT_EQ(ChangesOf(load, load.events[0].changesBefore, load.changes.size()), (Changes{{0x3001, 6}, {0x3002, 0}}));
 }
@@ -89,13 +90,13 @@ TEST(LoadModel, WholeAddressSpaceInOneSegment) {
   EXPECT_EQ(load.events[1].kind, EventKind::InitCall);
   EXPECT_EQ(load.events[1].first, 0xAAAA);
   EXPECT_EQ(load.events[1].changesBefore, load.changes.size());
-  EXPECT_EQ(load.loaded.count(), 0x10000u - 0x800 - 2);
+  EXPECT_EQ(load.loaded.count(), 0x10000u - 0x800 - 4);
   EXPECT_EQ(load.runAddress, 0xAAAA);
 }
 
 TEST(LoadModel, VectorsPaddingAndPartialWords) {
   const Bytes file = LoadFileBuilder()
-                         .Segment(0x02E2, {0x34})  // partial init: high byte as memory holds it
+                         .Segment(0x02E2, {0x34})  // partial init: the high byte never stored reads as 0
                          .Segment(0x02E1, {0x50})  // partial run
                          .Segment(0x0000, {0x99})  // $0000-$0000 loads nothing
                          .Segment(0x02E3, {0x12});
@@ -106,7 +107,7 @@ TEST(LoadModel, VectorsPaddingAndPartialWords) {
   EXPECT_EQ(load.events[1].segment, 3u);
   EXPECT_EQ(load.runAddress, 0x5000);
   EXPECT_FALSE(load.loaded[0x0000]);
-  EXPECT_EQ(load.loaded.count(), 2u);
+  EXPECT_EQ(load.loaded.count(), 0u);
 }
 
 TEST(LoadModel, LoadEndsAtTheFault) {
@@ -161,7 +162,6 @@ TEST(LoadModel, ReplayShowsTheMemoryOfEachEvent) {
   ASSERT_TRUE(replay.Next());
   EXPECT_EQ(replay.Event()->first, 0x2100);
   EXPECT_EQ(replay.CurrentMemory()[0x2000], 2);
-  EXPECT_EQ(replay.CurrentMemory()[0x02E3], 0x21);
 
   EXPECT_FALSE(replay.Next());
   EXPECT_EQ(replay.Event(), nullptr);

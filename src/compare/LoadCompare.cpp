@@ -1,0 +1,211 @@
+#include "compare/LoadCompare.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace compare {
+
+namespace {
+
+using load::EventKind;
+using load::Load;
+using load::LoadEvent;
+
+std::string Word(uint32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Byte(uint8_t value) {
+  char text[4];
+  std::snprintf(text, sizeof text, "$%02X", value);
+  return text;
+}
+
+std::string Range(uint32_t first, uint32_t last) { return first == last ? Word(first) : Word(first) + "-" + Word(last); }
+
+
+std::string KindName(EventKind kind) { return kind == EventKind::InitCall ? "init call" : "hardware store"; }
+
+std::string EventText(const LoadEvent* event) {
+  if (event == nullptr) return "none";
+  if (event->kind == EventKind::InitCall) return "init call " + Word(event->first);
+  return "hardware store " + Range(event->first, event->last);
+}
+
+// How one address stands in the two memories.
+enum class Standing : uint8_t { Same, Unloaded, OnlyA, OnlyB, Values };
+
+class Comparer {
+ public:
+  Comparer(const Load& a, const Load& b, const CompareOptions& options) : a(a), b(b), options(options) {}
+
+  Comparison Run() {
+    const std::size_t events = std::max(a.events.size(), b.events.size());
+    std::size_t kindCount[2] = {0, 0};  // A's init calls and hardware stores so far
+    for (std::size_t i = 0; i < events; ++i) {
+      const LoadEvent* inA = i < a.events.size() ? &a.events[i] : nullptr;
+      const LoadEvent* inB = i < b.events.size() ? &b.events[i] : nullptr;
+      if (inA != nullptr) ++kindCount[static_cast<int>(inA->kind)];
+      const bool matched = inA != nullptr && inB != nullptr && inA->kind == inB->kind;
+      // Numbered as in A; "event N" when the two do not meet the same kind here.
+      const auto label = [&] {
+        return matched ? KindName(inA->kind) + " " + std::to_string(kindCount[static_cast<int>(inA->kind)])
+                       : "event " + std::to_string(i + 1);
+      };
+      Advance(inA != nullptr ? inA->changesBefore : a.changes.size(),
+              inB != nullptr ? inB->changesBefore : b.changes.size());
+      CompareMemory([&] { return "memory before " + label(); });
+      if (matched) {
+        CompareEvents(*inA, *inB, label);
+      } else {
+        Tell([&] { return label() + ": " + Sides(EventText(inA), EventText(inB)); });
+      }
+    }
+    Advance(a.changes.size(), b.changes.size());
+    CompareMemory([] { return std::string("final memory"); });
+    if (a.runAddress != b.runAddress) {
+      const auto run = [](const std::optional<uint16_t>& address) { return address ? Word(*address) : "none"; };
+      Tell([&] { return "run address: " + Sides(run(a.runAddress), run(b.runAddress)); });
+    }
+    return std::move(result);
+  }
+
+ private:
+  bool Telling() const { return result.told.size() < toldDifferences; }
+
+  // "$2100 in A, $2180 in B"
+  std::string Sides(const std::string& inA, const std::string& inB) const {
+    return inA + " in " + std::string(options.nameA) + ", " + inB + " in " + std::string(options.nameB);
+  }
+
+  // "$4010: $A9 in A, $EA in B (and 12 more bytes in $4010-$40FF)"
+  std::string BytesText(uint32_t first, uint32_t last, std::size_t count, uint8_t inA, uint8_t inB) const {
+    std::string text = Word(first) + ": " + Sides(Byte(inA), Byte(inB));
+    if (count > 1) text += " (and " + std::to_string(count - 1) + " more bytes in " + Range(first, last) + ")";
+    return text;
+  }
+
+  // Counts a difference; its text is made only while differences are told.
+  template <typename Text>
+  void Tell(const Text& text) {
+    if (Telling()) result.told.push_back(text());
+    ++result.count;
+  }
+
+  // Applies both loads' changes up to the given ends, noting every address
+  // that either one changed, in ascending order.
+  void Advance(std::size_t endA, std::size_t endB) {
+    changed.clear();
+    while (atA < endA || atB < endB) {
+      const uint32_t nextA = atA < endA ? a.changes[atA].address : load::memorySize;
+      const uint32_t nextB = atB < endB ? b.changes[atB].address : load::memorySize;
+      const uint32_t address = std::min(nextA, nextB);
+      if (nextA == address) Apply(a.changes[atA++], memoryA, loadedA);
+      if (nextB == address) Apply(b.changes[atB++], memoryB, loadedB);
+      changed.push_back(static_cast<uint16_t>(address));
+    }
+  }
+
+  static void Apply(const load::MemoryChange& change, load::Memory& memory, load::LoadedSet& loaded) {
+    memory[change.address] = change.value;
+    loaded.set(change.address);
+  }
+
+  Standing At(uint16_t address) const {
+    const bool inA = loadedA[address];
+    const bool inB = loadedB[address];
+    if (inA && inB) return memoryA[address] == memoryB[address] ? Standing::Same : Standing::Values;
+    if (inA) return Standing::OnlyA;
+    if (!inB || (options.zeroFillInB && memoryB[address] == 0)) return Standing::Unloaded;
+    return Standing::OnlyB;
+  }
+
+  // The differences among the addresses just changed: runs loaded by one side
+  // only, and bytes that differ within a stretch of changed addresses that
+  // both have loaded.
+  template <typename Place>
+  void CompareMemory(const Place& place) {
+    std::size_t i = 0;
+    while (i < changed.size()) {
+      const uint16_t first = changed[i];
+      const Standing standing = At(first);
+      std::size_t next = i + 1;
+      const auto continues = [&] { return next < changed.size() && changed[next] == changed[next - 1] + 1; };
+      if (standing == Standing::Same || standing == Standing::Unloaded) {
+        i = next;
+        continue;
+      }
+      if (standing == Standing::Values) {
+        uint16_t last = first;
+        std::size_t count = 1;
+        for (; continues(); ++next) {
+          const Standing then = At(changed[next]);
+          if (then != Standing::Same && then != Standing::Values) break;
+          if (then == Standing::Values) {
+            last = changed[next];
+            ++count;
+          }
+        }
+        Tell([&] { return place() + " " + BytesText(first, last, count, memoryA[first], memoryB[first]); });
+      } else {
+        while (continues() && At(changed[next]) == standing) ++next;
+        const bool inA = standing == Standing::OnlyA;
+        Tell([&] {
+          return place() + " " + Range(first, changed[next - 1]) + ": loaded in " +
+                 std::string(inA ? options.nameA : options.nameB) + ", not in " +
+                 std::string(inA ? options.nameB : options.nameA);
+        });
+      }
+      i = next;
+    }
+  }
+
+  template <typename Label>
+  void CompareEvents(const LoadEvent& inA, const LoadEvent& inB, const Label& label) {
+    if (inA.kind == EventKind::InitCall) {
+      if (inA.first != inB.first)
+        Tell([&] { return label() + ": " + Sides(Word(inA.first), Word(inB.first)); });
+      return;
+    }
+    if (inA.first != inB.first || inA.last != inB.last) {
+      Tell([&] { return label() + ": " + Sides(Range(inA.first, inA.last), Range(inB.first, inB.last)); });
+      return;
+    }
+    std::size_t firstDiffering = inA.bytes.size();
+    std::size_t lastDiffering = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < inA.bytes.size(); ++i) {
+      if (inA.bytes[i] == inB.bytes[i]) continue;
+      firstDiffering = std::min(firstDiffering, i);
+      lastDiffering = i;
+      ++count;
+    }
+    if (count == 0) return;
+    Tell([&] {
+      return label() + " " + BytesText(inA.first + firstDiffering, inA.first + lastDiffering, count,
+                                       inA.bytes[firstDiffering], inB.bytes[firstDiffering]);
+    });
+  }
+
+  const Load& a;
+  const Load& b;
+  CompareOptions options;
+  std::size_t atA = 0;
+  std::size_t atB = 0;
+  load::Memory memoryA{};
+  load::Memory memoryB{};
+  load::LoadedSet loadedA;
+  load::LoadedSet loadedB;
+  std::vector<uint16_t> changed;  // by either load since the last event
+  Comparison result;
+};
+
+}  // namespace
+
+Comparison CompareLoads(const Load& a, const Load& b, const CompareOptions& options) {
+  return Comparer(a, b, options).Run();
+}
+
+}  // namespace compare

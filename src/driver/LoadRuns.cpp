@@ -1,0 +1,153 @@
+#include "driver/LoadRuns.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compare/LoadCompare.h"
+#include "compare/LoadFingerprint.h"
+#include "digest/Digest.h"
+#include "driver/Switches.h"
+#include "file/Console.h"
+#include "file/WholeFile.h"
+#include "load/LoadModel.h"
+#include "settings/RunSettings.h"
+
+namespace {
+
+// The switch among those given that a load query cannot go with, or nullptr.
+const char* ConflictingSwitch() {
+  if (runSettings.compareFirst != nullptr && runSettings.fingerprint) return "-fingerprint";
+  if (runSettings.syntax == SyntaxMode::Xa) return "-xa";
+  if (runSettings.syntax == SyntaxMode::Xasm) return "-xasm";
+  if (runSettings.disassemble) return "-d";
+  if (runSettings.split) return "-split";
+  if (runSettings.dumps) return "-dumps";
+  return nullptr;
+}
+
+// A file read and loaded in the model. Null, after a message, when it cannot
+// be read or is no load file.
+std::unique_ptr<load::Load> LoadNamedFile(const char* name) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(name, bytes)) {
+    console::ErrF("Unable to open file %s\n", name);
+    return nullptr;
+  }
+  auto loaded = std::make_unique<load::Load>(load::LoadInModel(bytes));
+  if (loaded->scan.fault.code == load::FaultCode::NotLoadFile) {
+    console::OutF("%s: %s\n", name, loaded->scan.fault.text.c_str());
+    return nullptr;
+  }
+  return loaded;
+}
+
+bool StopsAtFault(const load::Load& load) { return load.scan.fault.code != load::FaultCode::None; }
+
+// "[0106] Error:  Truncated file: ..." as the report shows the fault.
+std::string FaultText(const load::Load& load) {
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "[%04lX] ", static_cast<unsigned long>(load.scan.fault.offset));
+  return offset + std::string("Error:  ") + load.scan.fault.text;
+}
+
+int RunCompare() {
+  const char* nameA = runSettings.compareFirst;
+  const char* nameB = runSettings.compareSecond;
+  const std::unique_ptr<load::Load> a = LoadNamedFile(nameA);
+  const std::unique_ptr<load::Load> b = LoadNamedFile(nameB);
+  if (!a || !b) return -1;
+  console::OutF("A: %s\nB: %s\n", nameA, nameB);
+  if (StopsAtFault(*a)) console::OutF("A stops at %s\n", FaultText(*a).c_str());
+  if (StopsAtFault(*b)) console::OutF("B stops at %s\n", FaultText(*b).c_str());
+  // A load that stops at a fault is not the same as one that goes on to the end.
+  if (StopsAtFault(*a) != StopsAtFault(*b)) return -1;
+
+  const compare::Comparison comparison = compare::CompareLoads(*a, *b);
+  if (comparison.Same()) {
+    console::Out("Same load\n");
+    return 0;
+  }
+  console::Out("Not the same load\n");
+  for (const std::string& text : comparison.told) console::OutF("  %s\n", text.c_str());
+  const std::size_t untold = comparison.count - comparison.told.size();
+  if (untold > 0) console::OutF("  and %zu more difference%s\n", untold, untold == 1 ? "" : "s");
+  return 2;
+}
+
+// The name as sha256sum writes it: with a backslash in front of the line when
+// the name holds a backslash or a line end, which are then escaped.
+std::string ChecksumName(const char* name) {
+  std::string escaped;
+  bool anyEscaped = false;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const char* escape = *c == '\\' ? "\\\\" : *c == '\n' ? "\\n" : *c == '\r' ? "\\r" : nullptr;
+    anyEscaped = anyEscaped || escape != nullptr;
+    escaped += escape != nullptr ? std::string(escape) : std::string(1, *c);
+  }
+  return anyEscaped ? "\\" + escaped : escaped;
+}
+
+int RunFingerprint(const char* name) {
+  if (!digest::Available()) {
+    console::ErrF("-fingerprint needs SHA-256, which this build lacks (Debian: libssl-dev, zlib1g-dev)\n");
+    return -1;
+  }
+  const std::unique_ptr<load::Load> loaded = LoadNamedFile(name);
+  if (!loaded) return -1;
+  const std::string hex = digest::Hex(compare::LoadFingerprint(*loaded));
+  console::OutF("%s  %s\n", hex.c_str(), ChecksumName(name).c_str());
+  if (StopsAtFault(*loaded)) console::ErrF("%s stops at %s\n", name, FaultText(*loaded).c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool LoadQueryAsked() { return runSettings.compareFirst != nullptr || runSettings.fingerprint; }
+
+int RunLoadQuery(int argc, char** argv) {
+  const char* query = runSettings.compareFirst != nullptr ? "-compare" : "-fingerprint";
+  if (const char* conflict = ConflictingSwitch()) {
+    console::OutF("%s cannot be combined with %s\n", query, conflict);
+    return 1;
+  }
+  // -compare names its two files; -fingerprint takes the one source file.
+  const int filesAllowed = runSettings.compareFirst != nullptr ? 0 : 1;
+  if (argc > filesAllowed + 1) {
+    console::OutF("%s cannot be combined with the file name %s\n", query, argv[filesAllowed + 1]);
+    return 1;
+  }
+  if (argc < filesAllowed + 1) {
+    PrintUsage(usageHeading);
+    return 1;
+  }
+  console::ErrF("Tolvane v2.71\n");
+  return runSettings.compareFirst != nullptr ? RunCompare() : RunFingerprint(argv[1]);
+}
+
+int CheckRepairedFile() {
+  std::vector<uint8_t> sourceBytes;
+  std::vector<uint8_t> repairedBytes;
+  if (!ReadWholeFile(runSettings.destName, repairedBytes) || !ReadWholeFile(runSettings.sourceName, sourceBytes))
+    return 1;
+  const auto source = std::make_unique<load::Load>(load::LoadInModel(sourceBytes));
+  const auto repaired = std::make_unique<load::Load>(load::LoadInModel(repairedBytes));
+  std::string difference;
+  if (StopsAtFault(*repaired)) {
+    difference = "the repaired file stops at " + FaultText(*repaired);
+  } else {
+    // The source is compared as far as it loads: the repair holds what came
+    // before its fault. With -gaps the repair loads the gaps it fills.
+    const compare::Comparison comparison =
+        compare::CompareLoads(*source, *repaired,
+                              {.zeroFillInB = runSettings.gapLength != 0,
+                               .nameA = "the source",
+                               .nameB = "the repaired file"});
+    if (comparison.Same()) return 1;
+    difference = comparison.told.front();
+  }
+  console::ErrF("The repaired file does not load the same as the source: %s\n", difference.c_str());
+  return 0;
+}
