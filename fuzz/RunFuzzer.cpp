@@ -10,12 +10,16 @@
 //           (with bit 7 of byte 1: byte 2 picks a text from gapTexts)
 //   byte 4  bits 0-5 allow switches of the symbol groups
 //   byte 5  bits 0-5 disallow switches of the symbol groups
-//   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path
-//   byte 7  bit 0 -batch, bit 1 -json, bit 2 -lint, bit 3 -jobs (value from byte 8),
+//   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path,
+//           bit 2 the file names even with -compare
+//   byte 7  bits 0-1 none, -compare source other.xex, -compare other.xex source,
+//           -fingerprint; bit 2 other.xex is the load file with one byte changed,
+//           else cut short; bits 3-7 where, in 32nds of the load file
+//   byte 8  bit 0 -batch, bit 1 -json, bit 2 -lint, bit 3 -jobs (value from byte 9),
 //           bit 4 the names on standard input instead of the command line,
 //           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too
-//   byte 8  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
-//   byte 9- the load file
+//   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
+//   byte 10- the load file
 // Missing bytes count as zero.
 //
 // The run takes place in a private directory that the process enters once, so
@@ -41,7 +45,7 @@
 
 namespace {
 
-constexpr std::size_t switchBytes = 9;
+constexpr std::size_t switchBytes = 10;
 
 struct SwitchName {
   std::string_view name;
@@ -66,6 +70,9 @@ constexpr std::array<SwitchName, 6> disallowSwitches{{
     {"disallow_osrom", "dos"},
 }};
 constexpr SwitchName silentSwitch{"silent", "s"};
+constexpr SwitchName compareSwitch{"compare", "compare"};
+constexpr SwitchName fingerprintSwitch{"fingerprint", "fingerprint"};
+const std::string otherFile = "other.xex";
 constexpr SwitchName disallowAllSwitch{"disallow_all", "dall"};
 
 // Empty: no destination. The others collide with files the run reads or writes.
@@ -103,21 +110,21 @@ std::string SwitchText(const SwitchName& name, bool alias, bool slash) {
   return std::string(slash ? "/" : "-") + std::string(alias ? name.alias : name.name);
 }
 
-bool NamesOnInput(const std::array<uint8_t, switchBytes>& choice) { return choice[7] & 0x10; }
+bool NamesOnInput(const std::array<uint8_t, switchBytes>& choice) { return choice[8] & 0x10; }
 
 // The source, the destination (a second source with -batch) and maybe ".".
 std::vector<std::string> FileNames(const std::array<uint8_t, switchBytes>& choice, const std::string& source) {
   std::vector<std::string> names{choice[6] & 0x02 ? workDir + "/" + source : source};
   const std::string_view dest = destinations[choice[1] & 0x07];
   if (!dest.empty()) names.emplace_back(dest);
-  if (choice[7] & 0x40) names.emplace_back(".");
+  if (choice[8] & 0x40) names.emplace_back(".");
   return names;
 }
 
 // Puts the names on standard input as a file; returns the descriptor that
 // keeps the real standard input, or -1.
 int FeedNames(const std::array<uint8_t, switchBytes>& choice, const std::string& source) {
-  const char separator = choice[7] & 0x20 ? '\0' : '\n';
+  const char separator = choice[8] & 0x20 ? '\0' : '\n';
   FILE* list = std::fopen(nameListFile, "wb");
   if (list == nullptr) return -1;
   for (const std::string& name : FileNames(choice, source)) {
@@ -167,19 +174,26 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     if (choice[5] >> group & 1) switches.push_back(text(disallowSwitches[group]));
   }
   if (choice[1] & 0x40) switches.push_back(text(disallowAllSwitch));
-  if (choice[7] & 0x01) switches.push_back(text({"batch", "batch"}));
-  if (choice[7] & 0x02) switches.push_back(text({"json", "json"}));
-  if (choice[7] & 0x04) switches.push_back(text({"lint", "lint"}));
-  if (choice[7] & 0x08) {
+  const uint8_t query = choice[7] & 0x03;
+  if (query == 1 || query == 2) {
+    switches.push_back(text(compareSwitch));
+    switches.push_back(query == 1 ? source : otherFile);
+    switches.push_back(query == 1 ? otherFile : source);
+  }
+  if (query == 3) switches.push_back(text(fingerprintSwitch));
+  if (choice[8] & 0x01) switches.push_back(text({"batch", "batch"}));
+  if (choice[8] & 0x02) switches.push_back(text({"json", "json"}));
+  if (choice[8] & 0x04) switches.push_back(text({"lint", "lint"}));
+  if (choice[8] & 0x08) {
     switches.push_back(text({"jobs", "jobs"}));
-    switches.emplace_back(choice[8] & 0x80 ? std::string(jobTexts[choice[8] % jobTexts.size()])
-                                           : std::to_string(1 + (choice[8] & 0x03)));
+    switches.emplace_back(choice[9] & 0x80 ? std::string(jobTexts[choice[9] % jobTexts.size()])
+                                           : std::to_string(1 + (choice[9] & 0x03)));
   }
 
   std::vector<std::string> files;
   if (choice[6] & 0x01) files.emplace_back("--");
   for (const std::string& name : FileNames(choice, source)) files.push_back(name);
-
+  if ((query == 1 || query == 2) && !(choice[6] & 0x04)) files.clear();
   if (NamesOnInput(choice)) files.clear();
 
   std::vector<std::string> args{"Tolvane"};
@@ -211,9 +225,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (given > 0) std::memcpy(choice.data(), data, given);
   const std::string source = choice[1] & 0x08 ? "blk0001.blk" : "in.xex";
 
+  const std::size_t fileSize = size - given;
   if (FILE* file = std::fopen(source.c_str(), "wb")) {
-    if (size > given) std::fwrite(data + given, 1, size - given, file);
+    if (fileSize > 0) std::fwrite(data + given, 1, fileSize, file);
     std::fclose(file);
+  }
+  // The second file of -compare: the load file changed in one byte or cut short.
+  if ((choice[7] & 0x03) == 1 || (choice[7] & 0x03) == 2) {
+    std::vector<uint8_t> other(data + given, data + size);
+    const std::size_t at = fileSize * (choice[7] >> 3) / 32;
+    if (!(choice[7] & 0x04)) {
+      other.resize(at);
+    } else if (at < other.size()) {
+      other[at] ^= 0x01;
+    }
+    if (FILE* file = std::fopen(otherFile.c_str(), "wb")) {
+      if (!other.empty()) std::fwrite(other.data(), 1, other.size(), file);
+      std::fclose(file);
+    }
   }
 
   std::vector<std::string> args = CommandLine(choice, source);

@@ -83,7 +83,9 @@ class Comparer {
   // "$4010: $A9 in A, $EA in B (and 12 more bytes in $4010-$40FF)"
   std::string BytesText(uint32_t first, uint32_t last, std::size_t count, uint8_t inA, uint8_t inB) const {
     std::string text = Word(first) + ": " + Sides(Byte(inA), Byte(inB));
-    if (count > 1) text += " (and " + std::to_string(count - 1) + " more bytes in " + Range(first, last) + ")";
+    if (count > 1)
+      text += " (and " + std::to_string(count - 1) + (count == 2 ? " more byte in " : " more bytes in ") +
+              Range(first, last) + ")";
     return text;
   }
 

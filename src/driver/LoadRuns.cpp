@@ -77,17 +77,21 @@ int RunCompare() {
   return 2;
 }
 
-// The name as sha256sum writes it: with a backslash in front of the line when
-// the name holds a backslash or a line end, which are then escaped.
-std::string ChecksumName(const char* name) {
+// The line as sha256sum writes it: a name that holds a backslash or a line
+// end has them escaped, and the line begins with a backslash.
+std::string ChecksumLine(const std::string& hex, const char* name) {
   std::string escaped;
   bool anyEscaped = false;
   for (const char* c = name; *c != '\0'; ++c) {
     const char* escape = *c == '\\' ? "\\\\" : *c == '\n' ? "\\n" : *c == '\r' ? "\\r" : nullptr;
     anyEscaped = anyEscaped || escape != nullptr;
-    escaped += escape != nullptr ? std::string(escape) : std::string(1, *c);
+    if (escape != nullptr) {
+      escaped += escape;
+    } else {
+      escaped += *c;
+    }
   }
-  return anyEscaped ? "\\" + escaped : escaped;
+  return (anyEscaped ? "\\" : "") + hex + "  " + escaped + "\n";
 }
 
 int RunFingerprint(const char* name) {
@@ -97,8 +101,7 @@ int RunFingerprint(const char* name) {
   }
   const std::unique_ptr<load::Load> loaded = LoadNamedFile(name);
   if (!loaded) return -1;
-  const std::string hex = digest::Hex(compare::LoadFingerprint(*loaded));
-  console::OutF("%s  %s\n", hex.c_str(), ChecksumName(name).c_str());
+  console::Out(ChecksumLine(digest::Hex(compare::LoadFingerprint(*loaded)), name));
   if (StopsAtFault(*loaded)) console::ErrF("%s stops at %s\n", name, FaultText(*loaded).c_str());
   return 0;
 }

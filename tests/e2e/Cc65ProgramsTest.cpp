@@ -8,7 +8,7 @@
 #include <map>
 
 #include "XaAssembly.h"
-#include "support/LoadEquivalence.h"
+#include "SameLoad.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ const Cc65Program ownPrograms[] = {
 const Cc65Program vectorsInAChunk = {"vectors in a chunk with the colours",
                                      {{"vectors.cfg", vectorsCfg}, {"vectors.s", vectorsS}},
                                      "cl65 -t atari -C vectors.cfg -o prog.xex vectors.s",
-                                     BackFile::LoadEquivalent};
+                                     BackFile::SameLoad};
 
 // What Debian ships of cc65's sample programs that build for the Atari, with
 // the linker switches of the samples' own makefile, as cl65 takes them.
@@ -197,7 +197,9 @@ void ExpectRepair(const TempDir& dir) {
   EXPECT_TRUE(repair.out.size() >= verdict.size() &&
               repair.out.compare(repair.out.size() - verdict.size(), verdict.size(), verdict) == 0)
       << repair.out;
-  EXPECT_TRUE(LoadEquivalent(dir.Read("prog.xex"), dir.Read("out.xex")));
+  // The repaired file proves itself; the test makes sure.
+  EXPECT_EQ(repair.err, banner);
+  EXPECT_TRUE(SameLoad(dir.Read("prog.xex"), dir.Read("out.xex")));
 }
 
 // The listing, with the default groups and with all of them, assembles back.
@@ -226,7 +228,7 @@ TEST(Cc65Programs, OwnPrograms) {
   }
 }
 
-TEST(Cc65Programs, VectorsInAChunkListLoadEquivalent) {
+TEST(Cc65Programs, VectorsInAChunkListAsTheSameLoad) {
   for (const char* tool : {"cl65", "xa"}) {
     if (auto missing = MissingTool(tool)) {
       if (UnderCi()) FAIL() << *missing;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "support/LoadEquivalence.h"
+#include "SameLoad.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void ExpectRoundTrip(const Bytes& original, const XaRoundTrip& trip, BackFile ex
   if (expected == BackFile::SameBytes) {
     EXPECT_TRUE(SameBytes(original, trip.back));
   } else {
-    EXPECT_TRUE(LoadEquivalent(original, trip.back));
+    EXPECT_TRUE(SameLoad(original, trip.back));
   }
 }
 

@@ -23,8 +23,8 @@ struct XaRoundTrip {
 XaRoundTrip AssembleListing(const TempDir& dir, const std::string& fileName, const std::vector<std::string>& switches);
 
 // A segment that holds a vector and other bytes is split in the listing, so
-// its file comes back only load-equivalent.
-enum class BackFile { SameBytes, LoadEquivalent };
+// its file comes back only as the same load.
+enum class BackFile { SameBytes, SameLoad };
 
 // The listing reports a sound file, xa takes it, and the file comes back.
 void ExpectRoundTrip(const Bytes& original, const XaRoundTrip& trip, BackFile expected);

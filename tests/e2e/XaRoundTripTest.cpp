@@ -1,6 +1,6 @@
 // The real assembler as judge of the XA listing: for load files of many
 // shapes, the source that -xa prints must assemble with xa -M and give back
-// the file, byte for byte, or load-equivalent where a segment that holds a
+// the file, byte for byte, or the same load where a segment that holds a
 // vector and other bytes is split.
 
 #include <gtest/gtest.h>
@@ -236,7 +236,7 @@ TEST(XaRoundTrip, SplitSegmentsLoadTheSame) {
     SCOPED_TRACE(c.title);
     TempDir dir;
     dir.Write("in.xex", c.file);
-    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {}), BackFile::LoadEquivalent);
+    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {}), BackFile::SameLoad);
   }
 }
 
@@ -260,7 +260,7 @@ TEST(XaRoundTrip, PartialVectorsLoadOnlyTheirByte) {
     SCOPED_TRACE(c.title);
     TempDir dir;
     dir.Write("in.xex", c.file);
-    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {}), BackFile::LoadEquivalent);
+    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {}), BackFile::SameLoad);
   }
 }
 

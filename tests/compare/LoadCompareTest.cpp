@@ -1,0 +1,189 @@
+// The comparison of two loads: what counts as the same load, every form of
+// difference text, their order, and how many are told.
+
+#include "compare/LoadCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/LoadFileBuilder.h"
+
+namespace {
+
+compare::Comparison Compare(const Bytes& a, const Bytes& b, const compare::CompareOptions& options = {}) {
+  const auto loadA = std::make_unique<load::Load>(load::LoadInModel(a));
+  const auto loadB = std::make_unique<load::Load>(load::LoadInModel(b));
+  return compare::CompareLoads(*loadA, *loadB, options);
+}
+
+struct CompareCase {
+  const char* title;
+  Bytes a;
+  Bytes b;
+  std::vector<std::string> told;  // empty: the same load
+};
+
+Bytes Counting(std::size_t count, uint8_t from) {
+  Bytes bytes(count);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(from + i);
+  return bytes;
+}
+
+const Bytes program =
+    LoadFileBuilder().Filled(0x2000, 0x100, 0xEA).Init(0x2000).Filled(0x3000, 0x10, 0x60).Run(0x3000);
+
+const std::vector<CompareCase>& Cases() {
+  static const std::vector<CompareCase> cases{
+      {"the same file", program, program, {}},
+      {"a segment split in two, a repeated header, the run vector first",
+       LoadFileBuilder().Filled(0x2000, 0x100, 1).Run(0x2000),
+       LoadFileBuilder().Run(0x2000).Header().Filled(0x2000, 0x80, 1).Filled(0x2080, 0x80, 1),
+       {}},
+      {"overlaps that leave the same bytes",
+       LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4, 5, 6}),
+       LoadFileBuilder().Filled(0x2000, 6, 9).Segment(0x2003, {4, 5, 6}).Segment(0x2000, {1, 2, 3}),
+       {}},
+      {"vectors in one segment with their neighbours",
+       LoadFileBuilder().Segment(0x02D0, Join({Bytes(0x10, 7), WordBytes(0x2000), WordBytes(0x2000), Bytes(0x1C, 7)})),
+       LoadFileBuilder().Filled(0x02D0, 0x10, 7).Run(0x2000).Filled(0x02E4, 0x1C, 7).Init(0x2000),
+       {}},
+      {"a partial run vector written whole", LoadFileBuilder().Segment(0x02E1, {0x20}), LoadFileBuilder().Run(0x2000),
+       {}},
+      {"$0000-$0000 loads nothing", LoadFileBuilder().Segment(0x2000, {1}).Segment(0x0000, {0x55}),
+       LoadFileBuilder().Segment(0x2000, {1}), {}},
+      {"an init call that finds less loaded",
+       LoadFileBuilder().Filled(0x2000, 0x10, 1).Filled(0x2010, 0x10, 2).Init(0x2000),
+       LoadFileBuilder().Filled(0x2000, 0x10, 1).Init(0x2000).Filled(0x2010, 0x10, 2),
+       {"memory before init call 1 $2010-$201F: loaded in A, not in B"}},
+      {"another init address", LoadFileBuilder().Init(0x2100), LoadFileBuilder().Init(0x2180),
+       {"init call 1: $2100 in A, $2180 in B"}},
+      {"one init call more", LoadFileBuilder().Init(0x2000), LoadFileBuilder().Init(0x2000).Init(0x2000),
+       {"event 2: none in A, init call $2000 in B"}},
+      {"no run address", program, LoadFileBuilder().Filled(0x2000, 0x100, 0xEA).Init(0x2000).Filled(0x3000, 0x10, 0x60),
+       {"run address: $3000 in A, none in B"}},
+      {"another run address", LoadFileBuilder().Run(0x2000), LoadFileBuilder().Run(0x2001),
+       {"run address: $2000 in A, $2001 in B"}},
+      {"the later of two overlapping segments wins", LoadFileBuilder().Filled(0x2000, 4, 1).Filled(0x2002, 4, 2),
+       LoadFileBuilder().Filled(0x2002, 4, 2).Filled(0x2000, 4, 1),
+       {"final memory $2002: $02 in A, $01 in B (and 1 more byte in $2002-$2003)"}},
+      {"bytes that differ in one stretch", LoadFileBuilder().Filled(0x4000, 0x100, 0xA9),
+       LoadFileBuilder()
+           .Filled(0x4000, 0x10, 0xA9)
+           .Filled(0x4010, 1, 0xEA)
+           .Filled(0x4011, 0xE2, 0xA9)
+           .Filled(0x40F3, 0x0D, 0xEA),
+       {"final memory $4010: $A9 in A, $EA in B (and 13 more bytes in $4010-$40FF)"}},
+      {"zeros loaded or not", LoadFileBuilder().Filled(0x4000, 0x10, 0),
+       LoadFileBuilder().Filled(0x4000, 4, 0).Filled(0x4008, 8, 0),
+       {"final memory $4004-$4007: loaded in A, not in B"}},
+      {"loaded by B only", LoadFileBuilder().Filled(0x4000, 1, 0),
+       LoadFileBuilder().Filled(0x3FF0, 0x20, 0),
+       {"final memory $3FF0-$3FFF: loaded in B, not in A", "final memory $4001-$400F: loaded in B, not in A"}},
+      {"another register", LoadFileBuilder().Segment(0xD301, {0xFE}), LoadFileBuilder().Segment(0xD300, {0xFF, 0xFE}),
+       {"hardware store 1: $D301 in A, $D300-$D301 in B"}},
+      {"another byte for the register", LoadFileBuilder().Segment(0xD301, {0xFE}),
+       LoadFileBuilder().Segment(0xD301, {0xFF}), {"hardware store 1 $D301: $FE in A, $FF in B"}},
+      {"other bytes for the registers", LoadFileBuilder().Segment(0xD000, Counting(0x20, 0)),
+       LoadFileBuilder().Segment(0xD000, Join({Counting(4, 0), {0x99}, Counting(0x1A, 5), {0x99}})),
+       {"hardware store 1 $D004: $04 in A, $99 in B (and 1 more byte in $D004-$D01F)"}},
+      {"an init call where B stores a register",
+       LoadFileBuilder().Init(0x2000).Segment(0xD301, {0xFE}),
+       LoadFileBuilder().Segment(0xD301, {0xFE}).Init(0x2000),
+       {"event 1: init call $2000 in A, hardware store $D301 in B",
+        "event 2: hardware store $D301 in A, init call $2000 in B"}},
+      {"the memory a register store sees", LoadFileBuilder().Segment(0x2000, {1}).Segment(0xD301, {0xFE}),
+       LoadFileBuilder().Segment(0x2000, {2}).Segment(0xD301, {0xFE}),
+       {"memory before hardware store 1 $2000: $01 in A, $02 in B"}},
+      {"a difference that stays is told once",
+       LoadFileBuilder().Segment(0x2000, {1}).Init(0x2000).Init(0x2000),
+       LoadFileBuilder().Segment(0x2000, {2}).Init(0x2000).Init(0x2000),
+       {"memory before init call 1 $2000: $01 in A, $02 in B"}},
+      {"a difference told again where it changes",
+       LoadFileBuilder().Segment(0x2000, {1}).Init(0x2000).Segment(0x2000, {3}),
+       LoadFileBuilder().Segment(0x2000, {2}).Init(0x2000),
+       {"memory before init call 1 $2000: $01 in A, $02 in B", "final memory $2000: $03 in A, $02 in B"}},
+      {"in load order",
+       LoadFileBuilder().Segment(0x2000, {1}).Init(0x2000).Segment(0x3000, {1}).Run(0x2000),
+       LoadFileBuilder().Segment(0x2000, {2}).Init(0x2001).Segment(0x3000, {2}).Run(0x2001),
+       {"memory before init call 1 $2000: $01 in A, $02 in B", "init call 1: $2000 in A, $2001 in B",
+        "final memory $3000: $01 in A, $02 in B", "run address: $2000 in A, $2001 in B"}},
+  };
+  return cases;
+}
+
+TEST(LoadCompare, DifferencesInLoadOrder) {
+  for (const CompareCase& c : Cases()) {
+    SCOPED_TRACE(c.title);
+    const compare::Comparison comparison = Compare(c.a, c.b);
+    EXPECT_EQ(comparison.told, c.told);
+    EXPECT_EQ(comparison.count, c.told.size());
+    EXPECT_EQ(comparison.Same(), c.told.empty());
+  }
+}
+
+// Comparing B with A finds as many differences, with the sides swapped.
+TEST(LoadCompare, SidesSwap) {
+  for (const CompareCase& c : Cases()) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(Compare(c.b, c.a).count, c.told.size());
+  }
+  EXPECT_EQ(Compare(LoadFileBuilder().Init(0x2180), LoadFileBuilder().Init(0x2100)).told,
+            std::vector<std::string>{"init call 1: $2180 in A, $2100 in B"});
+}
+
+TEST(LoadCompare, TellsElevenAndCountsTheRest) {
+  LoadFileBuilder a;
+  LoadFileBuilder b;
+  for (uint16_t i = 0; i < 15; ++i) {
+    a.Segment(static_cast<uint16_t>(0x2000 + 2 * i), {1});
+    b.Segment(static_cast<uint16_t>(0x2000 + 2 * i), {2});
+  }
+  const compare::Comparison comparison = Compare(a, b);
+  EXPECT_EQ(comparison.count, 15u);
+  ASSERT_EQ(comparison.told.size(), compare::toldDifferences);
+  EXPECT_EQ(comparison.told.front(), "final memory $2000: $01 in A, $02 in B");
+  EXPECT_EQ(comparison.told.back(), "final memory $2014: $01 in A, $02 in B");
+}
+
+// A repaired file with -gaps loads $00 into the gaps it fills.
+TEST(LoadCompare, ZeroFillInBCanBeLeftOut) {
+  const Bytes source = LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x0510, 0xF0, 2).Init(0x0400);
+  const Bytes filled = LoadFileBuilder().Segment(0x0400, Join({Bytes(0x100, 1), Bytes(0x10, 0), Bytes(0xF0, 2)}))
+                           .Init(0x0400);
+  const compare::CompareOptions zeroFill{.zeroFillInB = true};
+  EXPECT_TRUE(Compare(source, filled, zeroFill).Same());
+  EXPECT_EQ(Compare(source, filled).told,
+            std::vector<std::string>{"memory before init call 1 $0500-$050F: loaded in B, not in A"});
+  // Only $00, only in B, and only where A has loaded nothing so far.
+  const Bytes filledWithFF =
+      LoadFileBuilder().Segment(0x0400, Join({Bytes(0x100, 1), Bytes(0x10, 0xFF), Bytes(0xF0, 2)})).Init(0x0400);
+  EXPECT_EQ(Compare(source, filledWithFF, zeroFill).count, 1u);
+  EXPECT_EQ(Compare(filled, source, zeroFill).count, 1u);
+  const Bytes gapLoaded = LoadFileBuilder(false).Filled(0x0500, 0x10, 3);
+  const Bytes loadsGapLater = Join({source, gapLoaded});
+  EXPECT_EQ(Compare(loadsGapLater, Join({filled, gapLoaded}), zeroFill).count, 0u);
+  EXPECT_EQ(Compare(loadsGapLater, filled, zeroFill).told,
+            std::vector<std::string>{"final memory $0500: $03 in A, $00 in B (and 15 more bytes in $0500-$050F)"});
+}
+
+TEST(LoadCompare, NamesTheSidesAsTold) {
+  const compare::CompareOptions named{.nameA = "the source", .nameB = "the repaired file"};
+  EXPECT_EQ(Compare(LoadFileBuilder().Filled(0x2000, 2, 1).Run(0x2000), LoadFileBuilder().Filled(0x2001, 2, 1), named)
+                .told,
+            (std::vector<std::string>{"final memory $2000: loaded in the source, not in the repaired file",
+                                      "final memory $2002: loaded in the repaired file, not in the source",
+                                      "run address: $2000 in the source, none in the repaired file"}));
+}
+
+// The comparison goes as far as each load goes; the fault is the caller's.
+TEST(LoadCompare, ComparesAsFarAsEachLoads) {
+  const LoadFileBuilder sound = LoadFileBuilder().Segment(0x2000, {1});
+  const Bytes truncated = LoadFileBuilder(sound).RawSegment(0x3000, 0x30FF, {1, 2});
+  EXPECT_TRUE(Compare(sound, truncated).Same());
+  EXPECT_TRUE(Compare(Bytes{}, LoadFileBuilder()).Same());
+}
+
+}  // namespace

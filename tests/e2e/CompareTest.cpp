@@ -1,0 +1,247 @@
+// -compare and -fingerprint, run as a user runs them: exact output, exit
+// status, and both files left as they were.
+
+#include <gtest/gtest.h>
+
+#include "RunCase.h"
+#include "digest/Digest.h"
+#include "support/ExternalTool.h"
+#include "support/TempDir.h"
+#include "support/UsageText.h"
+
+namespace {
+
+const std::string namesAB = "A: a.xex\nB: b.xex\n";
+
+RunCase Comparing(const Bytes& a, const Bytes& b, const std::string& out, int status) {
+  return {.args = {"-compare", "a.xex", "b.xex"},
+          .inputs = {{"a.xex", a}, {"b.xex", b}},
+          .out = namesAB + out,
+          .err = banner,
+          .status = status};
+}
+
+std::string Differ(const std::string& lines) { return "Not the same load\n" + lines; }
+
+const Bytes program =
+    LoadFileBuilder().Filled(0x2000, 0x100, 0xEA).Init(0x2000).Filled(0x3000, 0x10, 0x60).Run(0x3000);
+
+TEST(Compare, SameLoadWhateverTheLayout) {
+  const struct {
+    const char* title;
+    Bytes b;
+  } layouts[] = {
+      {"the segments cut differently, repeated headers",
+       LoadFileBuilder()
+           .Filled(0x2000, 0x80, 0xEA)
+           .Header()
+           .Filled(0x2080, 0x80, 0xEA)
+           .Init(0x2000)
+           .Header()
+           .Filled(0x3000, 0x10, 0x60)
+           .Run(0x3000)},
+      {"the run vector first", LoadFileBuilder().Run(0x3000).Filled(0x2000, 0x100, 0xEA).Init(0x2000).Filled(0x3000, 0x10, 0x60)},
+      {"an overlap resolved the same way",
+       LoadFileBuilder()
+           .Filled(0x2000, 0x100, 0x00)
+           .Filled(0x2000, 0x100, 0xEA)
+           .Init(0x2000)
+           .Filled(0x3008, 0x08, 0x60)
+           .Filled(0x3000, 0x0C, 0x60)
+           .Run(0x3000)},
+      {"a second run vector", LoadFileBuilder().Run(0x2000).Filled(0x2000, 0x100, 0xEA).Init(0x2000)
+                                  .Filled(0x3000, 0x10, 0x60).Run(0x3000)},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.title);
+    CheckRun(Comparing(program, layout.b, "Same load\n", 0));
+  }
+}
+
+TEST(Compare, SameLoadAsItsRepairedFile) {
+  TempDir dir;
+  const Bytes source = LoadFileBuilder()
+                           .Run(0x3000)
+                           .Filled(0x2000, 0x80, 1)
+                           .Header()
+                           .Filled(0x2040, 0x80, 2)
+                           .Init(0x2000)
+                           .Segment(0x0000, {0x00});
+  dir.Write("a.xex", source);
+  ASSERT_EQ(RunTolvane({"-s", "a.xex", "b.xex"}, dir.path()).status, 0);
+  ASSERT_NE(dir.Read("b.xex"), source);
+  const ProgramResult result = RunTolvane({"-compare", "a.xex", "b.xex"}, dir.path());
+  EXPECT_EQ(result.out, namesAB + "Same load\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Compare, FirstDifferenceInWords) {
+  const struct {
+    const char* title;
+    Bytes a;
+    Bytes b;
+    std::string differences;
+  } cases[] = {
+      {"an init address", LoadFileBuilder().Segment(0x2100, {0x60}).Init(0x2100),
+       LoadFileBuilder().Segment(0x2100, {0x60}).Init(0x2180), "  init call 1: $2100 in A, $2180 in B\n"},
+      {"a range loaded by one only", LoadFileBuilder().Filled(0x3000, 0x100, 0).Init(0x2000),
+       LoadFileBuilder().Init(0x2000).Filled(0x3000, 0x100, 0),
+       "  memory before init call 1 $3000-$30FF: loaded in A, not in B\n"},
+      {"bytes of the final memory", LoadFileBuilder().Filled(0x4000, 0x100, 0xA9),
+       LoadFileBuilder().Filled(0x4000, 0x10, 0xA9).Filled(0x4010, 1, 0xEA).Filled(0x4011, 0xE3, 0xA9)
+           .Filled(0x40F4, 0x0C, 0xEA),
+       "  final memory $4010: $A9 in A, $EA in B (and 12 more bytes in $4010-$40FF)\n"},
+      {"the run address", LoadFileBuilder().Run(0x2000), LoadFileBuilder(), "  run address: $2000 in A, none in B\n"},
+      {"a register", LoadFileBuilder().Segment(0xD301, {0xFE}), LoadFileBuilder().Segment(0xD301, {0xFF}),
+       "  hardware store 1 $D301: $FE in A, $FF in B\n"},
+      {"an init call more", LoadFileBuilder().Init(0x2000), LoadFileBuilder().Init(0x2000).Segment(0xD301, {0xFE}),
+       "  event 2: none in A, hardware store $D301 in B\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    CheckRun(Comparing(c.a, c.b, Differ(c.differences), 2));
+  }
+}
+
+TEST(Compare, TellsElevenDifferencesAndCountsTheRest) {
+  LoadFileBuilder a;
+  LoadFileBuilder b;
+  std::string told;
+  for (int i = 0; i < 13; ++i) {
+    const auto address = static_cast<uint16_t>(0x3000 + 2 * i);
+    a.Init(address);
+    b.Init(static_cast<uint16_t>(address + 1));
+    char line[64];
+    std::snprintf(line, sizeof line, "  init call %d: $%04X in A, $%04X in B\n", i + 1, address, address + 1);
+    if (i < 11) told += line;
+  }
+  CheckRun(Comparing(a, b, Differ(told + "  and 2 more differences\n"), 2));
+  CheckRun(Comparing(LoadFileBuilder().Init(0x2000).Init(0x2000), LoadFileBuilder(),
+                     Differ("  event 1: init call $2000 in A, none in B\n"
+                            "  event 2: init call $2000 in A, none in B\n"),
+                     2));
+}
+
+TEST(Compare, FaultsAndFilesThatCannotBeRead) {
+  const Bytes sound = LoadFileBuilder().Segment(0x2000, {1});
+  const Bytes truncated = LoadFileBuilder().Segment(0x2000, {1}).RawSegment(0x3000, 0x30FF, {1, 2});
+  const Bytes garbage = Join({sound, Bytes(16, 0x1A)});
+  const std::string truncation =
+      "stops at [0007] Error:  Truncated file:  missing data in load block (00FE bytes missing)\n";
+  CheckRun(Comparing(sound, truncated, "B " + truncation, 255));
+  CheckRun(Comparing(truncated, sound, "A " + truncation, 255));
+  // Both stop: compared as far as they load.
+  CheckRun(Comparing(truncated, garbage,
+                     "A " + truncation + "B stops at [0007] Error:  Apparent garbage fill at end of file (0010 bytes)\n" +
+                         "Same load\n",
+                     0));
+  CheckRun({.args = {"-compare", "a.xex", "b.xex"},
+            .inputs = {{"a.xex", sound}, {"b.xex", LoadFileBuilder(false).Segment(0x2000, {1})}},
+            .out = "b.xex: Not an Atari 8-bit binary load format file\n",
+            .err = banner,
+            .status = 255});
+  CheckRun({.args = {"-compare", "a.xex", "missing.xex"},
+            .inputs = {{"a.xex", sound}},
+            .err = banner + "Unable to open file missing.xex\n",
+            .status = 255});
+  CheckRun({.args = {"-compare", "a.xex", "."},
+            .inputs = {{"a.xex", sound}},
+            .err = banner + "Unable to open file .\n",
+            .status = 255});
+}
+
+TEST(Compare, NamesAreTheNextTwoArgumentsAsTheyStand) {
+  CheckRun({.args = {"-compare", "-d", "--", "-s"},
+            .inputs = {{"-d", program}, {"--", program}},
+            .out = "A: -d\nB: --\nSame load\n",
+            .err = banner});
+  CheckRun({.args = {"-compare", "a.xex"},
+            .inputs = {{"a.xex", program}},
+            .out = "Missing value for switch 'compare'\n",
+            .status = 1});
+}
+
+TEST(Compare, RefusesWhatWouldWriteOrList) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } refusals[] = {
+      {{"-compare", "a.xex", "b.xex", "-d"}, "-compare cannot be combined with -d\n"},
+      {{"-xa", "-compare", "a.xex", "b.xex"}, "-compare cannot be combined with -xa\n"},
+      {{"-compare", "a.xex", "b.xex", "-xasm"}, "-compare cannot be combined with -xasm\n"},
+      {{"-split", "-compare", "a.xex", "b.xex"}, "-compare cannot be combined with -split\n"},
+      {{"-compare", "a.xex", "b.xex", "-dumps"}, "-compare cannot be combined with -dumps\n"},
+      {{"-compare", "a.xex", "b.xex", "-fingerprint"}, "-compare cannot be combined with -fingerprint\n"},
+      {{"-compare", "a.xex", "b.xex", "out.xex"}, "-compare cannot be combined with the file name out.xex\n"},
+      {{"-fingerprint", "-split", "a.xex"}, "-fingerprint cannot be combined with -split\n"},
+      {{"-fingerprint", "a.xex", "out.xex"}, "-fingerprint cannot be combined with the file name out.xex\n"},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.out);
+    CheckRun({.args = refusal.args,
+              .inputs = {{"a.xex", program}, {"b.xex", program}},
+              .out = refusal.out,
+              .status = 1});
+  }
+  // The other switches change nothing.
+  CheckRun({.args = {"-s", "-gaps", "10", "-dall", "-compare", "a.xex", "b.xex"},
+            .inputs = {{"a.xex", program}, {"b.xex", program}},
+            .out = namesAB + "Same load\n",
+            .err = banner});
+}
+
+class Fingerprint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (digest::Available()) return;
+    const char* missing = "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
+    if (UnderCi()) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+};
+
+std::string Sha256Hex(const Bytes& bytes) {
+  digest::Sha256 sha;
+  sha.Update(bytes);
+  return digest::Hex(sha.Final());
+}
+
+// The example of the manual page, built by hand.
+const Bytes manualExample = LoadFileBuilder().Segment(0x2000, {0xA9, 0x00}).Init(0x2000).Segment(0x2001, {0x01}).Run(0x2000);
+const Bytes manualExampleForm = {'M', 0x00, 0x20, 0x01, 0x20, 0xA9, 0x00, 'I', 0x00, 0x20, 'M',
+                                 0x01, 0x20, 0x01, 0x20, 0x01, 'R',  0x00, 0x20, 'E'};
+
+TEST_F(Fingerprint, OfASmallFixtureByHand) {
+  CheckRun({.args = {"-fingerprint", "in.xex"},
+            .inputs = {{"in.xex", manualExample}},
+            .out = Sha256Hex(manualExampleForm) + "  in.xex\n",
+            .err = banner});
+  // The same load in another layout has the same fingerprint.
+  CheckRun({.args = {"-fingerprint", "in.xex"},
+            .inputs = {{"in.xex", LoadFileBuilder().Run(0x2000).Segment(0x2001, {0x00}).Header().Segment(0x2000, {0xA9})
+                                      .Init(0x2000).Segment(0x2001, {0x01})}},
+            .out = Sha256Hex(manualExampleForm) + "  in.xex\n",
+            .err = banner});
+}
+
+TEST_F(Fingerprint, FaultsNamesAndRefusals) {
+  Bytes stopped = manualExampleForm;
+  stopped.back() = 'F';
+  CheckRun({.args = {"-fingerprint", "in.xex"},
+            .inputs = {{"in.xex", Join({manualExample, {0x00}})}},
+            .out = Sha256Hex(stopped) + "  in.xex\n",
+            .err = banner + "in.xex stops at [0019] Error:  Unexpected end of file in load range start address\n"});
+  // Named as sha256sum names a file with a backslash or a line end in its name.
+  CheckRun({.args = {"-fingerprint", "a\\b\nc"},
+            .inputs = {{"a\\b\nc", LoadFileBuilder()}},
+            .out = std::string(1, '\\').append(Sha256Hex({'E'})).append("  a\\\\b\\nc\n"),
+            .err = banner});
+  CheckRun({.args = {"-fingerprint", "in.xex"},
+            .inputs = {{"in.xex", Bytes{0x00, 0x00}}},
+            .out = "in.xex: Not an Atari 8-bit binary load format file\n",
+            .err = banner,
+            .status = 255});
+  CheckRun({.args = {"-fingerprint"}, .out = usageText, .status = 1});
+}
+
+}  // namespace
