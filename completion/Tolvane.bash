@@ -10,7 +10,7 @@ _Tolvane_switches() {
         allow_chips ac allow_mathrom amr allow_osrom aos
         disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
         disallow_chips dc disallow_mathrom dmr disallow_osrom dos
-        disallow_all dall dumps compare fingerprint
+        disallow_all dall dumps compare fingerprint batch json lint jobs
     )
     for name in "${names[@]}"; do
         [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")
@@ -38,9 +38,9 @@ _Tolvane() {
             ;;
     esac
 
-    # The value of -gaps is a hexadecimal number: there is nothing to offer.
+    # The values of -gaps and -jobs are numbers: there is nothing to offer.
     case $prev in
-        -gaps | /gaps) return 0 ;;
+        -gaps | /gaps | -jobs | /jobs) return 0 ;;
     esac
 
     # After "--" every word is a file name.

@@ -15,7 +15,11 @@
 //   byte 7  bits 0-1 none, -compare source other.xex, -compare other.xex source,
 //           -fingerprint; bit 2 other.xex is the load file with one byte changed,
 //           else cut short; bits 3-7 where, in 32nds of the load file
-//   byte 8- the load file
+//   byte 8  bit 0 -batch, bit 1 -json, bit 2 -lint, bit 3 -jobs (value from byte 9),
+//           bit 4 the names on standard input instead of the command line,
+//           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too
+//   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
+//   byte 10- the load file
 // Missing bytes count as zero.
 //
 // The run takes place in a private directory that the process enters once, so
@@ -24,6 +28,7 @@
 // the artifacts.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -40,7 +45,7 @@
 
 namespace {
 
-constexpr std::size_t switchBytes = 8;
+constexpr std::size_t switchBytes = 10;
 
 struct SwitchName {
   std::string_view name;
@@ -76,6 +81,10 @@ constexpr std::array<std::string_view, 8> destinations{
 };
 // Values as a person might type them, including ones that do not convert.
 constexpr std::array<std::string_view, 8> gapTexts{"0", "1", "10", "FFFF", "1FFFF", "0x10", "zz", "-1"};
+// -jobs values that are refused.
+constexpr std::array<std::string_view, 4> jobTexts{"0", "1025", "2x", ""};
+// The list of names a run reads on standard input.
+constexpr const char* nameListFile = "names.lst";
 
 std::string workDir;
 
@@ -99,6 +108,43 @@ void LeaveWorkDir() {
 
 std::string SwitchText(const SwitchName& name, bool alias, bool slash) {
   return std::string(slash ? "/" : "-") + std::string(alias ? name.alias : name.name);
+}
+
+bool NamesOnInput(const std::array<uint8_t, switchBytes>& choice) { return choice[8] & 0x10; }
+
+// The source, the destination (a second source with -batch) and maybe ".".
+std::vector<std::string> FileNames(const std::array<uint8_t, switchBytes>& choice, const std::string& source) {
+  std::vector<std::string> names{choice[6] & 0x02 ? workDir + "/" + source : source};
+  const std::string_view dest = destinations[choice[1] & 0x07];
+  if (!dest.empty()) names.emplace_back(dest);
+  if (choice[8] & 0x40) names.emplace_back(".");
+  return names;
+}
+
+// Puts the names on standard input as a file; returns the descriptor that
+// keeps the real standard input, or -1.
+int FeedNames(const std::array<uint8_t, switchBytes>& choice, const std::string& source) {
+  const char separator = choice[8] & 0x20 ? '\0' : '\n';
+  FILE* list = std::fopen(nameListFile, "wb");
+  if (list == nullptr) return -1;
+  for (const std::string& name : FileNames(choice, source)) {
+    std::fwrite(name.data(), 1, name.size(), list);
+    std::fputc(separator, list);
+  }
+  std::fclose(list);
+  const int saved = ::dup(STDIN_FILENO);
+  const int fd = ::open(nameListFile, O_RDONLY);
+  if (fd >= 0) {
+    ::dup2(fd, STDIN_FILENO);
+    ::close(fd);
+  }
+  return saved;
+}
+
+void RestoreInput(int saved) {
+  if (saved < 0) return;
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
 }
 
 std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& choice, const std::string& source) {
@@ -135,13 +181,20 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     switches.push_back(query == 1 ? otherFile : source);
   }
   if (query == 3) switches.push_back(text(fingerprintSwitch));
+  if (choice[8] & 0x01) switches.push_back(text({"batch", "batch"}));
+  if (choice[8] & 0x02) switches.push_back(text({"json", "json"}));
+  if (choice[8] & 0x04) switches.push_back(text({"lint", "lint"}));
+  if (choice[8] & 0x08) {
+    switches.push_back(text({"jobs", "jobs"}));
+    switches.emplace_back(choice[9] & 0x80 ? std::string(jobTexts[choice[9] % jobTexts.size()])
+                                           : std::to_string(1 + (choice[9] & 0x03)));
+  }
 
   std::vector<std::string> files;
   if (choice[6] & 0x01) files.emplace_back("--");
-  files.push_back(choice[6] & 0x02 ? workDir + "/" + source : source);
-  const std::string_view dest = destinations[choice[1] & 0x07];
-  if (!dest.empty()) files.emplace_back(dest);
+  for (const std::string& name : FileNames(choice, source)) files.push_back(name);
   if ((query == 1 || query == 2) && !(choice[6] & 0x04)) files.clear();
+  if (NamesOnInput(choice)) files.clear();
 
   std::vector<std::string> args{"Tolvane"};
   const bool switchesLast = choice[1] & 0x10;
@@ -197,9 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  const int savedInput = NamesOnInput(choice) ? FeedNames(choice, source) : -1;
   console::StartCapture();
   RunTolvane(static_cast<int>(args.size()), argv.data());
   console::StopCapture();
+  RestoreInput(savedInput);
   RemoveRunFiles();
   return 0;
 }

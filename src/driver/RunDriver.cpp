@@ -1,14 +1,19 @@
 #include "driver/RunDriver.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/RunSettings.h"
 #include "driver/LoadRuns.h"
+#include "batch/BatchRun.h"
+#include "batch/ReportLines.h"
 #include "driver/Switches.h"
 #include "file/Console.h"
 #include "file/File.h"
@@ -162,12 +167,28 @@ int RunFile(int argc, char** argv) {
     console::Out(runSettings.linePrefix);
     console::Out("Ok!\n");
   }
+  if (runSettings.lint) batch::PrintLintLines(runSettings.sourceName, runSettings.linePrefix);
   return 0;
+}
+
+// -batch takes any number of sources, or none for names on standard input
+// (not from a terminal: there no name was given); -json alone takes one file.
+int RunCollection(int argc, char** argv) {
+  if (argc == 1 && (!runSettings.batch || ::isatty(STDIN_FILENO))) {
+    PrintUsage(usageHeading);
+    return 1;
+  }
+  if (!runSettings.batch && argc > 2) {
+    console::OutF("Too many arguments: %s\n", argv[2]);
+    return 1;
+  }
+  return batch::RunBatch(std::vector<std::string>(argv + 1, argv + argc));
 }
 
 int RunCommandLine(int argc, char** argv) {
   if (!ParseSwitches(argc, argv)) return 1;
   if (LoadQueryAsked()) return RunLoadQuery(argc, argv);
+  if (runSettings.batch || runSettings.json) return RunCollection(argc, argv);
   if (argc == 1) {
     PrintUsage(usageHeading);
     return 1;

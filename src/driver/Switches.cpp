@@ -24,6 +24,7 @@ ArgCursor cursor;
 
 enum class SwitchAction {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
+  Batch, Json, Lint, Jobs,
 };
 
 struct SwitchRow {
@@ -33,7 +34,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 23> switchTable{{
+constexpr std::array<SwitchRow, 27> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -57,6 +58,10 @@ constexpr std::array<SwitchRow, 23> switchTable{{
     {"dumps", "", SwitchAction::Dumps, 0},
     {"compare", "", SwitchAction::Compare, 0},
     {"fingerprint", "", SwitchAction::Fingerprint, 0},
+    {"batch", "", SwitchAction::Batch, 0},
+    {"json", "", SwitchAction::Json, 0},
+    {"lint", "", SwitchAction::Lint, 0},
+    {"jobs", "", SwitchAction::Jobs, 0},
 }};
 
 struct UsageLine {
@@ -64,7 +69,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 23> usageLines{{
+constexpr std::array<UsageLine, 27> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -88,6 +93,10 @@ constexpr std::array<UsageLine, 23> usageLines{{
     {"-dumps", "-dump symbol table"},
     {"-compare A B", "-compare what files A and B load"},
     {"-fingerprint", "-print the SHA-256 fingerprint of the load"},
+    {"-batch", "-check every file named, or named on standard input"},
+    {"-json", "-report as JSON, one object per file"},
+    {"-lint", "-show load warnings"},
+    {"-jobs n", "-files checked in parallel (decimal)"},
 }};
 
 constexpr int usageColumn = 21;
@@ -120,6 +129,22 @@ int ConvertHex(const char* text, int& value) {
   }
   if (!converted) return 0;
   value = static_cast<int>(negative ? 0u - magnitude : magnitude);
+  return 1;
+}
+
+// A count of threads: decimal digits only, 1 to maxJobs.
+constexpr uint32_t maxJobs = 1024;
+
+int ConvertJobCount(const char* text, uint32_t& jobs) {
+  if (*text == '\0') return 0;
+  uint32_t value = 0;
+  for (; *text != '\0'; ++text) {
+    if (*text < '0' || *text > '9') return 0;
+    value = value * 10 + static_cast<uint32_t>(*text - '0');
+    if (value > maxJobs) return 0;
+  }
+  if (value == 0) return 0;
+  jobs = value;
   return 1;
 }
 
@@ -172,6 +197,17 @@ int ApplySwitch(const SwitchRow& row) {
     case SwitchAction::Fingerprint:
       runSettings.fingerprint = 1;
       return 1;
+    case SwitchAction::Batch:
+      runSettings.batch = 1;
+      return 1;
+    case SwitchAction::Json:
+      runSettings.json = 1;
+      return 1;
+    case SwitchAction::Lint:
+      runSettings.lint = 1;
+      return 1;
+    case SwitchAction::Jobs:
+      return ReadJobCount(runSettings.jobs);
   }
   return 0;
 }
@@ -197,18 +233,29 @@ int NextArgIsValue() {
   return IsSwitchCharacter(cursor.currentArg[0]) ? 0 : 1;
 }
 
-int ReadHexValue(int& value) {
+namespace {
+
+// The argument after the current switch, converted; 0, with a message naming
+// the switch, when it is missing or does not convert.
+template <typename Value>
+int ReadSwitchValue(Value& value, int (*convert)(const char*, Value&)) {
   const char* switchText = cursor.currentArg;
   if (!NextArgIsValue()) {
     console::OutF("Missing value for switch '%s'\n", switchText);
     return 0;
   }
-  if (!ConvertHex(cursor.currentArg, value)) {
+  if (!convert(cursor.currentArg, value)) {
     console::OutF("Invalid value for switch '%s': %s\n", switchText, cursor.currentArg);
     return 0;
   }
   return 1;
 }
+
+}  // namespace
+
+int ReadHexValue(int& value) { return ReadSwitchValue(value, ConvertHex); }
+
+int ReadJobCount(uint32_t& jobs) { return ReadSwitchValue(jobs, ConvertJobCount); }
 
 int PrintUsage(const char* heading) {
   if (heading != nullptr) console::OutF("%s\n", heading);

@@ -4,6 +4,8 @@
 // begins with '/', is no switch and names an existing file or directory is a
 // file name, and "--" makes every argument after it a file name.
 
+#include <cstdint>
+
 // Sets the switch fields of runSettings and moves the file names to slots 1 and
 // up of argv, leaving argc at 1 plus their number. Returns 0 when the run must
 // stop (an unknown switch, a missing or unusable -gaps value, -help).
@@ -23,6 +25,8 @@ inline constexpr const char* usageHeading =
 int NextArg();
 int NextArgIsValue();
 int ReadHexValue(int& value);
+// The value of -jobs: a decimal count from 1 to 1024.
+int ReadJobCount(uint32_t& jobs);
 
 // For a switch that takes a file name: the next argument as it stands, whatever
 // its first character. Returns 0, with a message, when there is none.

@@ -65,6 +65,12 @@ struct RunSettings {
   const char* compareFirst = nullptr;   // -compare A B: no report, the two loads compared
   const char* compareSecond = nullptr;
   int32_t fingerprint = 0;              // -fingerprint: the load fingerprint instead of the report
+  // A whole collection: one line (or JSON object) per file, load warnings,
+  // files checked in parallel.
+  int32_t batch = 0;
+  int32_t json = 0;
+  int32_t lint = 0;
+  uint32_t jobs = 0;                 // 0: one a core
 };
 
 extern RunSettings runSettings;

@@ -267,14 +267,15 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     EXPECT_EQ(line[21], '-');
     const std::string text = line.substr(0, line.find(' '));
     ResetRunSettings();
-    // -gaps shows its value as "hexnum", which is none; -compare its files as A and B.
+    // -gaps and -jobs show their values as "hexnum" and "n", which are none;
+    // -compare its files as A and B.
     std::vector<std::string> args{text};
-    if (text == "-gaps") args.push_back("0");
+    if (text == "-gaps" || text == "-jobs") args.push_back("1");
     if (text == "-compare") args.insert(args.end(), {"a.xex", "b.xex"});
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 23);
+  EXPECT_EQ(lineCount, 27);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

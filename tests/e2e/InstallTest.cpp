@@ -89,6 +89,8 @@ const CompletionCase completionCases[] = {
     {"nothing for the value of -gaps", {"Tolvane", "-gaps", ""}, {}},
     {"nor for a value begun", {"Tolvane", "-split", "/gaps", "1"}, {}},
     {"files again after the value", {"Tolvane", "-gaps", "10", "1"}, {"10.xex"}},
+    {"the collection switches", {"Tolvane", "-j"}, {"-jobs", "-json"}},
+    {"nothing for the value of -jobs", {"Tolvane", "-batch", "-jobs", ""}, {}},
     {"only files after a double dash", {"Tolvane", "--", "-d", "he"}, {"hello.xex", "help.txt"}},
     {"no switches after a double dash", {"Tolvane", "--", "-d"}, {}},
     {"the two files of -compare", {"Tolvane", "-compare", "he"}, {"hello.xex", "help.txt"}},
@@ -130,10 +132,11 @@ TEST(Completion, OffersTheSwitchesTheProgramTakes) {
   for (const std::string& name : offered) {
     SCOPED_TRACE(name);
     // With no file named, a switch the program takes leads to the usage (or,
-    // for -gaps, to its missing value); one it does not take is refused.
-    const ProgramResult result = RunTolvane({name}, dir.path());
+    // for -gaps and -jobs, to its missing value; -batch reads the names on
+    // standard input, here none); one it does not take is refused.
+    const ProgramResult result = RunTolvane({name}, dir.path(), {.input = "\n"});
     EXPECT_EQ(result.out.rfind("Invalid switch", 0), std::string::npos) << result.out;
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, name == "-batch" || name == "/batch" ? 0 : 1);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +28,18 @@ ProgramResult RunTolvane(const std::vector<std::string>& args, const std::string
                          const ProgramOptions& options) {
   int outPipe[2];
   int errPipe[2];
+  int inPipe[2] = {-1, -1};
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
+  if (!options.input.empty() && ::pipe(inPipe) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
     if (options.umask) ::umask(*options.umask);
+    if (inPipe[0] >= 0) {
+      ::dup2(inPipe[0], STDIN_FILENO);
+      ::close(inPipe[0]);
+      ::close(inPipe[1]);
+    }
     if (!options.stdoutPath.empty()) {
       const int fd = ::open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(fd, STDOUT_FILENO);
@@ -54,6 +62,20 @@ ProgramResult RunTolvane(const std::vector<std::string>& args, const std::string
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);
+  if (inPipe[0] >= 0) {
+    // The child reads all of its input before it writes; one that stops early
+    // closes the pipe, which must not end the test.
+    ::signal(SIGPIPE, SIG_IGN);
+    ::close(inPipe[0]);
+    std::size_t written = 0;
+    while (written < options.input.size()) {
+      const ssize_t put = ::write(inPipe[1], options.input.data() + written, options.input.size() - written);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      written += static_cast<std::size_t>(put);
+    }
+    ::close(inPipe[1]);
+  }
   ProgramResult result;
   bool outOpen = true;
   bool errOpen = true;

@@ -17,6 +17,7 @@ struct ProgramOptions {
   bool mergeStreams = false;    // standard error into the same pipe as standard output
   std::string stdoutPath = {}; // when set, standard output goes to this file (e.g. /dev/full)
   std::optional<mode_t> umask = {};  // when set, the run's file mode creation mask
+  std::string input = {};       // standard input (empty: the test's own)
 };
 
 ProgramResult RunTolvane(const std::vector<std::string>& args, const std::string& directory,

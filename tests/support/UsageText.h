@@ -26,7 +26,11 @@ inline const std::string usageSwitchList =
     "-disallow_all        -disallows all symbols\n"
     "-dumps               -dump symbol table\n"
     "-compare A B         -compare what files A and B load\n"
-    "-fingerprint         -print the SHA-256 fingerprint of the load\n";
+    "-fingerprint         -print the SHA-256 fingerprint of the load\n"
+    "-batch               -check every file named, or named on standard input\n"
+    "-json                -report as JSON, one object per file\n"
+    "-lint                -show load warnings\n"
+    "-jobs n              -files checked in parallel (decimal)\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"

@@ -1,0 +1,146 @@
+#include "batch/CollectionWalk.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace batch {
+namespace {
+
+std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string Join(const std::string& directory, const std::string& name) {
+  return !directory.empty() && directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+enum class Kind { File, Directory, Skipped, Unreadable };
+
+// What a directory entry is to the walk: links are followed to files only.
+// Most file systems tell regular files and directories in the listing.
+Kind EntryKind(const std::string& path, unsigned char type, std::string& reason) {
+  if (type == DT_REG) return Kind::File;
+  if (type == DT_DIR) return Kind::Directory;
+  if (type != DT_LNK && type != DT_UNKNOWN) return Kind::Skipped;
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    reason = SystemReason(errno);
+    return Kind::Unreadable;
+  }
+  if (S_ISREG(status.st_mode)) return Kind::File;
+  if (S_ISDIR(status.st_mode)) return Kind::Directory;
+  if (!S_ISLNK(status.st_mode)) return Kind::Skipped;
+  // A link that leads nowhere is reported: it stands for a file that is missing.
+  if (::stat(path.c_str(), &status) != 0) {
+    reason = SystemReason(errno);
+    return Kind::Unreadable;
+  }
+  return S_ISREG(status.st_mode) ? Kind::File : Kind::Skipped;
+}
+
+}  // namespace
+
+CollectionWalk::CollectionWalk(std::vector<std::string> sources) : sources(std::move(sources)) {}
+
+bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
+  DIR* directory = ::opendir(path.c_str());
+  if (directory == nullptr) {
+    reason = SystemReason(errno);
+    return false;
+  }
+  Directory level{path, {}, 0};
+  errno = 0;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") level.entries.push_back({std::string(name), entry->d_type});
+  }
+  const int error = errno;
+  ::closedir(directory);
+  if (error != 0) {
+    reason = SystemReason(error);
+    return false;
+  }
+  std::sort(level.entries.begin(), level.entries.end());
+  open.push_back(std::move(level));
+  return true;
+}
+
+bool CollectionWalk::Next(CollectionEntry& entry) {
+  for (;;) {
+    if (open.empty()) {
+      if (nextSource == sources.size()) return false;
+      std::string source = std::move(sources[nextSource++]);
+      struct stat status {};
+      if (::stat(source.c_str(), &status) != 0) {
+        entry = {std::move(source), SystemReason(errno)};
+        return true;
+      }
+      if (!S_ISDIR(status.st_mode)) {
+        entry = {std::move(source), {}};
+        return true;
+      }
+      std::string reason;
+      if (!Enter(source, reason)) {
+        entry = {std::move(source), std::move(reason)};
+        return true;
+      }
+      continue;
+    }
+    Directory& level = open.back();
+    if (level.next == level.entries.size()) {
+      open.pop_back();
+      continue;
+    }
+    const Entry& next = level.entries[level.next++];
+    std::string path = Join(level.path, next.name);
+    std::string reason;
+    switch (EntryKind(path, next.type, reason)) {
+      case Kind::File:
+        entry = {std::move(path), {}};
+        return true;
+      case Kind::Unreadable:
+        entry = {std::move(path), std::move(reason)};
+        return true;
+      case Kind::Directory:
+        if (!Enter(path, reason)) {
+          entry = {std::move(path), std::move(reason)};
+          return true;
+        }
+        break;
+      case Kind::Skipped:
+        break;
+    }
+  }
+}
+
+std::vector<std::string> SplitNameList(std::string_view list) {
+  const char separator = list.find('\0') != std::string_view::npos ? '\0' : '\n';
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find(separator), list.size());
+    if (end > 0) names.emplace_back(list.substr(0, end));
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return names;
+}
+
+bool ReadStandardInput(std::string& text, std::string& reason) {
+  std::array<char, 1 << 16> chunk;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = SystemReason(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace batch

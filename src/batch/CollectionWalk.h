@@ -1,0 +1,52 @@
+#pragma once
+// The files of a collection, in a fixed order: the sources in the order given,
+// each directory walked recursively with its entries in byte order of their
+// names, a subdirectory's files where its name sorts. Only regular files are
+// taken; a symbolic link to a file is followed, one to a directory is not.
+// A source named by the user is followed wherever it points.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+struct CollectionEntry {
+  std::string name;
+  std::string unreadable;  // not empty: the reason this file or directory cannot be read
+};
+
+class CollectionWalk {
+ public:
+  explicit CollectionWalk(std::vector<std::string> sources);
+  // The next file, or a name that could not be read; false after the last.
+  bool Next(CollectionEntry& entry);
+
+ private:
+  struct Entry {
+    std::string name;
+    unsigned char type;  // as readdir tells it, DT_UNKNOWN when it does not
+    bool operator<(const Entry& other) const { return name < other.name; }
+  };
+  struct Directory {
+    std::string path;
+    std::vector<Entry> entries;  // sorted by name
+    std::size_t next = 0;
+  };
+  // Opens a directory for the walk; false, with the reason, when it cannot be listed.
+  bool Enter(const std::string& path, std::string& reason);
+
+  std::vector<std::string> sources;
+  std::size_t nextSource = 0;
+  std::vector<Directory> open;  // the directories being walked, innermost last
+};
+
+// The names a list on standard input holds: separated by NUL bytes when it
+// holds any (find -print0), else one a line. Empty names are skipped.
+std::vector<std::string> SplitNameList(std::string_view list);
+
+// All of standard input; false, with the reason, when it cannot be read.
+bool ReadStandardInput(std::string& text, std::string& reason);
+
+}  // namespace batch

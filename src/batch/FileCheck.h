@@ -1,0 +1,40 @@
+#pragma once
+// One file of a collection, checked: read once into memory, loaded in the
+// model, its warnings found. Safe to run in several threads at once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch/CollectionWalk.h"
+#include "batch/LoadFacts.h"
+#include "batch/LoadWarnings.h"
+#include "load/LoadScan.h"
+
+namespace batch {
+
+enum class Verdict : uint8_t {
+  Sound,        // read to its end: "Ok!"
+  Faulty,       // a fault ends the reading, or no segment follows the header
+  NotLoadFile,  // no $FFFF header
+  Unreadable,
+};
+
+struct FileCheck {
+  std::string name;
+  Verdict verdict = Verdict::Unreadable;
+  std::string unreadable;      // the reason, for Unreadable
+  std::vector<uint8_t> bytes;  // the whole file
+  load::LoadScan scan;
+  LoadFacts facts;
+  std::vector<Warning> warnings;
+  bool repairedDiffers = false;
+};
+
+// The fault of a file that holds the header and nothing else, which the
+// single-file report shows by leaving out "Ok!".
+inline constexpr const char* headerOnlyText = "No segment follows the header";
+
+FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength);
+
+}  // namespace batch

@@ -1,0 +1,134 @@
+#include "batch/JsonReport.h"
+
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "compare/LoadFingerprint.h"
+#include "digest/Digest.h"
+#include "load/LoadModel.h"
+
+namespace batch {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Stable words for the faults, in the order of load::FaultCode (None has none).
+constexpr std::array<std::string_view, 8> faultWords{
+    "", "not-load-file", "end-of-file", "end-in-start-address",
+    "end-in-end-address", "garbage-fill", "invalid-range", "truncated",
+};
+constexpr std::string_view headerOnlyWord = "header-only";
+
+std::string_view VerdictWord(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Sound:
+      return "sound";
+    case Verdict::Faulty:
+      return "faulty";
+    case Verdict::NotLoadFile:
+      return "not-load-file";
+    case Verdict::Unreadable:
+      return "unreadable";
+  }
+  return {};
+}
+
+// A name that is not valid UTF-8 comes out with U+FFFD for its invalid bytes
+// (the dump's replacing handler), so it also gets its exact bytes in hex. The
+// dump that drops invalid bytes and the one that replaces them agree exactly
+// when there are none.
+bool ValidUtf8(const std::string& text) {
+  const Json value = text;
+  return value.dump(-1, ' ', false, Json::error_handler_t::ignore) ==
+         value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void AddName(Json& object, const std::string& name) {
+  object["name"] = name;
+  if (!ValidUtf8(name)) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    object["name_bytes"] = digest::Hex({bytes, name.size()});
+  }
+}
+
+Json Segments(const load::LoadScan& scan) {
+  Json segments = Json::array();
+  for (const load::Segment& segment : scan.segments) {
+    segments.push_back({
+        {"offset", segment.offset},
+        {"first", segment.first},
+        {"last", segment.last},
+        {"length", segment.Length()},
+        {"repeated_header", segment.afterRepeatedHeader},
+        {"run_vector", segment.TouchesRunVector()},
+        {"init_vector", segment.TouchesInitVector()},
+        {"hardware", segment.TouchesHardware()},
+    });
+  }
+  return segments;
+}
+
+Json InitCalls(const LoadFacts& facts) {
+  Json calls = Json::array();
+  for (const InitCall& call : facts.initCalls) calls.push_back({{"address", call.address}, {"segment", call.segment}});
+  return calls;
+}
+
+Json Faults(const FileCheck& check) {
+  Json faults = Json::array();
+  const load::Fault& fault = check.scan.fault;
+  if (check.verdict == Verdict::Faulty && fault.code == load::FaultCode::None) {
+    faults.push_back({{"code", headerOnlyWord}, {"offset", check.bytes.size()}, {"text", headerOnlyText}});
+  } else if (fault.code != load::FaultCode::None) {
+    faults.push_back({{"code", faultWords[static_cast<std::size_t>(fault.code)]}, {"offset", fault.offset}, {"text", fault.text}});
+  }
+  return faults;
+}
+
+Json Warnings(const FileCheck& check) {
+  Json warnings = Json::array();
+  for (const Warning& warning : check.warnings) {
+    warnings.push_back({{"code", WarningWord(warning.code)}, {"offset", warning.offset}, {"text", WarningText(warning)}});
+  }
+  return warnings;
+}
+
+std::string Crc32Text(uint32_t crc) {
+  std::array<char, 9> text;
+  std::snprintf(text.data(), text.size(), "%08x", crc);
+  return text.data();
+}
+
+}  // namespace
+
+bool JsonReportAvailable() { return digest::Available(); }
+
+std::string JsonLine(const FileCheck& check) {
+  Json object = Json::object();
+  AddName(object, check.name);
+  object["verdict"] = VerdictWord(check.verdict);
+  if (check.verdict == Verdict::Unreadable) {
+    object["reason"] = check.unreadable;
+  } else {
+    const bool loadFile = check.verdict != Verdict::NotLoadFile;
+    object["size"] = check.bytes.size();
+    object["crc32"] = Crc32Text(digest::Crc32(check.bytes));
+    const digest::Sha1Value sha1 = digest::Sha1(check.bytes);
+    object["sha1"] = digest::Hex(sha1);
+    // What the file loads, as -fingerprint prints it: the one part of the
+    // report that needs the whole loader model.
+    object["fingerprint"] = loadFile ? Json(digest::Hex(compare::LoadFingerprint(load::LoadInModel(check.bytes))))
+                                     : Json(nullptr);
+    object["segments"] = Segments(check.scan);
+    object["init_calls"] = InitCalls(check.facts);
+    object["run_address"] = check.facts.runAddress ? Json(*check.facts.runAddress) : Json(nullptr);
+    object["faults"] = Faults(check);
+    object["warnings"] = Warnings(check);
+    object["repaired_differs"] = loadFile ? Json(check.repairedDiffers) : Json(nullptr);
+  }
+  return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace batch

@@ -1,0 +1,74 @@
+#pragma once
+// Load warnings: things a sound load file does that often break it on a real
+// machine, or show that it was copied badly. Each has a stable code word and
+// one sentence; the table below is the whole list.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/LoadFacts.h"
+#include "load/LoadScan.h"
+
+namespace batch {
+
+enum class WarningCode : uint8_t {
+  NoStart,
+  RunUnloaded,
+  InitUnloaded,
+  LowMemory,
+  BasicArea,
+  OsArea,
+  HardwareStore,
+  RunBytewise,
+  InitBytewise,
+  ZeroPadding,
+};
+
+struct WarningRow {
+  WarningCode code;
+  std::string_view word;       // the code as the reports show it
+  std::string_view predicate;  // the sentence, after its subject
+};
+
+// In the order of the codes.
+inline constexpr std::array<WarningRow, 10> warningTable{{
+    {WarningCode::NoStart, "no-start", "sets neither a run address nor an init address, so DOS loads it and starts nothing."},
+    {WarningCode::RunUnloaded, "run-unloaded", "lies in no block that the file loads."},
+    {WarningCode::InitUnloaded, "init-unloaded", "lies in no block loaded before DOS calls it."},
+    {WarningCode::LowMemory, "low-memory", "loads into $0700-$1FFF, where DOS 2.x and its buffers live, and may overwrite DOS."},
+    {WarningCode::BasicArea, "basic-area", "loads into $A000-$BFFF, where the BASIC cartridge sits unless BASIC is turned off."},
+    {WarningCode::OsArea, "os-area", "loads into the OS ROM at $C000-$CFFF or $D800-$FFFF, and no PORTB store before it turns the ROM off."},
+    {WarningCode::HardwareStore, "hardware-store", "stores into the hardware registers at $D000-$D7FF, and is not a one-byte PORTB store."},
+    {WarningCode::RunBytewise, "run-bytewise", "loads one byte of the run vector RUNAD alone, so the run address depends on another segment."},
+    {WarningCode::InitBytewise, "init-bytewise", "loads one byte of the init vector INITAD alone, so DOS calls an address whose other byte is left from before."},
+    {WarningCode::ZeroPadding, "zero-padding", "read as $0000-$0000 segments: padding to the end of a disk sector, not part of the program."},
+}};
+
+// The areas the warnings watch, from the memory map of DOS 2.x and the OS.
+inline constexpr uint16_t dosFirst = 0x0700;   // DOS 2.x from here up to MEMLO, which stays below $2000
+inline constexpr uint16_t dosLast = 0x1FFF;
+inline constexpr uint16_t basicFirst = 0xA000;  // the left cartridge, BASIC on the XL/XE
+inline constexpr uint16_t basicLast = 0xBFFF;
+inline constexpr uint16_t osLowFirst = 0xC000;  // XL/XE OS ROM below the hardware registers
+inline constexpr uint16_t osLowLast = 0xCFFF;
+inline constexpr uint16_t osHighFirst = 0xD800;  // floating point and OS ROM
+inline constexpr uint16_t osHighLast = 0xFFFF;
+
+struct Warning {
+  WarningCode code = WarningCode::NoStart;
+  uint32_t offset = 0;  // the file offset of the segment it is about (0 for the whole file)
+  std::string subject;  // "Segment 0700-07FF", "Run address 3000", ...
+};
+
+std::string_view WarningWord(WarningCode code);
+// The sentence: the subject, a blank and the predicate.
+std::string WarningText(const Warning& warning);
+
+// The warnings of a load read up to its end or its fault, in file order of
+// the segments they are about, then those about the whole file.
+std::vector<Warning> FindWarnings(const load::LoadScan& scan, const LoadFacts& facts);
+
+}  // namespace batch

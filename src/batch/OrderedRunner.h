@@ -1,0 +1,36 @@
+#pragma once
+// Work on a stream of items in several threads, with the results handed on in
+// the order of the items, whatever order the threads finish in. At most a
+// window of eight items a thread is in flight, so memory does not grow with
+// the length of the stream.
+
+#include <functional>
+#include <string>
+
+#include "batch/CollectionWalk.h"
+#include "batch/FileCheck.h"
+
+namespace batch {
+
+// The window, in items a thread: enough that the threads seldom wait for the
+// calling thread to hand out work or take results, which costs more than
+// checking a small file.
+inline constexpr std::size_t itemsPerThread = 8;
+
+// What the report keeps of a checked file.
+struct FileReport {
+  Verdict verdict = Verdict::Unreadable;
+  bool warned = false;
+  std::string text;  // its lines, or its JSON object
+};
+
+struct RunnerCalls {
+  std::function<bool(CollectionEntry&)> next;                  // the next item; false after the last
+  std::function<FileReport(CollectionEntry&)> work;            // in any thread
+  std::function<void(const FileReport&)> emit;                 // in the calling thread, in item order
+};
+
+// With one job everything runs in the calling thread.
+void RunInOrder(unsigned jobs, const RunnerCalls& calls);
+
+}  // namespace batch

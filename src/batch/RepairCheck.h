@@ -1,0 +1,14 @@
+#pragma once
+// Whether the repaired load file would differ from the file: it is the same
+// exactly when the repair merges, cuts and moves nothing.
+
+#include <cstdint>
+
+#include "load/LoadScan.h"
+
+namespace batch {
+
+// For a file that is a load file; gapLength as -gaps gives it.
+bool RepairedDiffers(const load::LoadScan& scan, uint16_t gapLength);
+
+}  // namespace batch

@@ -1,0 +1,93 @@
+// The walk over a collection: sources in the order given, directories in byte
+// order, regular files only, links followed to files and not to directories,
+// and the names of a list on standard input.
+
+#include "batch/CollectionWalk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+// "name" for a file, "name: reason" for one that cannot be read.
+std::vector<std::string> Walk(std::vector<std::string> sources) {
+  batch::CollectionWalk walk(std::move(sources));
+  std::vector<std::string> seen;
+  batch::CollectionEntry entry;
+  while (walk.Next(entry)) seen.push_back(entry.unreadable.empty() ? entry.name : entry.name + ": " + entry.unreadable);
+  return seen;
+}
+
+class CollectionWalkTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.File("tree/sub/deeper"));
+    fs::create_directories(dir.File("tree/empty"));
+    for (const char* name : {"tree/b.xex", "tree/B.xex", "tree/sub/z.xex", "tree/sub/a b.xex",
+                             "tree/sub/deeper/x.xex", "tree/sub.xex", "outside.xex"}) {
+      dir.Write(name, {0xFF, 0xFF});
+    }
+    fs::create_symlink("../outside.xex", dir.File("tree/link-to-file"));
+    fs::create_symlink("sub", dir.File("tree/link-to-dir"));
+    fs::create_symlink("nowhere", dir.File("tree/dangling"));
+    ASSERT_EQ(::mkfifo(dir.File("tree/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir("/"), 0); }
+  TempDir dir;
+};
+
+TEST_F(CollectionWalkTree, DirectoriesInByteOrderWithSubdirectoriesInPlace) {
+  EXPECT_EQ(Walk({"tree"}), (std::vector<std::string>{
+                                "tree/B.xex",
+                                "tree/b.xex",
+                                "tree/dangling: No such file or directory",
+                                "tree/link-to-file",
+                                "tree/sub/a b.xex",
+                                "tree/sub/deeper/x.xex",
+                                "tree/sub/z.xex",
+                                "tree/sub.xex",
+                            }));
+}
+
+TEST_F(CollectionWalkTree, SourcesInTheOrderGiven) {
+  EXPECT_EQ(Walk({"tree/sub/", "missing.xex", "outside.xex", "tree/fifo", "tree/link-to-dir/deeper"}),
+            (std::vector<std::string>{
+                "tree/sub/a b.xex",
+                "tree/sub/deeper/x.xex",
+                "tree/sub/z.xex",
+                "missing.xex: No such file or directory",
+                "outside.xex",
+                "tree/fifo",  // named, so passed on: reading it tells what it is
+                "tree/link-to-dir/deeper/x.xex",
+            }));
+}
+
+TEST_F(CollectionWalkTree, DirectoryThatCannotBeListed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists every directory";
+  ASSERT_EQ(::chmod("tree/sub", 0), 0);
+  const std::vector<std::string> seen = Walk({"tree/sub"});
+  ASSERT_EQ(::chmod("tree/sub", 0700), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"tree/sub: Permission denied"}));
+}
+
+TEST(CollectionWalk, NameListsByLineOrByNul) {
+  EXPECT_EQ(batch::SplitNameList("a.xex\nwith blank.xex\n\nlast"),
+            (std::vector<std::string>{"a.xex", "with blank.xex", "last"}));
+  // One NUL makes every line end part of a name.
+  EXPECT_EQ(batch::SplitNameList(std::string("two\nlines\0plain\0\0", 17)),
+            (std::vector<std::string>{"two\nlines", "plain"}));
+  EXPECT_EQ(batch::SplitNameList(""), std::vector<std::string>{});
+  EXPECT_EQ(batch::SplitNameList("\n\n"), std::vector<std::string>{});
+}
+
+}  // namespace

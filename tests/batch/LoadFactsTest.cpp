@@ -1,0 +1,97 @@
+// The facts the collection check reads of a load agree with the loader model:
+// init calls, whether each lands in loaded memory, the run address, and the
+// PORTB stores, on files of every shape and on random ones.
+
+#include "batch/LoadFacts.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "load/LoadModel.h"
+#include "support/LoadFileBuilder.h"
+
+namespace {
+
+// The same facts, read off the model's events and memory.
+batch::LoadFacts FactsOfTheModel(const Bytes& file) {
+  const load::Load model = load::LoadInModel(file);
+  batch::LoadFacts facts;
+  load::LoadReplay replay(model);
+  while (replay.Next()) {
+    const load::LoadEvent& event = *replay.Event();
+    if (event.kind == load::EventKind::InitCall) {
+      facts.initCalls.push_back({event.first, event.segment, replay.CurrentLoaded()[event.first]});
+    } else if (event.first <= batch::portb && batch::portb <= event.last) {
+      facts.portbStores.push_back(event.segment);
+    }
+  }
+  facts.runAddress = model.runAddress;
+  facts.runLoaded = model.runAddress && model.loaded[*model.runAddress];
+  return facts;
+}
+
+void ExpectAgreement(const Bytes& file) {
+  const batch::LoadFacts expected = FactsOfTheModel(file);
+  const batch::LoadFacts facts = batch::ReadLoadFacts(load::ScanLoadFile(file), file);
+  ASSERT_EQ(facts.initCalls.size(), expected.initCalls.size());
+  for (std::size_t index = 0; index < facts.initCalls.size(); ++index) {
+    SCOPED_TRACE("init call " + std::to_string(index));
+    EXPECT_EQ(facts.initCalls[index].address, expected.initCalls[index].address);
+    EXPECT_EQ(facts.initCalls[index].segment, expected.initCalls[index].segment);
+    EXPECT_EQ(facts.initCalls[index].loaded, expected.initCalls[index].loaded);
+  }
+  EXPECT_EQ(facts.runAddress, expected.runAddress);
+  EXPECT_EQ(facts.runLoaded, expected.runLoaded);
+  EXPECT_EQ(facts.portbStores, expected.portbStores);
+}
+
+const Bytes rts = {0x60};
+
+TEST(LoadFacts, AgreeWithTheModelOnShapes) {
+  const std::vector<Bytes> files = {
+      LoadFileBuilder().Segment(0x2000, rts).Run(0x2000),
+      LoadFileBuilder().Init(0x3000).Segment(0x3000, rts).Init(0x3000).Run(0x4000),
+      LoadFileBuilder().Segment(0x02E3, {0x30}).Segment(0x02E2, {0x00}).Segment(0x02E1, {0x30}),
+      LoadFileBuilder().Segment(0x02DE, {0xEA, 0xEA, 0x00, 0x20, 0x00, 0x30, 0x60}),
+      LoadFileBuilder().Segment(0x02E0, {0x00, 0x20}).Init(0x02E0),  // RUNAD is no memory
+      LoadFileBuilder().Filled(0xCF00, 0x200, 0x60).Init(0xD000).Init(0xCFFF),
+      LoadFileBuilder().Segment(0xD301, {0xFE}).Segment(0xD300, {0, 0xFF}).Segment(0xD800, rts).Init(0xD800),
+      LoadFileBuilder().RawSegment(0x0000, 0xFFFF, Bytes(0x10000, 0x02)),
+      LoadFileBuilder().Segment(0x0000, {0}).Init(0x0000),  // $0000-$0000 loads nothing
+      LoadFileBuilder().Segment(0x2000, rts).RawSegment(0x3000, 0x30FF, rts),
+      LoadFileBuilder(),
+      TextBytes("MZ"),
+  };
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    SCOPED_TRACE("file " + std::to_string(index));
+    ExpectAgreement(files[index]);
+  }
+}
+
+// Segments near the places where the rules change: the vectors, the hardware
+// registers and PORTB, the ends of memory.
+TEST(LoadFacts, AgreeWithTheModelOnRandomFiles) {
+  std::mt19937 random(7);
+  const std::vector<uint16_t> places = {0x0000, 0x02DE, 0x02E0, 0x02E1, 0x02E2, 0x02E3, 0x2000,
+                                        0xCFFE, 0xD000, 0xD300, 0xD301, 0xD7FF, 0xD800, 0xFFF0};
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    LoadFileBuilder file;
+    const int segments = static_cast<int>(random() % 12);
+    for (int segment = 0; segment < segments; ++segment) {
+      const uint16_t first = static_cast<uint16_t>(places[random() % places.size()] + random() % 4);
+      const auto length = static_cast<int>(1 + random() % 8);
+      if (first + length > 0x10000) continue;
+      Bytes data(static_cast<std::size_t>(length));
+      for (uint8_t& byte : data) byte = static_cast<uint8_t>(random());
+      file.Segment(first, data);
+      if (random() % 10 == 0) file.Header();
+    }
+    if (random() % 5 == 0) file.Raw(Bytes(random() % 12, 0));
+    ExpectAgreement(file);
+  }
+}
+
+}  // namespace

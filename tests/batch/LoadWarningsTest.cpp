@@ -1,0 +1,131 @@
+// Load warnings: the table's invariants, and each warning on the smallest file
+// that shows it.
+
+#include "batch/LoadWarnings.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/LoadFileBuilder.h"
+
+namespace {
+
+TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
+  std::set<std::string_view> words;
+  for (std::size_t index = 0; index < batch::warningTable.size(); ++index) {
+    const batch::WarningRow& row = batch::warningTable[index];
+    SCOPED_TRACE(std::string(row.word));
+    EXPECT_EQ(static_cast<std::size_t>(row.code), index);
+    EXPECT_TRUE(words.insert(row.word).second) << "word used twice";
+    ASSERT_FALSE(row.word.empty());
+    for (const char c : row.word) EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '-') << "word of lower-case letters and dashes";
+    ASSERT_FALSE(row.predicate.empty());
+    EXPECT_TRUE(std::islower(static_cast<unsigned char>(row.predicate.front()))) << "the sentence goes on from its subject";
+    EXPECT_EQ(row.predicate.back(), '.');
+    EXPECT_EQ(row.predicate.find('\n'), std::string_view::npos);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(batch::WarningCode::ZeroPadding) + 1, batch::warningTable.size());
+}
+
+std::vector<batch::Warning> Warnings(const Bytes& file) {
+  const load::LoadScan scan = load::ScanLoadFile(file);
+  return batch::FindWarnings(scan, batch::ReadLoadFacts(scan, file));
+}
+
+std::vector<std::string> Words(const Bytes& file) {
+  std::vector<std::string> words;
+  for (const batch::Warning& warning : Warnings(file)) {
+    words.emplace_back(batch::WarningWord(warning.code));
+  }
+  return words;
+}
+
+struct WarningCase {
+  const char* title;
+  Bytes file;
+  std::vector<std::string> words;  // in file order
+};
+
+const Bytes rts = {0x60};
+
+const WarningCase cases[] = {
+    {"run address into a loaded block", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000), {}},
+    {"init call into a loaded block", LoadFileBuilder().Segment(0x3000, rts).Init(0x3000), {}},
+    {"no run or init address", LoadFileBuilder().Segment(0x2000, rts), {"no-start"}},
+    {"header only", LoadFileBuilder(), {"no-start"}},
+    {"run address outside every block", LoadFileBuilder().Segment(0x2000, rts).Run(0x3000), {"run-unloaded"}},
+    {"init call before its block is loaded",
+     LoadFileBuilder().Init(0x3000).Segment(0x3000, rts).Run(0x3000),
+     {"init-unloaded"}},
+    {"page 6 is free", LoadFileBuilder().Segment(0x0600, rts).Run(0x0600), {}},
+    {"DOS area", LoadFileBuilder().Segment(0x1FFF, rts).Run(0x1FFF), {"low-memory"}},
+    {"DOS area from page 7", LoadFileBuilder().Filled(0x0600, 0x101, 0x60).Run(0x0600), {"low-memory"}},
+    {"BASIC area", LoadFileBuilder().Segment(0x2000, rts).Segment(0xBFFF, rts).Run(0x2000), {"basic-area"}},
+    {"OS ROM below the registers", LoadFileBuilder().Segment(0xCFFF, rts).Run(0xCFFF), {"os-area"}},
+    {"OS ROM above the registers", LoadFileBuilder().Segment(0x2000, rts).Segment(0xD800, rts).Run(0x2000), {"os-area"}},
+    {"OS ROM after a PORTB store",
+     LoadFileBuilder().Segment(0xD301, {0xFE}).Segment(0xC000, rts).Run(0xC000),
+     {}},
+    {"PORTB store after the OS ROM block",
+     LoadFileBuilder().Segment(0xC000, rts).Segment(0xD301, {0xFE}).Run(0xC000),
+     {"os-area"}},
+    {"hardware register other than PORTB",
+     LoadFileBuilder().Segment(0x2000, rts).Segment(0xD01A, {0x00}).Run(0x2000),
+     {"hardware-store"}},
+    {"PORTB and the next register", LoadFileBuilder().Segment(0xD301, {0xFE, 0x00}).Segment(0x2000, rts).Run(0x2000),
+     {"hardware-store"}},
+    {"run vector a byte at a time",
+     LoadFileBuilder().Segment(0x2000, rts).Segment(0x02E0, {0x00}).Segment(0x02E1, {0x20}),
+     {"run-bytewise", "run-bytewise"}},
+    {"init vector a byte at a time",
+     LoadFileBuilder().Segment(0x2000, rts).Segment(0x02E3, {0x20}).Segment(0x02E2, {0x00}),
+     {"init-bytewise", "init-bytewise"}},
+    {"init vector a byte at a time, the other byte 0",
+     LoadFileBuilder().Segment(0x2000, rts).Segment(0x02E2, {0x00}).Segment(0x02E3, {0x20}),
+     {"init-bytewise", "init-unloaded", "init-bytewise"}},
+    {"zero padding", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000).Raw(Bytes(10, 0)), {"zero-padding"}},
+    {"warnings up to a fault", LoadFileBuilder().Segment(0x0800, rts).RawSegment(0x3000, 0x30FF, rts),
+     {"low-memory", "no-start"}},
+    {"no load file", TextBytes("MZ"), {}},
+};
+
+TEST(LoadWarnings, EachOnASmallFile) {
+  for (const WarningCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(Words(c.file), c.words);
+  }
+}
+
+TEST(LoadWarnings, SentencesNameWhatTheyAreAbout) {
+  const auto texts = [](const Bytes& file) {
+    std::vector<std::string> texts;
+    for (const batch::Warning& warning : Warnings(file)) {
+      texts.push_back(batch::WarningText(warning));
+    }
+    return texts;
+  };
+  EXPECT_EQ(texts(LoadFileBuilder().Filled(0x0700, 0x10, 0x60).Run(0x3000)),
+            (std::vector<std::string>{
+                "Segment 0700-070F loads into $0700-$1FFF, where DOS 2.x and its buffers live, and may overwrite DOS.",
+                "Run address 3000 lies in no block that the file loads."}));
+  EXPECT_EQ(texts(LoadFileBuilder().Segment(0x2000, rts).Run(0x2000).Raw(Bytes(15, 0))),
+            (std::vector<std::string>{"15 zero bytes after the last segment read as $0000-$0000 segments: padding to "
+                                      "the end of a disk sector, not part of the program."}));
+  EXPECT_EQ(texts(LoadFileBuilder().Segment(0x2000, rts)),
+            (std::vector<std::string>{
+                "The file sets neither a run address nor an init address, so DOS loads it and starts nothing."}));
+}
+
+// The offset of a warning is that of the segment it is about.
+TEST(LoadWarnings, OffsetsPointAtTheSegment) {
+  const Bytes file = LoadFileBuilder().Segment(0x2000, rts).Segment(0xA000, rts).Run(0x2000);
+  const std::vector<batch::Warning> warnings = Warnings(file);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].offset, 7u);
+}
+
+}  // namespace

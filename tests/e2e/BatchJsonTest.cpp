@@ -1,0 +1,291 @@
+// -json: one object per file, parsed back with the JSON library and checked
+// field by field; names that are no UTF-8; whether the repaired file differs,
+// against the repair itself; and the manual page's schema.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Documents.h"
+#include "RunCase.h"
+#include "support/ExternalTool.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const Bytes rts = {0x60};
+const Bytes sound = LoadFileBuilder().Segment(0x2000, rts).Run(0x2000);
+const Bytes truncated = LoadFileBuilder().RawSegment(0x2000, 0x20FF, Bytes(0x80, 0xEA));
+
+// Every object of a JSON Lines text; a line that does not parse fails the test.
+std::vector<Json> Objects(const std::string& text) {
+  std::vector<Json> objects;
+  for (const std::string& line : SplitLines(text)) {
+    Json object = Json::parse(line, nullptr, false);
+    EXPECT_FALSE(object.is_discarded()) << line;
+    objects.push_back(std::move(object));
+  }
+  return objects;
+}
+
+// A build without the JSON library or the digests has no -json:
+//   if (auto missing = JsonMissing()) { if (UnderCi()) FAIL() << *missing; GTEST_SKIP() << *missing; }
+std::optional<std::string> JsonMissing() {
+  TempDir dir;
+  dir.Write("in.xex", sound);
+  if (RunTolvane({"-json", "in.xex"}, dir.path()).status != 1) return std::nullopt;
+  return "this build has no -json (Debian: nlohmann-json3-dev, libssl-dev, zlib1g-dev); test skipped";
+}
+
+std::vector<std::string> Keys(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
+const std::vector<std::string> loadFileKeys = {"name",     "verdict",    "size",        "crc32",  "sha1",
+                                               "fingerprint", "segments", "init_calls", "run_address", "faults",
+                                               "warnings", "repaired_differs"};
+
+Json Segment(uint32_t offset, uint16_t first, uint16_t last, bool run, bool init, bool hardware,
+             bool repeated = false) {
+  return {{"offset", offset},  {"first", first},         {"last", last},       {"length", last - first + 1},
+          {"repeated_header", repeated}, {"run_vector", run}, {"init_vector", init}, {"hardware", hardware}};
+}
+
+TEST(BatchJson, SoundFile) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  const ProgramResult result = RunOnFile(sound, {"-json"});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), 1u);
+  const Json& file = objects[0];
+  EXPECT_EQ(Keys(file), loadFileKeys);
+  EXPECT_EQ(file["name"], "in.xex");
+  EXPECT_EQ(file["verdict"], "sound");
+  EXPECT_EQ(file["size"], 13);
+  EXPECT_EQ(file["crc32"], "03b30c3b");
+  EXPECT_EQ(file["sha1"], "e8359f124626f73f8a4fbffb1e1b85080cf9838a");
+  // As -fingerprint prints it.
+  const ProgramResult fingerprint = RunOnFile(sound, {"-fingerprint"});
+  EXPECT_EQ(file["fingerprint"].get<std::string>() + "  in.xex\n", fingerprint.out);
+  EXPECT_EQ(file["segments"], Json::array({Segment(2, 0x2000, 0x2000, false, false, false),
+                                           Segment(7, 0x02E0, 0x02E1, true, false, false)}));
+  EXPECT_EQ(file["init_calls"], Json::array());
+  EXPECT_EQ(file["run_address"], 0x2000);
+  EXPECT_EQ(file["faults"], Json::array());
+  EXPECT_EQ(file["warnings"], Json::array());
+  EXPECT_EQ(file["repaired_differs"], false);
+}
+
+TEST(BatchJson, FaultyFile) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  const ProgramResult result =
+      RunOnFile(Join({sound, LoadFileBuilder(false).RawSegment(0x2000, 0x20FF, Bytes(0x80, 0xEA))}), {"-json"});
+  EXPECT_EQ(result.status, 2);
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), 1u);
+  const Json& file = objects[0];
+  EXPECT_EQ(file["verdict"], "faulty");
+  EXPECT_EQ(file["segments"], Json::array({Segment(2, 0x2000, 0x2000, false, false, false),
+                                           Segment(7, 0x02E0, 0x02E1, true, false, false)}));
+  EXPECT_EQ(file["faults"], Json::array({{{"code", "truncated"},
+                                          {"offset", 13},
+                                          {"text", "Truncated file:  missing data in load block (0080 bytes missing)"}}}));
+  EXPECT_EQ(file["run_address"], 0x2000);
+  EXPECT_EQ(file["repaired_differs"], true);
+}
+
+TEST(BatchJson, WarnedFileWithInitCalls) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  const Bytes file = LoadFileBuilder().Segment(0x0800, rts).Init(0x0800).Segment(0xD301, {0xFE}).Segment(0x3000, rts).Init(0x3000);
+  const ProgramResult result = RunOnFile(file, {"-json"});
+  EXPECT_EQ(result.status, 0);
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), 1u);
+  const Json& object = objects[0];
+  EXPECT_EQ(object["verdict"], "sound");
+  EXPECT_EQ(object["segments"], Json::array({Segment(2, 0x0800, 0x0800, false, false, false),
+                                             Segment(7, 0x02E2, 0x02E3, false, true, false),
+                                             Segment(13, 0xD301, 0xD301, false, false, true),
+                                             Segment(18, 0x3000, 0x3000, false, false, false),
+                                             Segment(23, 0x02E2, 0x02E3, false, true, false)}));
+  EXPECT_EQ(object["init_calls"], Json::array({{{"address", 0x0800}, {"segment", 1}}, {{"address", 0x3000}, {"segment", 4}}}));
+  EXPECT_EQ(object["run_address"], nullptr);
+  EXPECT_EQ(object["warnings"],
+            Json::array({{{"code", "low-memory"},
+                          {"offset", 2},
+                          {"text", "Segment 0800-0800 loads into $0700-$1FFF, where DOS 2.x and its buffers live, and "
+                                   "may overwrite DOS."}}}));
+  EXPECT_EQ(object["repaired_differs"], false);
+}
+
+TEST(BatchJson, HeaderOnlyNotLoadAndUnreadableFiles) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  TempDir dir;
+  dir.Write("header.xex", {0xFF, 0xFF});
+  dir.Write("text.txt", TextBytes("MZ"));
+  const ProgramResult result = RunTolvane({"-json", "-batch", "header.xex", "text.txt", "missing.xex"}, dir.path());
+  EXPECT_EQ(result.err, "Files: 3, sound: 0, with warnings: 0, faulty: 1, not load files: 1, unreadable: 1\n");
+  EXPECT_EQ(result.status, 255);
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), 3u);
+
+  EXPECT_EQ(objects[0]["verdict"], "faulty");
+  EXPECT_EQ(objects[0]["faults"],
+            Json::array({{{"code", "header-only"}, {"offset", 2}, {"text", "No segment follows the header"}}}));
+  EXPECT_EQ(objects[0]["repaired_differs"], false);
+
+  const Json& text = objects[1];
+  EXPECT_EQ(Keys(text), loadFileKeys);
+  EXPECT_EQ(text["verdict"], "not-load-file");
+  EXPECT_EQ(text["size"], 2);
+  EXPECT_EQ(text["fingerprint"], nullptr);
+  EXPECT_EQ(text["segments"], Json::array());
+  EXPECT_EQ(text["run_address"], nullptr);
+  EXPECT_EQ(text["faults"],
+            Json::array({{{"code", "not-load-file"}, {"offset", 0}, {"text", "Not an Atari 8-bit binary load format file"}}}));
+  EXPECT_EQ(text["warnings"], Json::array());
+  EXPECT_EQ(text["repaired_differs"], nullptr);
+
+  EXPECT_EQ(objects[2], (Json{{"name", "missing.xex"}, {"verdict", "unreadable"}, {"reason", "No such file or directory"}}));
+}
+
+// Names are JSON strings; one that is no UTF-8 has U+FFFD for each byte that
+// is not, and its exact bytes in hex as name_bytes.
+TEST(BatchJson, NamesWithBlanksLineEndsAndBytesThatAreNoUtf8) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  TempDir dir;
+  const std::vector<std::string> names = {"with blank.xex", "two\nlines.xex", "tab\there \"quoted\".xex",
+                                          "caf\xE9.xex", "\xC3\xA9t\xC3\xA9.xex"};
+  std::string list;
+  for (const std::string& name : names) {
+    dir.Write(name, sound);
+    list += name + std::string(1, '\0');
+  }
+  const ProgramResult result = RunTolvane({"-batch", "-json"}, dir.path(), {.input = list});
+  EXPECT_EQ(result.status, 0);
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), names.size());
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(objects[index]["verdict"], "sound");
+    if (index == 3) continue;
+    EXPECT_EQ(objects[index]["name"], names[index]);
+    EXPECT_FALSE(objects[index].contains("name_bytes"));
+  }
+  EXPECT_EQ(objects[3]["name"], "caf\xEF\xBF\xBD.xex");
+  EXPECT_EQ(objects[3]["name_bytes"], "636166e92e786578");
+  EXPECT_EQ(Keys(objects[3])[1], "name_bytes");
+}
+
+struct RepairCase {
+  const char* title;
+  Bytes file;
+  std::vector<std::string> switches;
+};
+
+// Each file either comes back from the repair as it is, or not.
+const RepairCase repairCases[] = {
+    {"sound, run vector last", sound, {}},
+    {"run vector first", LoadFileBuilder().Run(0x2000).Segment(0x2000, rts), {}},
+    {"run vector twice", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000).Run(0x2000), {}},
+    {"run vector bytewise", LoadFileBuilder().Segment(0x2000, rts).Segment(0x02E0, {0}).Segment(0x02E1, {0x20}), {}},
+    {"repeated header", LoadFileBuilder().Segment(0x2000, rts).Header().Segment(0x3000, rts), {}},
+    {"zero padding", Join({sound, Bytes(5, 0)}), {}},
+    {"adjoining segments", LoadFileBuilder().Segment(0x2000, rts).Segment(0x2001, rts), {}},
+    {"adjoining in reverse", LoadFileBuilder().Segment(0x2001, rts).Segment(0x2000, rts), {}},
+    {"overlapping segments", LoadFileBuilder().Filled(0x2000, 16, 1).Filled(0x2008, 16, 2), {}},
+    {"separate segments", LoadFileBuilder().Segment(0x2000, rts).Segment(0x2002, rts).Segment(0x1FFE, rts), {}},
+    {"adjoining across an init call",
+     LoadFileBuilder().Segment(0x3000, rts).Init(0x3000).Segment(0x3001, rts).Init(0x3001), {}},
+    {"init vector with data after it", LoadFileBuilder().Segment(0x02E2, {0x00, 0x30, 1, 2, 3}).Segment(0x3000, rts), {}},
+    {"init vector and a block after it",
+     LoadFileBuilder().Segment(0x3000, rts).Segment(0x02E4, {1}).Init(0x3000), {}},
+    {"adjoining around a hardware store",
+     LoadFileBuilder().Segment(0x2000, rts).Segment(0xD301, {0xFE}).Segment(0x2001, rts), {}},
+    {"hardware store between far blocks",
+     LoadFileBuilder().Segment(0x2000, rts).Segment(0xD01A, {0}).Segment(0x3000, rts).Run(0x2000), {}},
+    {"block before the run vector", LoadFileBuilder().Filled(0x02D0, 16, 0).Run(0x2000), {}},
+    {"run vector with data around it", LoadFileBuilder().Segment(0x02DF, {0, 0, 0x20, 0}).Segment(0x2000, rts), {}},
+    {"gap without -gaps", LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x0505, 0x10, 2), {}},
+    {"gap with -gaps", LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x0505, 0x10, 2), {"-gaps", "10"}},
+    {"gap wider than -gaps", LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x0515, 0x10, 2), {"-gaps", "10"}},
+    {"header only", Bytes{0xFF, 0xFF}, {}},
+    {"faulty", Join({sound, Bytes{0x00}}), {}},
+};
+
+TEST(BatchJson, RepairedDiffersAsTheRepairDoes) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  for (const RepairCase& c : repairCases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    dir.Write("in.xex", c.file);
+    std::vector<std::string> repair = c.switches;
+    repair.insert(repair.end(), {"in.xex", "out.xex"});
+    ASSERT_EQ(RunTolvane(repair, dir.path()).status, 0);
+    const bool differs = dir.Read("out.xex") != c.file;
+    std::vector<std::string> json = c.switches;
+    json.insert(json.end(), {"-json", "in.xex"});
+    const std::vector<Json> objects = Objects(RunTolvane(json, dir.path()).out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["repaired_differs"], differs);
+  }
+}
+
+// The manual page's schema names every field, fault and warning code.
+TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  const std::string page = RepositoryText("Tolvane.1");
+  TempDir dir;
+  dir.Write("sound.xex", sound);
+  dir.Write("odd\xE9.xex", truncated);
+  const ProgramResult result = RunTolvane({"-json", "-batch", "-jobs", "1", "."}, dir.path());
+  std::vector<std::string> words;
+  for (const Json& object : Objects(result.out)) {
+    for (const std::string& key : Keys(object)) words.push_back(key);
+    for (const Json& segment : object["segments"]) {
+      for (const std::string& key : Keys(segment)) words.push_back(key);
+    }
+  }
+  words.insert(words.end(), {"reason", "address", "segment", "code", "offset", "text", "sound", "faulty",
+                             "not-load-file", "unreadable", "header-only", "end-of-file", "end-in-start-address",
+                             "end-in-end-address", "garbage-fill", "invalid-range", "truncated", "no-start",
+                             "run-unloaded", "init-unloaded", "low-memory", "basic-area", "os-area",
+                             "hardware-store", "run-bytewise", "init-bytewise", "zero-padding"});
+  for (const std::string& word : words) {
+    // In troff a minus is written "\-".
+    std::string written;
+    for (const char c : word) written += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(".B " + written + "\n"), std::string::npos) << word;
+  }
+}
+
+}  // namespace

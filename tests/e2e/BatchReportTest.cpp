@@ -1,0 +1,287 @@
+// -batch and -lint as a user meets them: the line forms of the text report,
+// the summary, the exit statuses, names from standard input, directory trees,
+// files that cannot be read, and the same report whatever the parallelism.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "RunCase.h"
+#include "support/TempDir.h"
+#include "support/UsageText.h"
+
+namespace {
+
+const Bytes rts = {0x60};
+const Bytes sound = LoadFileBuilder().Segment(0x2000, rts).Run(0x2000);
+const Bytes noStart = LoadFileBuilder().Segment(0x2000, rts);                  // 1 warning
+const Bytes lowAndNoStart = LoadFileBuilder().Segment(0x0800, rts);            // 2 warnings
+const Bytes truncated = LoadFileBuilder().RawSegment(0x2000, 0x20FF, Bytes(0x80, 0xEA));
+const Bytes headerOnly = {0xFF, 0xFF};
+const Bytes notLoad = TextBytes("MZ");
+
+std::string Summary(int files, int sound, int warned, int faulty, int notLoad, int unreadable) {
+  return "Files: " + std::to_string(files) + ", sound: " + std::to_string(sound) +
+         ", with warnings: " + std::to_string(warned) + ", faulty: " + std::to_string(faulty) +
+         ", not load files: " + std::to_string(notLoad) + ", unreadable: " + std::to_string(unreadable) + "\n";
+}
+
+TEST(BatchReport, EveryLineFormAndTheSummary) {
+  CheckRun({.args = {"-batch", "sound.xex", "one.xex", "two.xex", "cut.xex", "header.xex", "text.txt", "missing.xex"},
+            .inputs = {{"sound.xex", sound},
+                       {"one.xex", noStart},
+                       {"two.xex", lowAndNoStart},
+                       {"cut.xex", truncated},
+                       {"header.xex", headerOnly},
+                       {"text.txt", notLoad}},
+            .out = "sound.xex: Ok!\n"
+                   "one.xex: Ok! (1 warning)\n"
+                   "two.xex: Ok! (2 warnings)\n"
+                   "cut.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n"
+                   "header.xex: Error:  No segment follows the header\n"
+                   "text.txt: Not an Atari 8-bit binary load format file\n"
+                   "missing.xex: unreadable: No such file or directory\n",
+            .err = Summary(7, 3, 2, 2, 1, 1),
+            .status = 255});
+}
+
+TEST(BatchReport, LintAddsALineForEachWarning) {
+  CheckRun({.args = {"-batch", "-lint", "two.xex", "sound.xex"},
+            .inputs = {{"two.xex", lowAndNoStart}, {"sound.xex", sound}},
+            .out = "two.xex: Ok! (2 warnings)\n"
+                   "two.xex: Lint :  low-memory: Segment 0800-0800 loads into $0700-$1FFF, where DOS 2.x and its "
+                   "buffers live, and may overwrite DOS.\n"
+                   "two.xex: Lint :  no-start: The file sets neither a run address nor an init address, so DOS "
+                   "loads it and starts nothing.\n"
+                   "sound.xex: Ok!\n",
+            .err = Summary(2, 2, 1, 0, 0, 0)});
+}
+
+// The batch line of a file is the line that -silent prints for it, but for
+// the count of warnings.
+TEST(BatchReport, LinesAreThoseOfSilent) {
+  const LoadFileBuilder four = LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4});
+  const std::vector<Bytes> files = {
+      sound,
+      LoadFileBuilder(four).Header().Segment(0x3000, rts),
+      LoadFileBuilder(four).Header(),
+      LoadFileBuilder(four).Raw({0xFF}),
+      LoadFileBuilder(four).Word(0x3000),
+      LoadFileBuilder(four).Word(0x3000).Raw({0x30}),
+      LoadFileBuilder(four).Raw(Bytes(16, 0x1A)),
+      LoadFileBuilder().RawSegment(0x2000, 0x1FFF, Bytes(250, 0)),
+      truncated,
+      LoadFileBuilder().Segment(0x02E1, {0x20}).Segment(0x02E0, {0x00}).Segment(0x2000, rts),
+      Bytes{},
+      Bytes{0xFF},
+      notLoad,
+  };
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    SCOPED_TRACE("file " + std::to_string(index));
+    const ProgramResult silent = RunOnFile(files[index], {"-silent"});
+    const ProgramResult batch = RunOnFile(files[index], {"-batch"});
+    EXPECT_EQ(std::regex_replace(batch.out, std::regex(R"( \(\d+ warnings?\))"), ""), silent.out);
+    EXPECT_EQ(batch.status, silent.out == "in.xex: Ok!\n" ? 0 : 2);
+  }
+}
+
+struct StatusCase {
+  const char* title;
+  std::map<std::string, Bytes> files;
+  std::vector<std::string> args;
+  int status;
+};
+
+const StatusCase statusCases[] = {
+    {"all sound", {{"a.xex", sound}, {"b.xex", sound}}, {"a.xex", "b.xex"}, 0},
+    {"warnings are no fault", {{"a.xex", sound}, {"b.xex", lowAndNoStart}}, {"a.xex", "b.xex"}, 0},
+    {"a faulty file", {{"a.xex", sound}, {"b.xex", truncated}}, {"a.xex", "b.xex"}, 2},
+    {"a header-only file", {{"a.xex", headerOnly}}, {"a.xex"}, 2},
+    {"a file that is no load file", {{"a.xex", sound}, {"b.txt", notLoad}}, {"a.xex", "b.txt"}, 2},
+    {"a file that cannot be read", {{"a.xex", truncated}}, {"a.xex", "missing.xex"}, 255},
+    {"an empty directory", {}, {"."}, 0},
+};
+
+TEST(BatchReport, ExitStatuses) {
+  for (const StatusCase& c : statusCases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+    std::vector<std::string> args = {"-batch"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunTolvane(args, dir.path()).status, c.status);
+  }
+}
+
+struct RefusalCase {
+  std::vector<std::string> args;
+  std::string out;
+};
+
+const RefusalCase refusals[] = {
+    {{"-batch", "-split", "in.xex"}, "-batch cannot be used with -split: it writes nothing but the report\n"},
+    {{"-batch", "-d", "in.xex"}, "-batch cannot be used with -d: it writes nothing but the report\n"},
+    {{"-xa", "-batch", "in.xex"}, "-batch cannot be used with -xa: it writes nothing but the report\n"},
+    {{"-batch", "-xasm", "in.xex"}, "-batch cannot be used with -xasm: it writes nothing but the report\n"},
+    {{"-batch", "-dumps", "in.xex"}, "-batch cannot be used with -dumps: it writes nothing but the report\n"},
+    {{"-json", "-dis", "in.xex"}, "-json cannot be used with -d: it writes nothing but the report\n"},
+    {{"-batch", "-jobs"}, "Missing value for switch 'jobs'\n"},
+    {{"-batch", "-jobs", "-lint", "in.xex"}, "Missing value for switch 'jobs'\n"},
+    {{"-batch", "-jobs", "0", "in.xex"}, "Invalid value for switch 'jobs': 0\n"},
+    {{"-batch", "-jobs", "4x", "in.xex"}, "Invalid value for switch 'jobs': 4x\n"},
+    {{"-batch", "-jobs", "1025", "in.xex"}, "Invalid value for switch 'jobs': 1025\n"},
+    {{"-batch", "-jobs", "", "in.xex"}, "Invalid value for switch 'jobs': \n"},
+    {{"-json", "in.xex", "out.xex"}, "Too many arguments: out.xex\n"},
+    {{"-json"}, usageText},
+};
+
+TEST(BatchReport, CommandLineErrors) {
+  for (const RefusalCase& c : refusals) {
+    SCOPED_TRACE(c.out);
+    CheckRun({.args = c.args, .inputs = {{"in.xex", sound}}, .out = c.out, .status = 1});
+  }
+}
+
+TEST(BatchReport, NamesFromStandardInputByLine) {
+  TempDir dir;
+  dir.Write("a.xex", sound);
+  dir.Write("with blanks.xex", truncated);
+  const ProgramResult result = RunTolvane({"-batch"}, dir.path(), {.input = "a.xex\nwith blanks.xex\n\nnone.xex\n"});
+  EXPECT_EQ(result.out,
+            "a.xex: Ok!\n"
+            "with blanks.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n"
+            "none.xex: unreadable: No such file or directory\n");
+  EXPECT_EQ(result.err, Summary(3, 1, 0, 1, 0, 1));
+  EXPECT_EQ(result.status, 255);
+}
+
+// A name may hold a line end or bytes that are no UTF-8: given by NUL, as
+// find -print0 writes them, it is read whole; the line shows control
+// characters as "?" and other bytes as they are.
+TEST(BatchReport, NamesFromStandardInputByNul) {
+  TempDir dir;
+  const std::string lineEnd = "two\nlines.xex";
+  const std::string latin1 = "caf\xE9.xex";
+  dir.Write(lineEnd, sound);
+  dir.Write(latin1, noStart);
+  const std::string list = lineEnd + std::string(1, '\0') + latin1 + std::string(1, '\0') + "sub dir" + std::string(1, '\0');
+  std::filesystem::create_directory(dir.File("sub dir"));
+  dir.Write("sub dir/x.xex", sound);
+  const ProgramResult result = RunTolvane({"-batch"}, dir.path(), {.input = list});
+  EXPECT_EQ(result.out, "two?lines.xex: Ok!\n" + latin1 + ": Ok! (1 warning)\nsub dir/x.xex: Ok!\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(BatchReport, DirectoryTreeByAbsolutePath) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("games/b/c"));
+  dir.Write("games/b/c/deep.xex", sound);
+  dir.Write("games/b.xex", truncated);
+  dir.Write("games/a.xex", sound);
+  dir.Write("games/b/z.xex", notLoad);
+  std::filesystem::create_symlink("b/c", dir.File("games/link"));
+  const std::string root = dir.File("games");
+  const ProgramResult result = RunTolvane({"-batch", root}, dir.path());
+  EXPECT_EQ(result.out, root + "/a.xex: Ok!\n" + root + "/b/c/deep.xex: Ok!\n" + root +
+                            "/b/z.xex: Not an Atari 8-bit binary load format file\n" + root +
+                            "/b.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n");
+  EXPECT_EQ(result.status, 2);
+}
+
+TEST(BatchReport, FilesThatCannotBeRead) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("gone.xex", dir.File("dangling.xex"));
+  // Sparse: no disk space for a file over 2 GiB.
+  const int fd = ::open(dir.File("huge.xex").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, (off_t{1} << 31) + 1), 0);
+  ::close(fd);
+  const ProgramResult result = RunTolvane({"-batch", "pipe", "dangling.xex", "huge.xex", "."}, dir.path());
+  EXPECT_EQ(result.out,
+            "pipe: unreadable: not a regular file\n"
+            "dangling.xex: unreadable: No such file or directory\n"
+            "huge.xex: unreadable: larger than 2 GiB\n"
+            "./dangling.xex: unreadable: No such file or directory\n"
+            "./huge.xex: unreadable: larger than 2 GiB\n");
+  EXPECT_EQ(result.status, 255);
+}
+
+TEST(BatchReport, FileWithoutReadPermission) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  dir.Write("locked.xex", sound);
+  ASSERT_EQ(::chmod(dir.File("locked.xex").c_str(), 0), 0);
+  const ProgramResult result = RunTolvane({"-batch", "locked.xex"}, dir.path());
+  EXPECT_EQ(result.out, "locked.xex: unreadable: Permission denied\n");
+  EXPECT_EQ(result.status, 255);
+}
+
+// A collection of every kind of file, many more than threads.
+void WriteMixedCollection(const TempDir& dir) {
+  const std::vector<Bytes> kinds = {sound, noStart, lowAndNoStart, truncated, headerOnly, notLoad,
+                                    LoadFileBuilder().Filled(0x2000, 0x4000, 0xEA).Run(0x2000)};
+  for (int index = 0; index < 240; ++index) {
+    const std::string folder = "set" + std::to_string(index % 5);
+    std::filesystem::create_directories(dir.File(folder));
+    dir.Write(folder + "/file" + std::to_string(index) + ".xex", kinds[static_cast<std::size_t>(index) % kinds.size()]);
+  }
+}
+
+TEST(BatchReport, SameOutputForEveryJobCount) {
+  TempDir dir;
+  WriteMixedCollection(dir);
+  const ProgramResult one = RunTolvane({"-batch", "-lint", "-jobs", "1", "."}, dir.path());
+  EXPECT_EQ(one.status, 2);
+  EXPECT_EQ(one.err, Summary(240, 138, 69, 68, 34, 0));
+  for (const char* jobs : {"2", "8", "64"}) {
+    SCOPED_TRACE(jobs);
+    const ProgramResult many = RunTolvane({"-batch", "-lint", "-jobs", jobs, "."}, dir.path());
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(many.status, one.status);
+  }
+}
+
+const std::string lowMemoryLint =
+    "Lint :  low-memory: Segment 0800-0800 loads into $0700-$1FFF, where DOS 2.x and its buffers live, and may "
+    "overwrite DOS.\n";
+const std::string noStartLint =
+    "Lint :  no-start: The file sets neither a run address nor an init address, so DOS loads it and starts "
+    "nothing.\n";
+
+TEST(BatchReport, LintInTheReportOfOneFile) {
+  CheckRun({.args = {"-lint", "in.xex"},
+            .inputs = {{"in.xex", lowAndNoStart}},
+            .out = "Binary file:  in.xex\n[0002] Block:  0800-0800 (0001)\nOk!\n" + lowMemoryLint + noStartLint,
+            .err = banner});
+  // Assembler source: the warnings are comments too.
+  const ProgramResult xa = RunOnFile(lowAndNoStart, {"-xa", "-lint"});
+  EXPECT_EQ(xa.out.substr(xa.out.size() - 5 - lowMemoryLint.size() - noStartLint.size() - 2),
+            ";Ok!\n;" + lowMemoryLint + ";" + noStartLint);
+  // The name line that -silent leaves open for a header-only file is ended.
+  CheckRun({.args = {"-silent", "-lint", "in.xex"},
+            .inputs = {{"in.xex", headerOnly}},
+            .out = "in.xex: \n" + noStartLint,
+            .err = banner});
+  CheckRun({.args = {"-silent", "-lint", "in.xex"},
+            .inputs = {{"in.xex", truncated}},
+            .out = "in.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n" + noStartLint,
+            .err = banner});
+  // Nothing to add for a sound file without warnings or a file that is no load file.
+  CheckRun({.args = {"-s", "-lint", "in.xex"}, .inputs = {{"in.xex", sound}}, .out = "in.xex: Ok!\n", .err = banner});
+  CheckRun({.args = {"-lint", "in.xex"},
+            .inputs = {{"in.xex", notLoad}},
+            .out = "in.xex: Not an Atari 8-bit binary load format file\n",
+            .err = banner,
+            .status = 255});
+}
+
+}  // namespace
