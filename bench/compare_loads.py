@@ -85,8 +85,8 @@ print("%-46s %10s %10s" % ("command", "ms", "peak KiB"))
 for name, what in (("many", "3M one-byte segments, 1.5M init calls"), ("large", "256 segments of 64 KiB")):
     print("-- %s.xex: %d bytes, %s" % (name, os.path.getsize(name + ".xex"), what))
     silent = median_ms(["-silent", name + ".xex"])
-    for args in (["-silent", name + ".xex"],
-                 ["-compare", name + ".xex", name + "-copy.xex"],
+    print("%-46s %10.1f %10d" % ("-silent " + name + ".xex", silent, peak_kib(["-silent", name + ".xex"])))
+    for args in (["-compare", name + ".xex", name + "-copy.xex"],
                  ["-compare", name + ".xex", name + "-changed.xex"],
                  ["-fingerprint", name + ".xex"],
                  [name + ".xex", "repaired.xex"]):

@@ -25,7 +25,6 @@ std::string Byte(uint8_t value) {
 
 std::string Range(uint32_t first, uint32_t last) { return first == last ? Word(first) : Word(first) + "-" + Word(last); }
 
-
 std::string KindName(EventKind kind) { return kind == EventKind::InitCall ? "init call" : "hardware store"; }
 
 std::string EventText(const LoadEvent* event) {

@@ -9,9 +9,9 @@
 // switched (PORTB stores are recorded as hardware stores, nothing more), and
 // the vectors are not memory: RUNAD is the run address alone, since the
 // repaired file writes the run vector last, and INITAD is the address of each
-// init call (the loader sets it anew for every segment; a byte no segment
-// stored reads as 0). $0000-$0000 segments load nothing and $D000-$D7FF is not
-// memory: a store there is an event of its own.
+// init call (the word the segments stored there, as the report shows it; a
+// byte no segment stored reads as 0). $0000-$0000 segments load nothing and
+// $D000-$D7FF is not memory: a store there is an event of its own.
 
 #include <array>
 #include <bitset>

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <map>
 
-#include "XaAssembly.h"
 #include "SameLoad.h"
+#include "XaAssembly.h"
 
 namespace {
 
