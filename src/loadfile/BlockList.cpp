@@ -87,9 +87,16 @@ void LowerFromEntry(Serial& earliest, Serial entry, Serial listStart) {
 // touches a handful of vertices.
 constexpr int32_t fanOutBits = 4;
 constexpr int32_t fanOut = 1 << fanOutBits;
-constexpr int32_t levelCount = 5;
-constexpr std::array<int32_t, levelCount> levelStart{0x00000, 0x10000, 0x11000, 0x11100, 0x11110};
-constexpr int32_t vertexCount = 0x11111;
+constexpr int32_t levelCount = 16 / fanOutBits + 1;
+// Where each level's vertices start, one level after the other, and past the
+// last one the number of vertices.
+constexpr std::array<int32_t, levelCount + 1> levelStart = [] {
+  std::array<int32_t, levelCount + 1> starts{};
+  for (int32_t level = 1; level <= levelCount; ++level)
+    starts[level] = starts[level - 1] + (addressSpaceSize >> (fanOutBits * (level - 1)));
+  return starts;
+}();
+constexpr int32_t vertexCount = levelStart[levelCount];
 
 constexpr int32_t Vertex(int32_t level, int32_t address) {
   return levelStart[level] + (address >> (fanOutBits * level));
