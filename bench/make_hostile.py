@@ -81,8 +81,8 @@ def walked(size):
 
 def switching(size):
     # Far apart, so that they share few vertices of the index; clear of the
-    # vectors and the hardware registers.
-    # A one-byte $XYXY segment could read as garbage fill at the end.
+    # vectors and the hardware registers, and of the $XYXY segments that could
+    # read as garbage fill at the end.
     count = walked_block_limit() + 1
     addresses = [0x1000 + n * (0xB000 // count) for n in range(count)]
     addresses = [a + 2 if (a >> 8) == (a & 0xFF) else a for a in addresses]
