@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the three load files of bench/hostile, each of about the same size.
+"""Writes the load files of bench/hostile, each of about the same size.
 
 plain        one-byte segments, all at $2000
 fill         one-byte segments at every other address from $0002 to $FFFE,
@@ -7,14 +7,28 @@ fill         one-byte segments at every other address from $0002 to $FFFE,
              31,741 blocks in the list; then one-byte segments at $FFFE,
              which only the last of those blocks takes
 alternating  a one-byte code segment at $2000 and an init vector, in turn
+walked       the longest list that is walked rather than indexed: one-byte
+             segments at every other address from $2000, then one-byte
+             segments that only the last of them takes
+switching    groups of one-byte segments spread over memory, each group one
+             block longer than a walked list and closed by an init vector,
+             so that every group is indexed and the index cleared
 
 usage: make_hostile.py DIR [MEGABYTES]
 """
 import os
+import re
 import struct
 import sys
 
 HEADER = b"\xff\xff"
+INIT_VECTOR = struct.pack("<HHH", 0x02E2, 0x02E3, 0x2000)
+
+
+def walked_block_limit():
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "loadfile", "BlockList.h")
+    with open(header) as text:
+        return int(re.search(r"walkedBlockLimit = (\d+);", text.read()).group(1))
 
 
 def segment(first, data):
@@ -55,8 +69,28 @@ def fill(size):
 
 
 def alternating(size):
-    pair = segment(0x2000, b"\x60") + segment(0x02E2, struct.pack("<H", 0x2000))
+    pair = segment(0x2000, b"\x60") + INIT_VECTOR
     return HEADER + pair * ((size - len(HEADER)) // len(pair))
+
+
+def walked(size):
+    head = HEADER + b"".join(segment(0x2000 + 2 * n, b"\xea") for n in range(walked_block_limit()))
+    taken = segment(0x2000 + 2 * (walked_block_limit() - 1), b"\x60")
+    return head + taken * ((size - len(head)) // len(taken))
+
+
+def switching(size):
+    # Far apart, so that they share few vertices of the index; clear of the
+    # vectors and the hardware registers, and of the $XYXY segments that could
+    # read as garbage fill at the end.
+    count = walked_block_limit() + 1
+    addresses = [0x1000 + n * (0xB000 // count) for n in range(count)]
+    addresses = [a + 2 if (a >> 8) == (a & 0xFF) else a for a in addresses]
+    group = b"".join(segment(address, b"\xea") for address in addresses) + INIT_VECTOR
+    return HEADER + group * ((size - len(HEADER)) // len(group))
+
+
+SHAPES = (("plain", plain), ("fill", fill), ("alternating", alternating), ("walked", walked), ("switching", switching))
 
 
 def main():
@@ -64,7 +98,7 @@ def main():
         sys.exit(__doc__.strip().splitlines()[-1])
     directory = sys.argv[1]
     size = int(float(sys.argv[2]) * 1024 * 1024) if len(sys.argv) == 3 else 16 * 1024 * 1024
-    for name, make in (("plain", plain), ("fill", fill), ("alternating", alternating)):
+    for name, make in SHAPES:
         with open(os.path.join(directory, name + ".xex"), "wb") as out:
             out.write(make(size))
 

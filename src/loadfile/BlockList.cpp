@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "settings/RunSettings.h"
@@ -48,11 +50,11 @@ MergeRule RuleFor(const BlockRange& node, int32_t first, int32_t last) {
 }
 
 // A hostile file can fill the list with 32,768 one-byte blocks and then send
-// millions of segments that only the last of them takes, so the earliest node
-// that takes a range is found through two indexes over the address space
-// instead of a walk, by node number. Until the flush nodes only grow, so index
-// entries are only ever lowered, and the flush undoes just the entries that
-// were set.
+// millions of segments that only the last of them takes, so in a long list the
+// earliest node that takes a range is found through two indexes over the
+// address space instead of a walk. A short list is walked: a file of an init
+// vector after every segment or two makes millions of lists of a node or two,
+// and indexing each would cost more than walking it.
 //
 // Rules 2 to 6 take a node exactly when it meets F-1..L+1: a node ending at F-1
 // or starting at L+1 adjoins, and any other node meeting the range overlaps it
@@ -60,118 +62,142 @@ MergeRule RuleFor(const BlockRange& node, int32_t first, int32_t last) {
 // below $BFFF and ends in max($03FF, F-gapLength)..F-2, and so never a node
 // that one of the others takes. The earliest candidate of the two is the node,
 // and the rules, tried on it alone, tell which one takes it.
+//
+// The indexes name nodes by serial: nodes are counted from 1 across all lists,
+// so that an entry below the serial of the list's first node is left from an
+// earlier list and counts as empty. A flush then has nothing to clear, and the
+// tables start as zero pages that a run which merges little never touches.
+// Until the flush nodes only grow, so entries are only ever lowered.
+using Serial = uint64_t;
+constexpr Serial noSerial = UINT64_MAX;
 
+// Returns whether the entry changed.
+bool LowerEntry(Serial& entry, Serial serial, Serial listStart) {
+  if (entry >= listStart && entry <= serial) return false;
+  entry = serial;
+  return true;
+}
+
+void LowerFromEntry(Serial& earliest, Serial entry, Serial listStart) {
+  earliest = std::min(earliest, entry >= listStart ? entry : noSerial);
+}
+
+// The address space as a tree of 16-way vertices, a level of 65,536 addresses
+// at the bottom and the root at the top: a short range, the common one, then
+// touches a handful of vertices.
+constexpr int32_t fanOutBits = 4;
+constexpr int32_t fanOut = 1 << fanOutBits;
+constexpr int32_t levelCount = 16 / fanOutBits + 1;
+// Where each level's vertices start, one level after the other, and past the
+// last one the number of vertices.
+constexpr std::array<int32_t, levelCount + 1> levelStart = [] {
+  std::array<int32_t, levelCount + 1> starts{};
+  for (int32_t level = 1; level <= levelCount; ++level)
+    starts[level] = starts[level - 1] + (addressSpaceSize >> (fanOutBits * (level - 1)));
+  return starts;
+}();
+constexpr int32_t vertexCount = levelStart[levelCount];
+
+constexpr int32_t Vertex(int32_t level, int32_t address) {
+  return levelStart[level] + (address >> (fanOutBits * level));
+}
+
+// Calls visit(vertex, level) for the fewest vertices that tile first..last.
+template <typename Visit>
+void ForEachTile(int32_t first, int32_t last, Visit visit) {
+  int32_t low = first;
+  int32_t high = last + 1;
+  for (int32_t level = 0; low < high; ++level) {
+    const int32_t wholeLow = (low + fanOut - 1) & -fanOut;
+    const int32_t wholeHigh = high & -fanOut;
+    if (wholeLow >= wholeHigh) {
+      // No whole vertex of the level above lies inside.
+      for (int32_t index = low; index < high; ++index) visit(levelStart[level] + index, level);
+      return;
+    }
+    for (int32_t index = low; index < wholeLow; ++index) visit(levelStart[level] + index, level);
+    for (int32_t index = wholeHigh; index < high; ++index) visit(levelStart[level] + index, level);
+    low = wholeLow >> fanOutBits;
+    high = wholeHigh >> fanOutBits;
+  }
+}
+
+// For every address, the earliest node covering it. A range is stored at the
+// vertices that tile it (whole, above the addresses) and at them and all their
+// ancestors (some), without pushing anything down. An ancestor of a tile is not
+// inside the range, so it holds an end of it: the ancestors are those of the
+// two ends.
+struct CoverIndex {
+  std::array<Serial, vertexCount> some;                       // a node covers part of the vertex
+  std::array<Serial, vertexCount - addressSpaceSize> whole;  // a node covers all of the vertex
+};
+
+void Cover(CoverIndex& index, int32_t first, int32_t last, Serial serial, Serial listStart) {
+  // A vertex whose some holds the node already has it in all its ancestors.
+  for (int32_t level = 1; level < levelCount && LowerEntry(index.some[Vertex(level, first)], serial, listStart);
+       ++level) {
+  }
+  for (int32_t level = 1; level < levelCount && LowerEntry(index.some[Vertex(level, last)], serial, listStart);
+       ++level) {
+  }
+  ForEachTile(first, last, [&](int32_t vertex, int32_t level) {
+    LowerEntry(index.some[vertex], serial, listStart);
+    if (level > 0) LowerEntry(index.whole[vertex - addressSpaceSize], serial, listStart);
+  });
+}
+
+// The earliest node covering any address of first..last.
+Serial EarliestCovering(const CoverIndex& index, int32_t first, int32_t last, Serial listStart) {
+  Serial earliest = noSerial;
+  // A node stored above the tiling covers a whole vertex that holds an end.
+  for (int32_t level = 1; level < levelCount; ++level) {
+    LowerFromEntry(earliest, index.whole[Vertex(level, first) - addressSpaceSize], listStart);
+    LowerFromEntry(earliest, index.whole[Vertex(level, last) - addressSpaceSize], listStart);
+  }
+  ForEachTile(first, last,
+              [&](int32_t vertex, int32_t) { LowerFromEntry(earliest, index.some[vertex], listStart); });
+  return earliest;
+}
+
+// For every address, the earliest node that ended there and may be gap filled
+// (starts at or below $BFFF, which stays so), in a binary tree whose vertex
+// holds the earliest of its leaves: a gap fill may reach back across most of
+// the address space. A node that grew past an address keeps its entry there:
+// when a gap fill could reach the old end, the node either ends within the
+// reach now or meets the range, and is taken either way.
 constexpr int32_t leaves = addressSpaceSize;  // tree vertices 1..2*leaves-1, leaf of address a at leaves+a
 
-// An index entry holds a node number plus one, so that 0 is "no node": the
-// tables then start as zero pages that a run which merges little never touches,
-// instead of 1.5 MB to fill before every run.
-using IndexEntry = uint32_t;
-constexpr IndexEntry emptyEntry = 0;
+using EndIndex = std::array<Serial, 2 * leaves>;
 
-void Lower(NodeNumber& earliest, NodeNumber number) {
-  if (number < earliest) earliest = number;
-}
-
-void LowerFromEntry(NodeNumber& earliest, IndexEntry entry) {
-  if (entry != emptyEntry) Lower(earliest, NodeNumber{entry - 1});
-}
-
-void LowerEntry(IndexEntry& entry, NodeNumber number) {
-  if (entry == emptyEntry || number + 1 < entry) entry = number + 1;
-}
-
-// For every address, the smallest number of a node covering it. A range is
-// stored at the vertices that tile it (whole) and at all their ancestors
-// (some), without pushing anything down.
-struct CoverIndex {
-  std::array<IndexEntry, 2 * leaves> whole;  // a node covers all of the vertex
-  std::array<IndexEntry, 2 * leaves> some;   // a node covers part of the vertex
-  std::vector<int32_t> setVertices;          // since the last flush
-};
-
-void LowerSome(CoverIndex& index, int32_t vertex, NodeNumber number) {
-  if (index.some[vertex] == emptyEntry) index.setVertices.push_back(vertex);
-  LowerEntry(index.some[vertex], number);
-}
-
-void Cover(CoverIndex& index, int32_t first, int32_t last, NodeNumber number) {
-  for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
-    if (low & 1) {
-      LowerEntry(index.whole[low], number);
-      LowerSome(index, low++, number);
-    }
-    if (high & 1) {
-      LowerEntry(index.whole[--high], number);
-      LowerSome(index, high, number);
-    }
+void AddEnding(EndIndex& index, int32_t address, Serial serial, Serial listStart) {
+  for (int32_t vertex = leaves + address; vertex > 0 && LowerEntry(index[vertex], serial, listStart); vertex >>= 1) {
   }
-  // Every ancestor of a tiling vertex lies on the path of one of the two ends.
-  for (int32_t vertex = (leaves + first) >> 1; vertex > 0; vertex >>= 1) LowerSome(index, vertex, number);
-  for (int32_t vertex = (leaves + last) >> 1; vertex > 0; vertex >>= 1) LowerSome(index, vertex, number);
 }
 
-// The smallest number of a node covering any address of first..last.
-NodeNumber EarliestCovering(const CoverIndex& index, int32_t first, int32_t last) {
-  NodeNumber earliest = noNode;
-  // A node stored above the tiling covers a whole vertex that holds an end.
-  for (int32_t vertex = (leaves + first) >> 1; vertex > 0; vertex >>= 1) LowerFromEntry(earliest, index.whole[vertex]);
-  for (int32_t vertex = (leaves + last) >> 1; vertex > 0; vertex >>= 1) LowerFromEntry(earliest, index.whole[vertex]);
+Serial EarliestEnding(const EndIndex& index, int32_t first, int32_t last, Serial listStart) {
+  Serial earliest = noSerial;
   for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
-    if (low & 1) LowerFromEntry(earliest, index.some[low++]);
-    if (high & 1) LowerFromEntry(earliest, index.some[--high]);
+    if (low & 1) LowerFromEntry(earliest, index[low++], listStart);
+    if (high & 1) LowerFromEntry(earliest, index[--high], listStart);
   }
   return earliest;
 }
 
-void ClearCovers(CoverIndex& index) {
-  for (const int32_t vertex : index.setVertices) {
-    index.whole[vertex] = emptyEntry;
-    index.some[vertex] = emptyEntry;
-  }
-  index.setVertices.clear();
-}
-
-// For every address, the smallest number of a node that ended there since the
-// flush and may be gap filled (starts at or below $BFFF, which stays so). A
-// node that grew past an address keeps its entry there: when a gap fill could
-// reach the old end, the node either ends within the reach now or meets the
-// range, and is taken either way.
-struct EndIndex {
-  std::array<IndexEntry, 2 * leaves> earliest;
-  std::vector<int32_t> setVertices;  // since the last flush
-};
-
-void AddEnding(EndIndex& index, int32_t address, NodeNumber number) {
-  for (int32_t vertex = leaves + address; vertex > 0; vertex >>= 1) {
-    IndexEntry& entry = index.earliest[vertex];
-    if (entry != emptyEntry && entry <= number + 1) break;
-    if (entry == emptyEntry) index.setVertices.push_back(vertex);
-    entry = number + 1;
-  }
-}
-
-NodeNumber EarliestEnding(const EndIndex& index, int32_t first, int32_t last) {
-  NodeNumber earliest = noNode;
-  for (int32_t low = leaves + first, high = leaves + last + 1; low < high; low >>= 1, high >>= 1) {
-    if (low & 1) LowerFromEntry(earliest, index.earliest[low++]);
-    if (high & 1) LowerFromEntry(earliest, index.earliest[--high]);
-  }
-  return earliest;
-}
-
-void ClearEndings(EndIndex& index) {
-  for (const int32_t vertex : index.setVertices) index.earliest[vertex] = emptyEntry;
-  index.setVertices.clear();
-}
-
+// Each index is built when first needed, from the nodes as they are then: the
+// covers once the list grows past walkedBlockLimit, the endings at the first
+// gap fill looked for.
 struct BlockIndex {
   std::vector<BlockRange*> nodes;  // by number, so in list order
+  Serial listStart = 1;            // the serial of nodes[0]
+  bool covered = false;
+  bool ended = false;
   CoverIndex covers;
   EndIndex endings;
 };
 
 BlockIndex blockIndex;
+
+Serial SerialOf(NodeNumber number) { return blockIndex.listStart + number; }
 
 bool MayGapFill(const BlockRange& node) { return node.first <= gapFillHighestFirst; }
 
@@ -179,32 +205,91 @@ bool MayGapFill(const BlockRange& node) { return node.first <= gapFillHighestFir
 // was flushed (or dropped with the settings) starts a new one.
 void ForgetFlushedBlocks() {
   if (runSettings.blockList != nullptr || blockIndex.nodes.empty()) return;
+  blockIndex.listStart += blockIndex.nodes.size();
   blockIndex.nodes.clear();
-  ClearCovers(blockIndex.covers);
-  ClearEndings(blockIndex.endings);
+  blockIndex.covered = false;
+  blockIndex.ended = false;
 }
 
-void IndexNewNode(BlockRange& node) {
+void CoverNode(int32_t first, int32_t last, NodeNumber number) {
+  Cover(blockIndex.covers, first, last, SerialOf(number), blockIndex.listStart);
+}
+
+void EndNode(const BlockRange& node, NodeNumber number) {
+  if (MayGapFill(node)) AddEnding(blockIndex.endings, node.last, SerialOf(number), blockIndex.listStart);
+}
+
+void AddNode(BlockRange& node) {
   const auto number = static_cast<NodeNumber>(blockIndex.nodes.size());
   blockIndex.nodes.push_back(&node);
-  Cover(blockIndex.covers, node.first, node.last, number);
-  if (MayGapFill(node)) AddEnding(blockIndex.endings, node.last, number);
+  if (blockIndex.covered) {
+    CoverNode(node.first, node.last, number);
+    if (blockIndex.ended) EndNode(node, number);
+  } else if (blockIndex.nodes.size() > walkedBlockLimit) {
+    // A node's present range covers all that it ever covered.
+    blockIndex.covered = true;
+    for (NodeNumber each = 0; each <= number; ++each)
+      CoverNode(blockIndex.nodes[each]->first, blockIndex.nodes[each]->last, each);
+  }
 }
 
-// After a merge changed node from before.
+// After a merge changed node from before: only what it grew by is new to the
+// covers. A node that now starts at or below $BFFF may be gap filled from now on.
 void IndexGrownNode(const BlockRange& before, const BlockRange& node, NodeNumber number) {
-  if (node.first == before.first && node.last == before.last) return;
-  Cover(blockIndex.covers, node.first, node.last, number);
-  if (MayGapFill(node)) AddEnding(blockIndex.endings, node.last, number);
+  if (!blockIndex.covered || (node.first == before.first && node.last == before.last)) return;
+  if (node.first < before.first) CoverNode(node.first, before.first - 1, number);
+  if (node.last > before.last) CoverNode(before.last + 1, node.last, number);
+  if (blockIndex.ended) EndNode(node, number);
+}
+
+// The nodes that take first..last by some rule: those that meet low..high, and
+// those that may be gap filled and end in gapLow..low-1 (none without -gaps).
+struct Reach {
+  int32_t low;
+  int32_t high;
+  int32_t gapLow;
+};
+
+Reach ReachOf(uint16_t first, uint16_t last) {
+  return {first - 1, last + 1, std::max(gapFillLowestLast, first - int32_t{runSettings.gapLength})};
+}
+
+// Either kind starts at or below high and ends at or above the lower of low
+// and gapLow; of those, one that ends below low must be one to gap fill.
+bool Takes(const BlockRange& node, const Reach& reach) {
+  const int32_t nodeLast = node.last;
+  return node.first <= reach.high && nodeLast >= std::min(reach.low, reach.gapLow) &&
+         (nodeLast >= reach.low || MayGapFill(node));
+}
+
+// The first node of a short list that takes the range.
+NodeNumber WalkForMergingBlock(const Reach& reach) {
+  NodeNumber number = 0;
+  for (const BlockRange* node = runSettings.blockList; node != nullptr; node = node->next, ++number)
+    if (Takes(*node, reach)) return number;
+  return noNode;
+}
+
+// The earliest node that may be gap filled and ends in first..last.
+Serial EarliestGapFilled(int32_t first, int32_t last) {
+  if (!std::exchange(blockIndex.ended, true)) {
+    for (NodeNumber each = 0; each < blockIndex.nodes.size(); ++each) EndNode(*blockIndex.nodes[each], each);
+  }
+  return EarliestEnding(blockIndex.endings, first, last, blockIndex.listStart);
+}
+
+// The earliest node of a long list that takes the range.
+NodeNumber SearchForMergingBlock(const Reach& reach) {
+  Serial serial = EarliestCovering(blockIndex.covers, std::max(reach.low, 0), std::min(reach.high, 0xFFFF),
+                                   blockIndex.listStart);
+  if (reach.gapLow < reach.low) serial = std::min(serial, EarliestGapFilled(reach.gapLow, reach.low - 1));
+  return serial == noSerial ? noNode : static_cast<NodeNumber>(serial - blockIndex.listStart);
 }
 
 // The earliest node in list order that takes the range, and by which rule.
 MergeMatch FindMergingBlock(uint16_t first, uint16_t last) {
-  NodeNumber number = EarliestCovering(blockIndex.covers, std::max(first - 1, 0), std::min(last + 1, 0xFFFF));
-  const int32_t lowestGapFillLast = std::max(gapFillLowestLast, first - int32_t{runSettings.gapLength});
-  const int32_t highestGapFillLast = first - 2;
-  if (runSettings.gapLength > 0 && lowestGapFillLast <= highestGapFillLast)
-    Lower(number, EarliestEnding(blockIndex.endings, lowestGapFillLast, highestGapFillLast));
+  const Reach reach = ReachOf(first, last);
+  const NodeNumber number = blockIndex.covered ? SearchForMergingBlock(reach) : WalkForMergingBlock(reach);
   if (number == noNode) return {};
   BlockRange* const node = blockIndex.nodes[number];
   return {node, RuleFor(*node, first, last), number};
@@ -246,8 +331,20 @@ void Merge(BlockRange& node, MergeRule rule, uint16_t first, uint16_t last) {
   }
 }
 
+// Released nodes are kept for the lists to come: a file of an init vector after
+// every segment or two would otherwise allocate and release millions.
+std::vector<std::unique_ptr<BlockRange>> spareNodes;
+
+BlockRange* NewNode(uint16_t first, uint16_t last) {
+  if (spareNodes.empty()) return new (std::nothrow) BlockRange{nullptr, first, last};
+  BlockRange* const node = spareNodes.back().release();
+  spareNodes.pop_back();
+  *node = {nullptr, first, last};
+  return node;
+}
+
 void Append(uint16_t first, uint16_t last) {
-  auto* node = new (std::nothrow) BlockRange{nullptr, first, last};
+  BlockRange* const node = NewNode(first, last);
   if (node == nullptr) {
     console::ErrF("Unable to alloc memory--aborted\n");
     std::exit(-1);
@@ -257,7 +354,7 @@ void Append(uint16_t first, uint16_t last) {
   } else {
     blockIndex.nodes.back()->next = node;
   }
-  IndexNewNode(*node);
+  AddNode(*node);
 }
 
 int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
@@ -318,7 +415,7 @@ void WriteBlocks(CGenFile& dest) {
   while (node != nullptr) {
     if (runSettings.destOpen) WriteSegment(dest, node->first, node->last);
     BlockRange* const next = node->next;
-    delete node;
+    spareNodes.emplace_back(node);
     node = next;
   }
   runSettings.blockList = nullptr;

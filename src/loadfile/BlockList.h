@@ -3,6 +3,7 @@
 // (or, with -gaps, follow a block after a short gap). They are the content of
 // the repaired load file; the bytes stay in the address image until written.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "file/GenFile.h"
@@ -12,6 +13,10 @@ struct BlockRange {
   uint16_t first;
   uint16_t last;
 };
+
+// A list of up to this many blocks is searched by walking it; a longer one
+// through an index over the address space.
+constexpr std::size_t walkedBlockLimit = 8;
 
 // Adds a loaded range, first <= last; with -split also writes it to a load file
 // of its own.

@@ -193,6 +193,60 @@ TEST_F(BlockList, IndexedSearchMatchesTheWalk) {
   }
 }
 
+TEST_F(BlockList, ListsAroundTheWalkLimitMatchTheWalk) {
+  // A list that grows past the walk limit is indexed with the nodes as they
+  // are by then: grown, lying over each other, or starting above $BFFF until
+  // they grew below it. Ranges are added until the list is just short of,
+  // at, or just past the limit, and then the merges go on.
+  RandomRanges ranges(1983);
+  constexpr auto limit = static_cast<int32_t>(walkedBlockLimit);
+  for (const int32_t nodes : {limit - 1, limit, limit + 1, limit + 2}) {
+    for (int sequence = 0; sequence < 300; ++sequence) {
+      const int32_t windowStart = windowStarts[ranges.Pick(0, int32_t{windowStarts.size()} - 1)];
+      const int32_t windowSize = ranges.Pick(3 * limit, 8 * limit);
+      runSettings.gapLength = gapLengths[ranges.Pick(0, int32_t{gapLengths.size()} - 1)];
+      std::vector<Range> expected;
+      for (int32_t step = 0; step < 400; ++step) {
+        const bool full = std::ssize(expected) == nodes;
+        const Range range = ranges.Next(windowStart, windowSize);
+        std::vector<Range> after = expected;
+        const std::string report = ReferenceAdd(after, range.first, range.last, runSettings.gapLength);
+        // Short ranges and mostly new nodes until the list has its length; then
+        // the merges alone.
+        const bool appends = after.size() > expected.size();
+        if (appends ? full : !full && (range.last - range.first > 6 || step % 2 == 0)) continue;
+        expected = after;
+        ASSERT_EQ(Add(range.first, range.last), report.empty() ? "" : ";\t\t" + report)
+            << nodes << " nodes, sequence " << sequence << " step " << step << " adding "
+            << testing::PrintToString(range) << " gaps " << runSettings.gapLength;
+        ASSERT_EQ(ListedRanges(), expected) << nodes << " nodes, sequence " << sequence << " step " << step;
+      }
+      ASSERT_EQ(Flush(), Segments(expected)) << nodes << " nodes, sequence " << sequence;
+    }
+  }
+}
+
+TEST_F(BlockList, IndexTakesTheNodesAsTheyGrew) {
+  // The first node grows down across $BFFF and to the end of the next while
+  // the list is walked; once the list is past the limit, it is still the one
+  // that a gap fill after it finds, and a range at the end of the second node.
+  runSettings.gapLength = 0x10;
+  EXPECT_EQ(Add(0xC010, 0xC010), "");
+  EXPECT_EQ(Add(0xC012, 0xC012), "");
+  EXPECT_EQ(Add(0xBFF0, 0xC00F), ";\t\tBlock merges with a previous block (unexpected ordering)\n");
+  EXPECT_EQ(Add(0xC011, 0xC012), ";\t\tBlock merges with a previous block\n");
+  std::vector<Range> expected{{0xBFF0, 0xC012}, {0xC012, 0xC012}};
+  for (uint16_t address = 0xC100; expected.size() <= walkedBlockLimit; address += 2) {
+    EXPECT_EQ(Add(address, address), "");
+    expected.push_back({address, address});
+  }
+  EXPECT_EQ(Add(0xC012, 0xC012), ";\t\tWarning:  Completely overlaps a previous block--merged\n");
+  EXPECT_EQ(Add(0xC020, 0xC020), ";\t\tBlock merges with a previous block (gap fill)\n");
+  expected.front().last = 0xC020;
+  EXPECT_EQ(ListedRanges(), expected);
+  EXPECT_EQ(Flush(), Segments(expected));
+}
+
 TEST_F(BlockList, FullListMatchesTheWalk) {
   // One-byte blocks at every other address fill the list, with gaps of one
   // byte: then any range meets several nodes, and a gap fill finds many.
