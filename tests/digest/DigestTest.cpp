@@ -1,0 +1,63 @@
+// The digests against published test vectors, whole and in pieces.
+
+#include "digest/Digest.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "support/ExternalTool.h"
+#include "support/LoadFileBuilder.h"
+
+namespace {
+
+// A build without the libraries has no digests to test; under CI that is a failure.
+class DigestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (digest::Available()) return;
+    const char* missing = "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
+    if (UnderCi()) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+};
+
+std::string Sha256Hex(std::string_view text) {
+  digest::Sha256 sha;
+  sha.Update(TextBytes(std::string(text)));
+  return digest::Hex(sha.Final());
+}
+
+TEST_F(DigestTest, KnownValues) {
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(digest::Hex(digest::Sha1(TextBytes("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(digest::Hex(digest::Sha1({})), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  EXPECT_EQ(digest::Crc32(TextBytes("123456789")), 0xCBF43926u);
+  EXPECT_EQ(digest::Crc32({}), 0u);
+}
+
+TEST_F(DigestTest, PiecesHashAsTheWhole) {
+  Bytes data(1'000'003);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+  digest::Sha256 whole;
+  whole.Update(data);
+  digest::Sha256 pieces;
+  std::size_t at = 0;
+  for (std::size_t length = 0; at < data.size(); ++length) {
+    const std::size_t take = std::min(length % 1000, data.size() - at);
+    pieces.Update(std::span(data).subspan(at, take));
+    at += take;
+  }
+  EXPECT_EQ(pieces.Final(), whole.Final());
+}
+
+TEST(Digest, HexIsLowerCaseTwoDigitsAByte) {
+  const Bytes bytes{0x00, 0x0F, 0xA0, 0xFF};
+  EXPECT_EQ(digest::Hex(bytes), "000fa0ff");
+  EXPECT_EQ(digest::Hex({}), "");
+}
+
+}  // namespace
