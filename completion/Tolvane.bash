@@ -10,7 +10,7 @@ _Tolvane_switches() {
         allow_chips ac allow_mathrom amr allow_osrom aos
         disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
         disallow_chips dc disallow_mathrom dmr disallow_osrom dos
-        disallow_all dall dumps
+        disallow_all dall dumps trace info infoout
     )
     for name in "${names[@]}"; do
         [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")
@@ -29,8 +29,10 @@ _Tolvane() {
     COMPREPLY=()
 
     # The value of -gaps is a hexadecimal number: there is nothing to offer.
+    # -info and -infoout take a file name, whatever it begins with.
     case $prev in
         -gaps | /gaps) return 0 ;;
+        -info | /info | -infoout | /infoout) _Tolvane_files; return 0 ;;
     esac
 
     # After "--" every word is a file name.

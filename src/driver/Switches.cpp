@@ -23,7 +23,7 @@ struct ArgCursor {
 ArgCursor cursor;
 
 enum class SwitchAction {
-  Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps,
+  Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Trace, Info, InfoOut,
 };
 
 struct SwitchRow {
@@ -33,7 +33,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 21> switchTable{{
+constexpr std::array<SwitchRow, 24> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -55,6 +55,9 @@ constexpr std::array<SwitchRow, 21> switchTable{{
     {"disallow_osrom", "dos", SwitchAction::Disallow, symOsRom},
     {"disallow_all", "dall", SwitchAction::DisallowAll, 0},
     {"dumps", "", SwitchAction::Dumps, 0},
+    {"trace", "", SwitchAction::Trace, 0},
+    {"info", "", SwitchAction::Info, 0},
+    {"infoout", "", SwitchAction::InfoOut, 0},
 }};
 
 struct UsageLine {
@@ -62,7 +65,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 21> usageLines{{
+constexpr std::array<UsageLine, 24> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -84,6 +87,9 @@ constexpr std::array<UsageLine, 21> usageLines{{
     {"-disallow_osrom", "-disallow os rom symbols"},
     {"-disallow_all", "-disallows all symbols"},
     {"-dumps", "-dump symbol table"},
+    {"-trace", "-traces the code: data as data, with labels"},
+    {"-info file", "-reads hints for the trace"},
+    {"-infoout file", "-writes the trace's findings as hints"},
 }};
 
 constexpr int usageColumn = 21;
@@ -117,6 +123,13 @@ int ConvertHex(const char* text, int& value) {
   if (!converted) return 0;
   value = static_cast<int>(negative ? 0u - magnitude : magnitude);
   return 1;
+}
+
+// -trace and the switches of its hints files: a listing, plain unless a syntax
+// is chosen.
+void StartTrace() {
+  runSettings.trace = 1;
+  runSettings.disassemble = 1;
 }
 
 // Carries out a matched switch; returns 0 when the parse must stop.
@@ -159,6 +172,15 @@ int ApplySwitch(const SwitchRow& row) {
     case SwitchAction::Dumps:
       runSettings.dumps = 1;
       return 1;
+    case SwitchAction::Trace:
+      StartTrace();
+      return 1;
+    case SwitchAction::Info:
+      StartTrace();
+      return NextArgAsName(runSettings.infoName);
+    case SwitchAction::InfoOut:
+      StartTrace();
+      return NextArgAsName(runSettings.infoOutName);
   }
   return 0;
 }

@@ -7,6 +7,9 @@
 #include "file/FileId.h"
 
 struct BlockRange;
+namespace trace {
+class ListingPlan;
+}
 
 enum class SyntaxMode : int32_t {
   Plain = 0,  // plain listing with addresses and bytes in front
@@ -53,6 +56,11 @@ struct RunSettings {
   int32_t outputFailed = 0;
   FileId sourceId;                   // the open source, never to be overwritten
   FileId destId;                     // the open destination
+  int32_t trace = 0;                 // list code and data apart, with labels
+  const char* infoName = nullptr;    // the hints file to read (-info)
+  const char* infoOutName = nullptr; // the hints file to write (-infoout)
+  const trace::ListingPlan* plan = nullptr;  // the traced listing, while the file is read
+  int32_t segmentsRead = 0;          // segments read whole so far
 };
 
 extern RunSettings runSettings;

@@ -3,6 +3,7 @@
 #include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "source/Disassembler.h"
+#include "source/TracedListing.h"
 
 namespace {
 
@@ -57,7 +58,12 @@ void DisassembleBlock(uint16_t first, uint16_t last) {
   const bool onlyVectors = first >= 0x02E0 && last <= 0x02E3;
   const bool onlyHardware = first >= 0xD000 && last <= 0xD7FF;
   const uint8_t* bytes = runSettings.image + first;
-  if (onlyHardware) {
+  if (runSettings.plan != nullptr) {
+    // Traced, the hardware bytes are data lines like any other data.
+    if (!onlyVectors)
+      ListTraced(runSettings.syntax, runSettings.allowedSymbols, *runSettings.plan,
+                 static_cast<std::size_t>(runSettings.segmentsRead - 1), bytes, first, last);
+  } else if (onlyHardware) {
     // Reading registers as code means nothing, but assembler source must still
     // carry the bytes, or the segment's header words stand without data.
     DisassembleAsData(runSettings.syntax, bytes, first, last);

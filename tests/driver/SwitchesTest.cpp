@@ -267,11 +267,12 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     EXPECT_EQ(line[21], '-');
     const std::string text = line.substr(0, line.find(' '));
     ResetRunSettings();
-    // -gaps shows its value as "hexnum", which is none.
-    ArgVector argv(text == "-gaps" ? std::vector<std::string>{text, "0"} : std::vector<std::string>{text});
+    // A switch with a value shows it as a word ("hexnum", "file"), which is none.
+    const bool takesValue = line[text.size() + 1] != ' ';
+    ArgVector argv(takesValue ? std::vector<std::string>{text, "0"} : std::vector<std::string>{text});
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 21);
+  EXPECT_EQ(lineCount, 24);
 }
 
 // After the parse stops, the cursor stands where it stopped; the rest of the

@@ -89,6 +89,9 @@ const CompletionCase completionCases[] = {
     {"nothing for the value of -gaps", {"Tolvane", "-gaps", ""}, {}},
     {"nor for a value begun", {"Tolvane", "-split", "/gaps", "1"}, {}},
     {"files again after the value", {"Tolvane", "-gaps", "10", "1"}, {"10.xex"}},
+    {"the hints file of -info", {"Tolvane", "-info", "he"}, {"hello.xex", "help.txt"}},
+    {"and of -infoout", {"Tolvane", "/infoout", ""}, {"10.xex", "hello.xex", "help.txt"}},
+    {"the trace switches", {"Tolvane", "-tr"}, {"-trace"}},
     {"only files after a double dash", {"Tolvane", "--", "-d", "he"}, {"hello.xex", "help.txt"}},
     {"no switches after a double dash", {"Tolvane", "--", "-d"}, {}},
 };

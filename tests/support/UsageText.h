@@ -24,7 +24,10 @@ inline const std::string usageSwitchList =
     "-disallow_mathrom    -disallow math rom symbols\n"
     "-disallow_osrom      -disallow os rom symbols\n"
     "-disallow_all        -disallows all symbols\n"
-    "-dumps               -dump symbol table\n";
+    "-dumps               -dump symbol table\n"
+    "-trace               -traces the code: data as data, with labels\n"
+    "-info file           -reads hints for the trace\n"
+    "-infoout file        -writes the trace's findings as hints\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"
