@@ -70,7 +70,7 @@ int PlanTracedListing(CFile& source, const trace::Hints& hints, trace::ListingPl
   // The run stops at the header of a file that is no load file.
   if (file.size() < 2 || file[0] != 0xFF || file[1] != 0xFF) return 1;
   trace::HintError error;
-  if (!trace::BuildListingPlan(file, hints, plan, error)) {
+  if (!trace::BuildListingPlan(file, hints, runSettings.infoOutName != nullptr, plan, error)) {
     trace::ReportHintError(runSettings.infoName, error);
     return 0;
   }

@@ -35,6 +35,9 @@ void PrintOrigin(uint16_t first, uint16_t last) {
     // that the code assembles at first; xa wraps below $0000 to $FFFC-$FFFF.
     console::OutF("\t\t*=\t$%04X\n\t\t.WORD\t$%04X\n\t\t.WORD\t$%04X\n",
                   static_cast<uint16_t>(first - 4), first, last);
+    // Labels take the address xa assembles at, which runs on past $FFFF where
+    // the origin wrapped: traced source starts again at first.
+    if (runSettings.plan != nullptr && first < 4) console::OutF("\t\t*=\t$%04X\n", first);
   }
   if (InXasm()) console::OutF("\t\tORG\t$%04X\n", first);
 }

@@ -43,9 +43,10 @@ char* PutField(char* at, uint16_t address, std::span<const uint8_t> bytes, std::
 }
 
 // Characters that a string of the syntax holds as they are; the others are
-// written as numbers. XA has no escapes; XASM is kept to plain characters.
+// written as numbers. In XA strings "^" makes the next character a control
+// character; XASM is kept to plain characters.
 bool FitsInString(SyntaxMode syntax, uint8_t byte) {
-  if (!trace::IsTextCharacter(byte) || byte == '"' || byte == '\\') return false;
+  if (!trace::IsTextCharacter(byte) || byte == '"' || byte == '\\' || byte == '^') return false;
   return syntax != SyntaxMode::Xasm || (byte != '\'' && byte != ';');
 }
 

@@ -1,6 +1,9 @@
 #include "trace/CodeTracer.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <queue>
 #include <span>
 #include <string_view>
 
@@ -93,14 +96,11 @@ enum Flag : uint8_t {
   unsound = 2,
   kept = 4,
   codeByte = 8,
-  tried = 16,  // taken as a pointer's target once already
-  text = 32,
-  routineEnd = 64,  // the last byte of RTS, RTI or a jump of the code
+  tried = 16,  // taken as a pointer's target, or by the second pass, once already
 };
 
-enum class Linear : uint8_t { Unknown, Ends, Fails };
-
 constexpr uint32_t noAddress = addressCount + 1;
+constexpr uint8_t opcodeJmpIndirect = 0x6C;
 
 class Tracer {
  public:
@@ -116,10 +116,8 @@ class Tracer {
       if (!SecondPass()) break;
     }
     TraceResult result;
-    for (uint32_t address = 0; address < addressCount; ++address) {
-      if (flags[address] & kept) result.starts.set(address);
-    }
-    result.pointers = ScanPointers();
+    result.pointers = ScanPointers();  // sorts keptList
+    result.starts = keptList;
     return result;
   }
 
@@ -256,10 +254,12 @@ class Tracer {
       const Instruction instruction = DecodeAt(memory, visit.at);
       if (!Fits(instruction, visit.at)) continue;
       flags[visit.at] |= kept;
+      keptList.push_back(visit.at);
       const uint32_t next = After(instruction, visit.at);
       for (uint32_t at = visit.at; at < next; ++at) flags[at] |= codeByte;
-      if (instruction.flow == Flow::Return || instruction.flow == Flow::Jump || instruction.flow == Flow::IndirectJump)
-        flags[next - 1] |= routineEnd;
+      const bool endsRoutine =
+          instruction.flow == Flow::Return || instruction.flow == Flow::Jump || instruction.flow == Flow::IndirectJump;
+      if (endsRoutine && next < addressCount) routineEnds.push_back(static_cast<uint16_t>(next));
       const auto follow = [&](uint32_t to, bool wayOn) {
         if (!Runnable(to) || !Has(to, explored)) return;
         const auto target = static_cast<uint16_t>(to);
@@ -285,7 +285,6 @@ class Tracer {
         case Flow::Break:
         case Flow::Invalid: break;
       }
-      ++keptCount;
     }
   }
 
@@ -317,17 +316,20 @@ class Tracer {
     return static_cast<uint16_t>(memory[vector] | memory[high] << 8);
   }
 
+  // Whether new code came of the pointers of the code found so far.
   bool FollowPointers() {
-    const uint64_t before = keptCount;
+    if (keptList.size() == scannedCount) return false;
+    const std::size_t before = keptList.size();
     for (const Pointer& pointer : ScanPointers()) TryTarget(pointer.target, pointer.use == PointerUse::CodeVector);
-    for (uint32_t at = 0; at < addressCount; ++at) {
-      if (!Has(at, kept) || memory[at] != 0x6C) continue;
-      const Instruction jump = DecodeAt(memory, static_cast<uint16_t>(at));
-      const auto vector = jump.operand;
+    for (std::size_t i = 0; i < before; ++i) {
+      const uint16_t at = keptList[i];
+      if (memory[at] != opcodeJmpIndirect) continue;
+      const uint16_t vector = DecodeAt(memory, at).operand;
       if (Runnable(vector) && Runnable((vector & 0xFF00) | ((vector + 1) & 0x00FF)))
         TryTarget(VectorContents(vector), false);
     }
-    return keptCount != before;
+    scannedCount = before;
+    return keptList.size() != before;
   }
 
   static void Forget(Known& known) { known = Known{}; }
@@ -370,11 +372,10 @@ class Tracer {
     const std::array<Effect, 256>& effects = EffectTable();
     Registers registers;
     uint32_t expected = noAddress;
-    for (uint32_t address = 0; address < addressCount; ++address) {
-      if (!Has(address, kept)) continue;
+    std::sort(keptList.begin(), keptList.end());
+    for (const uint16_t at : keptList) {
       if (budget > 0) --budget;
-      const auto at = static_cast<uint16_t>(address);
-      if (address != expected) registers = Registers{};
+      if (at != expected) registers = Registers{};
       const Instruction instruction = DecodeAt(memory, at);
       const bool immediate = OpcodeTable[instruction.opcode].mode == AddrMode::Immediate;
       const bool accumulator = OpcodeTable[instruction.opcode].mode == AddrMode::Accumulator;
@@ -434,83 +435,66 @@ class Tracer {
     return (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
   }
 
-  bool Free(uint32_t address) const {
-    return Runnable(address) && !Has(address, codeByte) && !Has(address, text);
-  }
+  bool Free(uint32_t address) const { return Runnable(address) && !Has(address, codeByte); }
 
   // Whether the straight run of instructions from start ends in RTS, RTI or a
   // jump (or joins code already found) over bytes no trace took, through no
   // long text.
-  Linear RunFrom(uint16_t start) {
-    std::vector<uint16_t> path;
-    uint32_t at = start;
-    Linear result = Linear::Fails;
-    for (;;) {
-      if (at >= addressCount) break;
-      if (memo[at] != Linear::Unknown) {
-        result = memo[at];
-        break;
-      }
-      if (Has(at, kept) && at != start) {
-        result = Linear::Ends;
-        break;
-      }
-      if (!Free(at) || budget == 0) break;
+  bool RunEndsFrom(uint16_t start) {
+    std::size_t printable = 0;
+    for (uint32_t at = start;;) {
+      if (at >= addressCount) return false;
+      if (Has(at, kept) && at != start) return true;
+      if (!Free(at) || budget == 0) return false;
       --budget;
       const auto here = static_cast<uint16_t>(at);
       const Instruction instruction = DecodeAt(memory, here);
-      if (instruction.flow == Flow::Break || !Fits(instruction, here)) break;
-      bool free = true;
-      for (uint32_t byte = at; byte < After(instruction, here); ++byte) free = free && Free(byte);
-      if (!free) break;
-      path.push_back(here);
-      if (instruction.flow == Flow::Return || instruction.flow == Flow::IndirectJump) {
-        result = Linear::Ends;
-        break;
+      if (instruction.flow == Flow::Break || !Fits(instruction, here)) return false;
+      const uint32_t next = After(instruction, here);
+      for (uint32_t byte = at; byte < next; ++byte) {
+        if (!Free(byte)) return false;
+        printable = IsTextCharacter(memory[byte]) ? printable + 1 : 0;
+        if (printable >= longTextRun) return false;
       }
-      if (instruction.flow == Flow::Jump) {
-        result = PlausibleTarget(instruction.target) ? Linear::Ends : Linear::Fails;
-        break;
+      switch (instruction.flow) {
+        case Flow::Return:
+        case Flow::IndirectJump: return true;
+        case Flow::Jump: return PlausibleTarget(instruction.target);
+        case Flow::Call:
+          if (!PlausibleTarget(instruction.target)) return false;
+          break;
+        case Flow::Branch:
+          if (!Runnable(instruction.target)) return false;
+          break;
+        case Flow::Next:
+        case Flow::Break:
+        case Flow::Invalid: break;
       }
-      if (instruction.flow == Flow::Call && !PlausibleTarget(instruction.target)) break;
-      if (instruction.flow == Flow::Branch && !Runnable(instruction.target)) break;
-      at = After(instruction, here);
-    }
-    for (uint16_t on : path) memo[on] = result;
-    return result;
-  }
-
-  // Long printable runs outside the code: no routine runs through them.
-  void MarkText() {
-    for (uint32_t address = 0; address < addressCount;) {
-      uint32_t end = address;
-      while (end < addressCount && Runnable(end) && !Has(end, codeByte) && IsTextCharacter(memory[end])) ++end;
-      if (end - address >= longTextRun) {
-        for (uint32_t at = address; at < end; ++at) flags[at] |= text;
-      }
-      address = end > address ? end : address + 1;
+      at = next;
     }
   }
 
   // Routines that no trace reached: where a routine of the code ends, the next
   // one may begin. Each straight run there that ends as a routine does is
-  // traced as an entry, in address order, so that a run of such routines is
-  // found one after the other.
+  // traced as an entry, lowest address first, so that a run of such routines
+  // is found one after the other.
   bool SecondPass() {
-    const uint64_t before = keptCount;
-    MarkText();
-    memo.assign(addressCount, Linear::Unknown);
-    for (uint32_t address = 0; address < addressCount && budget > 0; ++address) {
-      const auto at = static_cast<uint16_t>(address);
-      if (at == 0 || !Has(at - 1, routineEnd)) continue;
-      if (!Free(at) || Has(at, kept) || Has(at, tried) || TextAt(at)) continue;
-      if (RunFrom(at) != Linear::Ends) continue;
+    const std::size_t before = keptList.size();
+    std::priority_queue<uint16_t, std::vector<uint16_t>, std::greater<>> starts;
+    for (;;) {
+      for (uint16_t at : routineEnds) starts.push(at);
+      routineEnds.clear();
+      if (starts.empty() || budget == 0) break;
+      const uint16_t at = starts.top();
+      starts.pop();
+      if (!Free(at) || Has(at, tried) || TextAt(at)) continue;
       flags[at] |= tried;
+      if (!RunEndsFrom(at)) continue;
       Explore(at);
       Judge();
       if (!Has(at, unsound)) Keep(at, false);
     }
-    return keptCount != before;
+    return keptList.size() != before;
   }
 
   const Memory& memory;
@@ -521,8 +505,10 @@ class Tracer {
   std::vector<int32_t> predNext;
   std::vector<uint16_t> predFrom;
   std::vector<uint16_t> fresh;
-  std::vector<Linear> memo;
-  uint64_t keptCount = 0;
+  std::vector<uint16_t> keptList;     // in the order they were kept, until a scan sorts them
+  std::size_t scannedCount = 0;       // of keptList, the part whose pointers were followed
+  std::vector<uint16_t> routineEnds;  // addresses after a routine's end, not yet tried
+
 };
 
 }  // namespace

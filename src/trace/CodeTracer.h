@@ -41,7 +41,7 @@ struct Pointer {
 };
 
 struct TraceResult {
-  AddressSet starts;              // the first byte of every instruction of the code
+  std::vector<uint16_t> starts;   // the first byte of every instruction of the code, ascending
   std::vector<Pointer> pointers;  // built by the code, in the order of their low-byte instruction
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -81,24 +82,23 @@ std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uin
   return std::nullopt;
 }
 
-ByteRole ListingPlan::RoleAt(std::size_t segment, uint16_t address) const {
-  const Segment& s = segments[segment];
-  return static_cast<ByteRole>(s.bytes[address - s.first] & roleMask);
-}
-
-bool ListingPlan::LineStartsAt(std::size_t segment, uint16_t address) const {
-  const Segment& s = segments[segment];
-  return (s.bytes[address - s.first] & lineStart) != 0;
-}
-
 std::string_view ListingPlan::LabelName(uint16_t address, GeneratedName& buffer) const {
-  const int32_t slot = labelSlot[address];
-  if (slot >= 0) return names[static_cast<std::size_t>(slot)];
+  const auto named = std::lower_bound(names.begin(), names.end(), address,
+                                      [](const auto& name, uint16_t wanted) { return name.first < wanted; });
+  if (named != names.end() && named->first == address) return named->second;
   buffer = GeneratedLabel(address);
   return std::string_view(buffer.data(), buffer.size() - 1);
 }
 
+bool ListingPlan::DefinesLabelAt(std::size_t segment, uint16_t address) const {
+  if (!labelled.test(address)) return false;
+  const auto home = std::lower_bound(homes.begin(), homes.end(), address,
+                                     [](const auto& h, uint16_t wanted) { return h.first < wanted; });
+  return home != homes.end() && home->first == address && home->second == segment;
+}
+
 std::span<const RelativeLabel> ListingPlan::RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
+  if (relative.empty()) return {};
   const auto key = [](const RelativeLabel& r) { return std::pair<uint64_t, uint16_t>(r.segment, r.line); };
   const std::pair<uint64_t, uint16_t> wanted(segment, address);
   const auto first = std::lower_bound(relative.begin(), relative.end(), wanted,
@@ -109,6 +109,7 @@ std::span<const RelativeLabel> ListingPlan::RelativeLabelsAfter(std::size_t segm
 }
 
 std::optional<ImmediateHalf> ListingPlan::ImmediateAt(std::size_t segment, uint16_t address) const {
+  if (immediates.empty()) return std::nullopt;
   const auto at = std::lower_bound(immediates.begin(), immediates.end(), std::pair<uint64_t, uint16_t>(segment, address),
                                    [](const ImmediateHalf& half, const std::pair<uint64_t, uint16_t>& w) {
                                      return std::pair<uint64_t, uint16_t>(half.segment, half.instruction) < w;
@@ -122,20 +123,25 @@ class PlanBuilder {
   PlanBuilder(std::span<const uint8_t> file, const Hints& hints, ListingPlan& plan)
       : file(file), hints(hints), plan(plan), load(load::LoadInModel(file)) {}
 
+  bool summarize = false;
+
   int Build(HintError& error) {
     const std::vector<load::Segment>& segments = load.scan.segments;
     plan = ListingPlan{};
     plan.segments.resize(segments.size());
+    finalOwner.assign(addressCount, -1);
+    firstLister.assign(addressCount, -1);
     for (std::size_t s = 0; s < segments.size(); ++s) {
       plan.segments[s].first = segments[s].first;
       plan.segments[s].bytes.assign(segments[s].Length(), 0);
       if (segments[s].IsPadding()) continue;
       for (uint32_t at = segments[s].first; at <= segments[s].last; ++at) {
-        if (!IsVector(at)) listed.set(at);
+        finalOwner[at] = static_cast<int32_t>(s);
+        if (IsVector(at) || firstLister[at] >= 0) continue;
+        firstLister[at] = static_cast<int32_t>(s);
+        listed.set(at);
       }
     }
-    finalOwner.assign(addressCount, -1);
-    for (std::size_t s = 0; s < segments.size(); ++s) Own(finalOwner, s);
     if (!CheckHints(error)) return 0;
     ForceHints();
     TraceAtTheEnd();
@@ -148,7 +154,7 @@ class PlanBuilder {
     for (auto& s : plan.segments) SetLineStarts(s);
     PlaceLabels();
     NameLabels();
-    Summarize();
+    if (summarize) Summarize();
     return 1;
   }
 
@@ -191,11 +197,9 @@ class PlanBuilder {
     }
   }
 
-  bool ForcedData(uint32_t address) const { return forced[address] != Forced::None && forced[address] != Forced::Code; }
-
   void Mark(const TraceResult& result, const std::vector<int32_t>& owner) {
-    for (uint32_t at = 0; at < addressCount; ++at) {
-      if (!result.starts.test(at) || owner[at] < 0) continue;
+    for (const uint16_t at : result.starts) {
+      if (owner[at] < 0) continue;
       ListingPlan::Segment& segment = plan.segments[static_cast<std::size_t>(owner[at])];
       segment.bytes[at - segment.first] |= reached;
       traced.set(at);
@@ -210,10 +214,11 @@ class PlanBuilder {
   void TraceAtTheEnd() {
     TraceInput input;
     input.memory = &load.memory;
-    for (uint32_t at = 0; at < addressCount; ++at) {
-      if (!Executable(at)) continue;
-      if (ForcedData(at)) input.dataStops.set(at);
-      input.executable.set(at);
+    input.executable = load.loaded;
+    for (uint32_t at = load::runVector; at <= load::initVector + 1u; ++at) input.executable.reset(at);
+    for (const HintRange& range : hints.ranges) {
+      if (range.kind == HintKind::Code) continue;
+      for (uint32_t at = range.first; at <= range.last; ++at) input.dataStops.set(at);
     }
     if (load.runAddress) input.trusted.push_back(*load.runAddress);
     for (const HintEntry& entry : hints.entries) input.trusted.push_back(entry.address);
@@ -231,7 +236,7 @@ class PlanBuilder {
   // no segment loaded since the last one finds what that one found.
   void TraceInitCalls() {
     std::vector<int32_t> owner(addressCount, -1);
-    std::vector<uint32_t> tracedAtVersion(addressCount, 0);
+    std::map<uint16_t, uint32_t> tracedAtVersion;  // of the init addresses traced
     uint32_t version = 1;
     std::size_t applied = 0;
     load::LoadReplay replay(load);
@@ -241,8 +246,10 @@ class PlanBuilder {
         Own(owner, applied);
         if (LoadsMemory(load.scan.segments[applied])) ++version;
       }
-      if (event.kind != load::EventKind::InitCall || tracedAtVersion[event.first] == version) continue;
-      tracedAtVersion[event.first] = version;
+      if (event.kind != load::EventKind::InitCall) continue;
+      const auto [at, added] = tracedAtVersion.emplace(event.first, version);
+      if (!added && at->second == version) continue;
+      at->second = version;
       TraceInput input;
       input.memory = &replay.CurrentMemory();
       input.executable = replay.CurrentLoaded();
@@ -307,8 +314,12 @@ class PlanBuilder {
   // the stretch; the first one wins where two overlap.
   void ResolveCode(const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
     for (uint32_t at = first; at < end;) {
+      if (!(Byte(s, at) & reached)) {
+        ++at;
+        continue;
+      }
       const Instruction instruction = DecodeAt(image, static_cast<uint16_t>(at));
-      bool fits = (Byte(s, at) & reached) && instruction.flow != Flow::Invalid && at + instruction.length <= end;
+      bool fits = instruction.flow != Flow::Invalid && at + instruction.length <= end;
       for (uint32_t byte = at; fits && byte < at + instruction.length; ++byte) fits = !IsForcedData(s, byte);
       if (!fits) {
         ++at;
@@ -362,24 +373,28 @@ class PlanBuilder {
           continue;
         case Forced::None: break;
       }
+      // The bytes from here that neither code nor hints claim.
       uint32_t free = at;
       while (free < end && Role(s, free) == ByteRole::Data && ForcedIn(s, free) == Forced::None) ++free;
-      const std::size_t text = TextRunAt(std::span<const uint8_t>(image.data() + at, free - at));
-      if (text > 0) {
-        for (uint32_t byte = at; byte < at + text; ++byte) SetRole(s, byte, ByteRole::Text);
-        at += static_cast<uint32_t>(text);
-        continue;
-      }
-      const std::size_t words = WordRun(image, s, at, free);
-      if (words >= wordTableMinimum) {
-        for (std::size_t i = 0; i < words; ++i, at += 2) {
-          SetRole(s, at, ByteRole::Word);
-          SetRole(s, at + 1, ByteRole::WordHigh);
-          Want(WordAt(image, at));
+      while (at < free) {
+        const std::size_t text =
+            IsTextCharacter(image[at]) ? TextRunAt(std::span<const uint8_t>(image.data() + at, free - at)) : 0;
+        if (text > 0) {
+          for (uint32_t byte = at; byte < at + text; ++byte) SetRole(s, byte, ByteRole::Text);
+          at += static_cast<uint32_t>(text);
+          continue;
         }
-        continue;
+        const std::size_t words = at + 1 < free && traced.test(WordAt(image, at)) ? WordRun(image, s, at, free) : 0;
+        if (words >= wordTableMinimum) {
+          for (std::size_t i = 0; i < words; ++i, at += 2) {
+            SetRole(s, at, ByteRole::Word);
+            SetRole(s, at + 1, ByteRole::WordHigh);
+            Want(WordAt(image, at));
+          }
+          continue;
+        }
+        ++at;
       }
-      ++at;
     }
     // Forced words point wherever they point: only loaded addresses get labels.
     for (uint32_t at = first; at + 1 < end; ++at) {
@@ -447,52 +462,48 @@ class PlanBuilder {
   // address; one without such a line is defined after the first line that
   // holds its address, from the label of that line's start.
   void PlaceLabels() {
+    home.assign(addressCount, nowhere);
     for (std::size_t s = 0; s < plan.segments.size(); ++s) HomeLabels(s);
     std::vector<RelativeLabel> relative;
-    AddressSet placed;
-    for (std::size_t s = 0; s < plan.segments.size(); ++s) {
-      const ListingPlan::Segment& segment = plan.segments[s];
-      if (load.scan.segments[s].IsPadding()) continue;
-      uint16_t line = segment.first;
-      for (uint32_t i = 0; i < segment.bytes.size(); ++i) {
-        const auto address = static_cast<uint16_t>(segment.first + i);
-        if (IsVector(address)) continue;
-        if (segment.bytes[i] & ListingPlan::lineStart) line = address;
-        if (!wanted.test(address) || plan.labelHome[address] != ListingPlan::nowhere || placed.test(address)) continue;
-        placed.set(address);
-        relative.push_back({static_cast<uint32_t>(s), line, address});
-        bases.set(line);
-      }
-    }
-    // The bases are labels too, standing on their own first line.
+    std::vector<uint16_t> bases;
     for (uint32_t at = 0; at < addressCount; ++at) {
-      if (bases.test(at)) wanted.set(at);
+      if (!wanted.test(at) || home[at] != nowhere) continue;
+      const auto s = static_cast<std::size_t>(firstLister[at]);
+      const ListingPlan::Segment& segment = plan.segments[s];
+      uint32_t line = at;
+      while (!(segment.bytes[line - segment.first] & ListingPlan::lineStart)) --line;
+      relative.push_back({static_cast<uint32_t>(s), static_cast<uint16_t>(line), static_cast<uint16_t>(at)});
+      if (!wanted.test(line)) bases.push_back(static_cast<uint16_t>(line));
     }
-    for (std::size_t s = 0; s < plan.segments.size(); ++s) HomeLabels(s);
+    // The bases are labels too, each standing on its own first line.
+    if (!bases.empty()) {
+      for (uint16_t base : bases) wanted.set(base);
+      for (std::size_t s = 0; s < plan.segments.size(); ++s) HomeLabels(s);
+    }
     std::sort(relative.begin(), relative.end(), [](const RelativeLabel& a, const RelativeLabel& b) {
       return std::tuple(a.segment, a.line, a.address) < std::tuple(b.segment, b.line, b.address);
     });
     plan.relative = std::move(relative);
+    for (uint32_t at = 0; at < addressCount; ++at) {
+      if (home[at] != nowhere) plan.homes.emplace_back(static_cast<uint16_t>(at), home[at]);
+    }
   }
 
   void HomeLabels(std::size_t s) {
     const ListingPlan::Segment& segment = plan.segments[s];
     if (load.scan.segments[s].IsPadding()) return;
-    for (uint32_t i = 0; i < segment.bytes.size(); ++i) {
-      const auto address = static_cast<uint16_t>(segment.first + i);
-      if (!(segment.bytes[i] & ListingPlan::lineStart) || !wanted.test(address)) continue;
-      if (plan.labelHome[address] == ListingPlan::nowhere) plan.labelHome[address] = static_cast<uint32_t>(s);
+    const uint32_t size = static_cast<uint32_t>(segment.bytes.size());
+    for (uint32_t i = 0; i < size; ++i) {
+      if (!(segment.bytes[i] & ListingPlan::lineStart)) continue;
+      const uint32_t address = segment.first + i;
+      if (wanted.test(address) && home[address] == nowhere) home[address] = static_cast<uint32_t>(s);
     }
   }
 
   void NameLabels() {
-    for (uint32_t at = 0; at < addressCount; ++at) {
-      if (wanted.test(at)) plan.labelSlot[at] = ListingPlan::generatedLabel;
-    }
-    for (const HintLabel& label : hints.labels) {
-      plan.labelSlot[label.address] = static_cast<int32_t>(plan.names.size());
-      plan.names.push_back(label.name);
-    }
+    plan.labelled = wanted;
+    for (const HintLabel& label : hints.labels) plan.names.emplace_back(label.address, label.name);
+    std::sort(plan.names.begin(), plan.names.end());
   }
 
   // The memory at the end, each byte as the segment that loaded it last lists
@@ -529,13 +540,18 @@ class PlanBuilder {
   AddressSet listed;   // listed on lines of some segment
   AddressSet traced;   // an opcode of the code at some moment
   AddressSet wanted;   // gets a label
-  AddressSet bases;
-  std::vector<int32_t> finalOwner;
+  std::vector<int32_t> finalOwner;   // the segment that loads the address last
+  std::vector<int32_t> firstLister;  // the first segment that lists it
+  static constexpr uint32_t nowhere = UINT32_MAX;
+  std::vector<uint32_t> home;  // the segment a label stands in
   std::vector<Forced> forced;
 };
 
-int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, ListingPlan& plan, HintError& error) {
-  return PlanBuilder(file, hints, plan).Build(error);
+int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool summarize, ListingPlan& plan,
+                     HintError& error) {
+  PlanBuilder builder(file, hints, plan);
+  builder.summarize = summarize;
+  return builder.Build(error);
 }
 
 }  // namespace trace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cpu/OpcodeTable.h"
+#include "trace/AddressSpace.h"
 #include "trace/HintsFile.h"
 #include "trace/LabelNames.h"
 
@@ -63,15 +64,21 @@ std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uin
 
 class ListingPlan {
  public:
-  ByteRole RoleAt(std::size_t segment, uint16_t address) const;
-  bool LineStartsAt(std::size_t segment, uint16_t address) const;
+  ByteRole RoleAt(std::size_t segment, uint16_t address) const {
+    const Segment& s = segments[segment];
+    return static_cast<ByteRole>(s.bytes[address - s.first] & roleMask);
+  }
+  bool LineStartsAt(std::size_t segment, uint16_t address) const {
+    const Segment& s = segments[segment];
+    return (s.bytes[address - s.first] & lineStart) != 0;
+  }
 
-  bool HasLabel(uint16_t address) const { return labelSlot[address] != noLabel; }
+  bool HasLabel(uint16_t address) const { return labelled.test(address); }
   // The label's name; valid while the plan lives (and generated names while
   // the buffer does).
   std::string_view LabelName(uint16_t address, GeneratedName& buffer) const;
   // Whether the label stands on the line that begins at address in segment.
-  bool DefinesLabelAt(std::size_t segment, uint16_t address) const { return labelHome[address] == segment; }
+  bool DefinesLabelAt(std::size_t segment, uint16_t address) const;
   // The labels to define after the line at address of segment.
   std::span<const RelativeLabel> RelativeLabelsAfter(std::size_t segment, uint16_t address) const;
   // The pointer half of the immediate operand at address, if the code builds one there.
@@ -80,13 +87,11 @@ class ListingPlan {
   std::size_t SegmentCount() const { return segments.size(); }
   // What the trace found, in the hints file's form (-infoout): the ranges of
   // the memory as it is at the end, with the entries and labels of the hints.
+  // Made only when the plan is built for it.
   const Hints& Found() const { return found; }
 
  private:
   friend class PlanBuilder;
-  static constexpr int32_t noLabel = -1;
-  static constexpr int32_t generatedLabel = -2;
-  static constexpr uint32_t nowhere = UINT32_MAX;
 
   struct Segment {
     uint16_t first = 0;
@@ -96,16 +101,18 @@ class ListingPlan {
   static constexpr uint8_t lineStart = 0x80;
 
   std::vector<Segment> segments;
-  std::vector<int32_t> labelSlot = std::vector<int32_t>(0x10000, noLabel);  // index into names, or the two marks
-  std::vector<uint32_t> labelHome = std::vector<uint32_t>(0x10000, nowhere);
-  std::vector<std::string> names;
-  std::vector<RelativeLabel> relative;   // by segment, line and address
-  std::vector<ImmediateHalf> immediates; // by segment and instruction
+  AddressSet labelled;
+  std::vector<std::pair<uint16_t, uint32_t>> homes;  // the segment each label stands in, by address
+  std::vector<std::pair<uint16_t, std::string>> names;  // the hints' names, by address
+  std::vector<RelativeLabel> relative;    // by segment, line and address
+  std::vector<ImmediateHalf> immediates;  // by segment and instruction
   Hints found;
 };
 
-// Loads the file in the model, traces it and plans its listing. Fails, with
-// the error, when a label or entry of the hints lies in no loaded byte.
-int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, ListingPlan& plan, HintError& error);
+// Loads the file in the model, traces it and plans its listing, with what it
+// found when summarize is set. Fails, with the error, when a label or entry of
+// the hints lies in no loaded byte.
+int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool summarize, ListingPlan& plan,
+                     HintError& error);
 
 }  // namespace trace

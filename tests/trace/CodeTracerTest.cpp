@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -41,11 +42,8 @@ struct Traced {
   }
 
   std::set<uint16_t> Starts() const {
-    std::set<uint16_t> starts;
-    for (uint32_t at = 0; at < addressCount; ++at) {
-      if (result.starts.test(at)) starts.insert(static_cast<uint16_t>(at));
-    }
-    return starts;
+    EXPECT_TRUE(std::is_sorted(result.starts.begin(), result.starts.end()));
+    return std::set<uint16_t>(result.starts.begin(), result.starts.end());
   }
 };
 
