@@ -190,7 +190,9 @@ int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintErr
     const std::vector<std::string_view> words = Words(content);
     if (words.empty()) continue;
     if (std::string problem = ParseLine(words, line, systemName, hints); !problem.empty()) {
-      error = {line, std::move(problem)};
+      // The lines before it may hold an error between their items.
+      const auto earlier = CheckItems(hints);
+      error = earlier ? *earlier : HintError{line, std::move(problem)};
       return 0;
     }
   }
