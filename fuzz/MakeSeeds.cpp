@@ -72,28 +72,46 @@ std::vector<Shape> Shapes() {
   return shapes;
 }
 
-// The switch bytes of a few command lines.
-using Switches = std::array<uint8_t, 7>;
+// The switch bytes of a few command lines, without the length of the hints,
+// which follow them.
+using Switches = std::array<uint8_t, 8>;
 struct CommandLine {
   std::string_view name;
   Switches bytes;
+  std::string_view hints;
 };
-constexpr std::array<CommandLine, 9> commandLines{{
-    {"plain", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"silent-dest", {0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"d-gaps", {0x21, 0x01, 0x10, 0x00, 0x00, 0x00, 0x00}},
-    {"xa-dumps-split", {0x1A, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00}},
-    {"xasm-dumps-aliases", {0x53, 0x20, 0x00, 0x00, 0x05, 0x02, 0x00}},
-    {"xa-silent-gaps-text", {0xA6, 0x91, 0x02, 0x00, 0x00, 0x3F, 0x00}},
-    {"split-into-source", {0x08, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00}},
-    {"d-gaps-ffff", {0x21, 0x40, 0xFF, 0xFF, 0x22, 0x11, 0x00}},
-    {"silent-dashes-absolute", {0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x03}},
+// Every item of the hints file, for addresses the shapes load.
+constexpr std::string_view hintItems =
+    "code 2000-2003 ; a comment\n"
+    "data $2004-$2005\n"
+    "text 2006-2009\n"
+    "words 200A-200D\n"
+    "entry 2010\n"
+    "label 2000 Start\n";
+static_assert(hintItems.size() < 256, "the hints length is one byte");
+constexpr std::array<CommandLine, 13> commandLines{{
+    {"plain", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},
+    {"silent-dest", {0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},
+    {"d-gaps", {0x21, 0x01, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},
+    {"xa-dumps-split", {0x1A, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00}, ""},
+    {"xasm-dumps-aliases", {0x53, 0x20, 0x00, 0x00, 0x05, 0x02, 0x00, 0x00}, ""},
+    {"xa-silent-gaps-text", {0xA6, 0x91, 0x02, 0x00, 0x00, 0x3F, 0x00, 0x00}, ""},
+    {"split-into-source", {0x08, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},
+    {"d-gaps-ffff", {0x21, 0x40, 0xFF, 0xFF, 0x22, 0x11, 0x00, 0x00}, ""},
+    {"silent-dashes-absolute", {0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00}, ""},
+    {"trace", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, ""},
+    {"trace-xa-info-infoout", {0x12, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x07}, hintItems},
+    {"trace-xasm-info-errors", {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}, "label 2000 lda\ncode 2000-1000\n"},
+    {"trace-infoout-over-source", {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x15}, ""},
 }};
 
-bool WriteSeed(const std::string& path, const Switches& switches, const Bytes& file) {
+bool WriteSeed(const std::string& path, const CommandLine& line, const Bytes& file) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
-  const bool written = std::fwrite(switches.data(), 1, switches.size(), out) == switches.size() &&
+  const auto hintsSize = static_cast<uint8_t>(line.hints.size());
+  const bool written = std::fwrite(line.bytes.data(), 1, line.bytes.size(), out) == line.bytes.size() &&
+                       std::fwrite(&hintsSize, 1, 1, out) == 1 &&
+                       std::fwrite(line.hints.data(), 1, hintsSize, out) == hintsSize &&
                        std::fwrite(file.data(), 1, file.size(), out) == file.size();
   return std::fclose(out) == 0 && written;
 }
@@ -111,7 +129,7 @@ int main(int argc, char** argv) {
       // The whole address space once is enough: it is the slowest seed.
       if (shape.name == "whole-space" && line.name != "xa-dumps-split") continue;
       const std::string path = std::string(argv[1]) + "/" + std::string(shape.name) + "." + std::string(line.name);
-      if (!WriteSeed(path, line.bytes, shape.file)) {
+      if (!WriteSeed(path, line, shape.file)) {
         std::perror(path.c_str());
         return 1;
       }

@@ -11,7 +11,10 @@
 //   byte 4  bits 0-5 allow switches of the symbol groups
 //   byte 5  bits 0-5 disallow switches of the symbol groups
 //   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path
-//   byte 7- the load file
+//   byte 7  bit 0 -trace, bit 1 -info hints.txt, bit 2 -infoout (bits 3-4 pick its
+//           name from infoOutNames)
+//   byte 8  the length of the hints file, whose text follows
+//   then    the load file
 // Missing bytes count as zero.
 //
 // The run takes place in a private directory that the process enters once, so
@@ -22,6 +25,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +40,7 @@
 
 namespace {
 
-constexpr std::size_t switchBytes = 7;
+constexpr std::size_t switchBytes = 9;
 
 struct SwitchName {
   std::string_view name;
@@ -67,6 +71,8 @@ constexpr SwitchName disallowAllSwitch{"disallow_all", "dall"};
 constexpr std::array<std::string_view, 8> destinations{
     "", "out.xex", "in.xex", "blk0000.blk", "blk0001.blk", "system.inc", "symbols.asx", "nodir/out.xex",
 };
+// -infoout's file, also where it collides with the files the run reads or writes.
+constexpr std::array<std::string_view, 4> infoOutNames{"found.txt", "hints.txt", "in.xex", "out.xex"};
 // Values as a person might type them, including ones that do not convert.
 constexpr std::array<std::string_view, 8> gapTexts{"0", "1", "10", "FFFF", "1FFFF", "0x10", "zz", "-1"};
 
@@ -121,6 +127,15 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     if (choice[5] >> group & 1) switches.push_back(text(disallowSwitches[group]));
   }
   if (choice[1] & 0x40) switches.push_back(text(disallowAllSwitch));
+  if (choice[7] & 0x01) switches.push_back(text({"trace", "trace"}));
+  if (choice[7] & 0x02) {
+    switches.push_back(text({"info", "info"}));
+    switches.emplace_back("hints.txt");
+  }
+  if (choice[7] & 0x04) {
+    switches.push_back(text({"infoout", "infoout"}));
+    switches.emplace_back(infoOutNames[(choice[7] >> 3) & 0x03]);
+  }
 
   std::vector<std::string> files;
   if (choice[6] & 0x01) files.emplace_back("--");
@@ -157,8 +172,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (given > 0) std::memcpy(choice.data(), data, given);
   const std::string source = choice[1] & 0x08 ? "blk0001.blk" : "in.xex";
 
+  std::size_t at = given;
+  const std::size_t hintsSize = std::min<std::size_t>(choice[8], size - at);
+  if (FILE* file = std::fopen("hints.txt", "wb")) {
+    if (hintsSize > 0) std::fwrite(data + at, 1, hintsSize, file);
+    std::fclose(file);
+  }
+  at += hintsSize;
   if (FILE* file = std::fopen(source.c_str(), "wb")) {
-    if (size > given) std::fwrite(data + given, 1, size - given, file);
+    if (size > at) std::fwrite(data + at, 1, size - at, file);
     std::fclose(file);
   }
 
