@@ -97,10 +97,14 @@ enum Flag : uint8_t {
   kept = 4,
   codeByte = 8,
   tried = 16,  // taken as a pointer's target, or by the second pass, once already
+  text = 32,   // in a string
+  keptTrusted = 64,  // kept on the way from a trusted entry
 };
 
 constexpr uint32_t noAddress = addressCount + 1;
 constexpr uint8_t opcodeJmpIndirect = 0x6C;
+constexpr uint32_t pointedTextMinimum = 2;
+constexpr std::size_t stringMinimum = 5;  // printable characters of a string a way may not run through
 
 class Tracer {
  public:
@@ -108,8 +112,13 @@ class Tracer {
       : memory(*input.memory), input(input), budget(budget), flags(addressCount), predHead(addressCount, -1) {}
 
   TraceResult Run() {
+    MarkStrings();
     for (uint16_t entry : input.trusted) Explore(entry);
     Judge();
+    for (uint16_t entry : input.trusted) Keep(entry, true);
+    // Trusted code is code whatever follows it: a way that joins it is as
+    // sound as it is.
+    Rejudge();
     for (uint16_t entry : input.trusted) Keep(entry, true);
     for (;;) {
       if (FollowPointers()) continue;
@@ -197,16 +206,17 @@ class Tracer {
   }
 
   bool Sound(uint16_t at) const {
+    if (Has(at, keptTrusted)) return true;
     const Instruction instruction = DecodeAt(memory, at);
     if (!Fits(instruction, at)) return false;
     const uint32_t next = After(instruction, at);
     switch (instruction.flow) {
-      case Flow::Next:
-      case Flow::Call: return WayIsSound(next, false);
+      case Flow::Next: return WayIsSound(next, false);
+      case Flow::Call: return PlausibleTarget(instruction.target) && WayIsSound(next, false);
       case Flow::Branch: return WayIsSound(next, false) || WayIsSound(instruction.target, false);
-      case Flow::Jump: return WayIsSound(instruction.target, true);
-      case Flow::Return:
-      case Flow::IndirectJump: return true;
+      case Flow::Jump: return PlausibleTarget(instruction.target) && WayIsSound(instruction.target, true);
+      case Flow::Return: return true;
+      case Flow::IndirectJump: return PlausibleVector(instruction.operand);
       case Flow::Break:
       case Flow::Invalid: break;
     }
@@ -238,8 +248,24 @@ class Tracer {
     }
   }
 
-  // Takes the sound instructions reachable from entry as code. From a trusted
-  // entry, the way on is followed even where it is doubtful.
+  // Judges every instruction explored anew, and forgets what was kept.
+  void Rejudge() {
+    for (uint32_t at = 0; at < addressCount; ++at) {
+      if (!Has(at, explored)) continue;
+      flags[at] &= static_cast<uint8_t>(~unsound);
+      fresh.push_back(static_cast<uint16_t>(at));
+    }
+    Judge();
+    for (uint8_t& flag : flags) flag &= static_cast<uint8_t>(~(kept | keptTrusted | codeByte));
+    keptList.clear();
+    routineEnds.clear();
+  }
+
+  // Takes the sound instructions reachable from entry as code. The way from a
+  // trusted entry is trusted too, into every routine it calls or jumps to,
+  // and followed even where it is doubtful; only the two ways of a branch
+  // are judged, since one of them may never be taken, and a doubtful one is
+  // left out.
   void Keep(uint16_t entry, bool trusted) {
     struct Visit {
       uint16_t at;
@@ -249,25 +275,24 @@ class Tracer {
     while (!stack.empty()) {
       const Visit visit = stack.back();
       stack.pop_back();
-      if (!Runnable(visit.at) || !Has(visit.at, explored) || Has(visit.at, kept)) continue;
+      if (!Runnable(visit.at) || !Has(visit.at, explored)) continue;
+      if (Has(visit.at, visit.trusted ? keptTrusted : kept)) continue;
       if (Has(visit.at, unsound) && !visit.trusted) continue;
       const Instruction instruction = DecodeAt(memory, visit.at);
       if (!Fits(instruction, visit.at)) continue;
-      flags[visit.at] |= kept;
-      keptList.push_back(visit.at);
+      if (!Has(visit.at, kept)) keptList.push_back(visit.at);
+      flags[visit.at] |= visit.trusted ? kept | keptTrusted : kept;
       const uint32_t next = After(instruction, visit.at);
       for (uint32_t at = visit.at; at < next; ++at) flags[at] |= codeByte;
       const bool endsRoutine =
           instruction.flow == Flow::Return || instruction.flow == Flow::Jump || instruction.flow == Flow::IndirectJump;
       if (endsRoutine && next < addressCount) routineEnds.push_back(static_cast<uint16_t>(next));
-      const auto follow = [&](uint32_t to, bool wayOn) {
+      // A sound way on keeps the trust; a doubtful one is followed only
+      // where it must be taken.
+      const auto follow = [&](uint32_t to, bool mustBeTaken) {
         if (!Runnable(to) || !Has(to, explored)) return;
         const auto target = static_cast<uint16_t>(to);
-        if (!Has(target, unsound)) {
-          stack.push_back({target, false});
-        } else if (visit.trusted && wayOn) {
-          stack.push_back({target, true});
-        }
+        if (!Has(target, unsound) || (visit.trusted && mustBeTaken)) stack.push_back({target, visit.trusted});
       };
       switch (instruction.flow) {
         case Flow::Next: follow(next, true); break;
@@ -277,7 +302,7 @@ class Tracer {
           break;
         case Flow::Jump: follow(instruction.target, true); break;
         case Flow::Call:
-          follow(instruction.target, false);
+          follow(instruction.target, true);
           follow(next, true);
           break;
         case Flow::Return:
@@ -288,8 +313,17 @@ class Tracer {
     }
   }
 
-  bool TextAt(uint16_t address) const {
-    return TextRunAt(std::span<const uint8_t>(memory.data() + address, addressCount - address)) > 0;
+  // A pointer handed to a call points at a string as often as at code: two
+  // printable characters before a string's end ($00, or $9B, the ATASCII end
+  // of line) are enough. Code seldom has them so: JSR $9B4C would be " L".
+  bool PointsAtText(uint16_t address) const {
+    uint32_t end = address;
+    while (end < addressCount && IsTextCharacter(memory[end])) ++end;
+    return end - address >= pointedTextMinimum && EndsString(end);
+  }
+
+  bool EndsString(uint32_t address) const {
+    return address < addressCount && (memory[address] == 0x00 || memory[address] == 0x9B);
   }
 
   // A pointer's target becomes code when it is handed to the OS as code, or
@@ -304,7 +338,7 @@ class Tracer {
     }
     if (Has(target, tried)) return;
     flags[target] |= tried;
-    if (TextAt(target)) return;
+    if (PointsAtText(target)) return;
     Explore(target);
     Judge();
     if (!Has(target, unsound)) Keep(target, false);
@@ -428,20 +462,24 @@ class Tracer {
     return pointers;
   }
 
-  // Calls and jumps out of a routine found by the second pass go to loaded
-  // memory or to the ROM areas ($C000-$CFFF on the XL, $D800-$FFFF).
+  // Calls and jumps go to loaded memory, to the low pages (the zero page,
+  // the OS's, page 6: code may be put there at run time, and $0000 is what a
+  // jump to be patched holds) or to the ROM areas ($C000-$CFFF on the XL,
+  // $D800-$FFFF), not to the hardware registers or to the program's RAM that
+  // nothing loaded.
   bool PlausibleTarget(uint16_t target) const {
-    if (input.executable.test(target)) return !input.dataStops.test(target);
-    return (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
+    if (input.executable.test(target)) return true;
+    return target < 0x0700 || (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
   }
 
-  bool Free(uint32_t address) const { return Runnable(address) && !Has(address, codeByte); }
+  // JMP (vector) reads the same places.
+  bool PlausibleVector(uint16_t vector) const { return PlausibleTarget(vector); }
+
+  bool Free(uint32_t address) const { return Runnable(address) && !Has(address, codeByte) && !Has(address, text); }
 
   // Whether the straight run of instructions from start ends in RTS, RTI or a
-  // jump (or joins code already found) over bytes no trace took, through no
-  // long text.
+  // jump (or joins code already found) over bytes no trace took and no string.
   bool RunEndsFrom(uint16_t start) {
-    std::size_t printable = 0;
     for (uint32_t at = start;;) {
       if (at >= addressCount) return false;
       if (Has(at, kept) && at != start) return true;
@@ -451,10 +489,8 @@ class Tracer {
       const Instruction instruction = DecodeAt(memory, here);
       if (instruction.flow == Flow::Break || !Fits(instruction, here)) return false;
       const uint32_t next = After(instruction, here);
-      for (uint32_t byte = at; byte < next; ++byte) {
+      for (uint32_t byte = at + 1; byte < next; ++byte) {
         if (!Free(byte)) return false;
-        printable = IsTextCharacter(memory[byte]) ? printable + 1 : 0;
-        if (printable >= longTextRun) return false;
       }
       switch (instruction.flow) {
         case Flow::Return:
@@ -474,6 +510,27 @@ class Tracer {
     }
   }
 
+  // Strings: printable runs, half of them letters, that end as C and CIO
+  // strings do. A way through a string is doubtful. Code has printable runs
+  // too, ended by an operand byte $00 or $9B now and then, but of few letters
+  // (JSR $285C, JSR $289B is " \( " and $9B).
+  void MarkStrings() {
+    for (uint32_t address = 0; address < addressCount;) {
+      uint32_t end = address;
+      std::size_t letters = 0;
+      for (; end < addressCount && Runnable(end) && IsTextCharacter(memory[end]); ++end) {
+        letters += IsLetter(memory[end]) ? 1 : 0;
+      }
+      const std::size_t length = end - address;
+      if (length >= stringMinimum && 2 * letters >= length && EndsString(end)) {
+        for (uint32_t at = address; at < end; ++at) flags[at] |= text;
+      }
+      address = end > address ? end : address + 1;
+    }
+  }
+
+  static bool IsLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+
   // Routines that no trace reached: where a routine of the code ends, the next
   // one may begin. Each straight run there that ends as a routine does is
   // traced as an entry, lowest address first, so that a run of such routines
@@ -487,7 +544,7 @@ class Tracer {
       if (starts.empty() || budget == 0) break;
       const uint16_t at = starts.top();
       starts.pop();
-      if (!Free(at) || Has(at, tried) || TextAt(at)) continue;
+      if (!Free(at) || Has(at, tried)) continue;
       flags[at] |= tried;
       if (!RunEndsFrom(at)) continue;
       Explore(at);

@@ -19,7 +19,7 @@ inline constexpr std::size_t endedTextRunMinimum = 3;
 
 // Printable runs this long are text wherever they stand: code has them only
 // by rare chance.
-inline constexpr std::size_t longTextRun = 8;
+inline constexpr std::size_t longTextRun = 16;
 
 // The length of the text that starts at bytes[0], or 0 when the bytes there do
 // not read as text. The run stops at the end of bytes.

@@ -63,17 +63,17 @@ TEST(CodeTracer, FollowsBothWaysOfABranchAndStopsAtReturns) {
 
 TEST(CodeTracer, DoubtfulWaysAreTakenBack) {
   // The fall-through of the BEQ runs into an undefined opcode: the branch is
-  // always taken, and what follows it is data. The call into data is dropped,
-  // the call itself stays.
-  const Traced traced({{0x2000, {0xA9, 0x00,        // LDA #0
-                                 0xF0, 0x03,        // BEQ $2007
-                                 0xEA,              // NOP, then
-                                 0x02, 0x02,        // undefined
-                                 0x20, 0x0B, 0x20,  // $2007 JSR $200B
-                                 0x60,              // RTS
+  // always taken, and what follows it is data. The routine that the way from
+  // the entry calls is code up to its undefined opcode.
+  const Traced traced({{0x2000, {0xA9, 0x00,           // LDA #0
+                                 0xF0, 0x03,           // BEQ $2007
+                                 0xEA,                 // NOP, then
+                                 0x02, 0x02,           // undefined
+                                 0x20, 0x0B, 0x20,     // $2007 JSR $200B
+                                 0x60,                 // RTS
                                  0xA9, 0x02, 0x12}}},  // $200B LDA #2, undefined
                       {0x2000});
-  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2002, 0x2007, 0x200A}));
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2002, 0x2007, 0x200A, 0x200B}));
 }
 
 TEST(CodeTracer, TrustedEntriesAreCodeUpToTheDoubtfulInstruction) {
@@ -89,9 +89,14 @@ TEST(CodeTracer, CallsAndJumpsOutOfTheLoadedBytesAreSound) {
 }
 
 TEST(CodeTracer, RunningOffTheLoadedBytesIsDoubtful) {
-  // A call whose routine falls off the end of its segment.
-  const Traced traced({{0x2000, {0x20, 0x00, 0x30, 0x60}}, {0x3000, {0xA9, 0x01, 0xEA}}}, {0x2000});
-  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2003}));
+  // The branch to $2006 runs off the end of the segment: that way is left
+  // out. A routine that a trusted way calls is trusted too, up to where it
+  // runs off.
+  const Traced traced({{0x2000, {0xAD, 0x0A, 0xD2, 0xF0, 0x01, 0x60, 0xA9, 0x01}},
+                       {0x2100, {0x20, 0x00, 0x30, 0x60}},
+                       {0x3000, {0xA9, 0x01, 0xEA}}},
+                      {0x2000, 0x2100});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2003, 0x2005, 0x2100, 0x2103, 0x3000, 0x3002}));
 }
 
 TEST(CodeTracer, JumpIntoTheMiddleOfAnInstruction) {
@@ -148,7 +153,7 @@ TEST(CodeTracer, SecondPassFindsRoutinesNothingCallsWhereOthersEnd) {
   const Traced traced({{0x2000, {0x60,                                // RTS, the entry
                                  0xA9, 0x01, 0x20, 0x56, 0xE4, 0x60,  // $2001 LDA #1, JSR CIOV, RTS
                                  0xAD, 0x00, 0x20, 0x4C, 0x00, 0x20,  // $2007 LDA $2000, JMP $2000
-                                 0xA9, 0x00, 0x20, 0x00, 0x06, 0x60,  // $200D JSR into unloaded RAM
+                                 0xA9, 0x00, 0x20, 0x00, 0x40, 0x60,  // $200D JSR into unloaded RAM
                                  0xA9, 0x01, 0x60}},                  // $2013 not after a routine's end
                        {0x3000, {0x60, 'A', 'T', 'A', 'R', 'I', 0x60}}},  // text that would run
                       {0x2000, 0x3000});
