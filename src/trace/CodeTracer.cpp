@@ -105,6 +105,8 @@ constexpr uint32_t noAddress = addressCount + 1;
 constexpr uint8_t opcodeJmpIndirect = 0x6C;
 constexpr uint32_t pointedTextMinimum = 2;
 constexpr std::size_t stringMinimum = 5;  // printable characters of a string a way may not run through
+// What passing over all memory costs, in instructions looked at.
+constexpr uint64_t wholeMemoryCost = addressCount / 4;
 
 class Tracer {
  public:
@@ -112,6 +114,13 @@ class Tracer {
       : memory(*input.memory), input(input), budget(budget), flags(addressCount), predHead(addressCount, -1) {}
 
   TraceResult Run() {
+    // Each trace passes over the whole memory a few times, whatever it finds:
+    // that is paid for first, so that thousands of init calls stay cheap.
+    if (budget < wholeMemoryCost) {
+      budget = 0;
+      return {};
+    }
+    budget -= wholeMemoryCost;
     MarkStrings();
     for (uint16_t entry : input.trusted) Explore(entry);
     Judge();

@@ -3,14 +3,15 @@
 // from entry points, then from the pointers that code builds, then from
 // routines that nothing the trace saw calls.
 //
-// A path is doubtful when it runs into BRK, an undefined opcode or a byte off
-// the executable addresses. Each instruction is judged by what follows it: it
-// is sound when its way on is sound (for a branch, either way; for JSR, the
-// return; for JMP, the target, or any target outside the executable bytes,
-// such as the ROM), and a stop at RTS, RTI or JMP (vector) is sound. Only sound
-// instructions are code, except on the way from a trusted entry, which is code
-// up to the doubtful instruction itself (a BRK on it is code, an undefined
-// opcode never is).
+// A way is doubtful when it runs into BRK, an undefined opcode, a byte off the
+// executable addresses, or a call or jump into RAM that nothing loaded. Each
+// instruction is judged by what follows it: it is sound when its way on is
+// sound (for a branch, either way; for JSR, the return; for JMP, the target),
+// and a stop at RTS, RTI or JMP (vector) is sound. The way from a trusted
+// entry is code up to the doubtful instruction itself (a BRK on it is code, an
+// undefined opcode never is), and so is every routine it calls or jumps to; of
+// its branches only the sound ways are code. Everything else is code only
+// where it is sound.
 
 #include <cstdint>
 #include <vector>

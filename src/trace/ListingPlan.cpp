@@ -128,12 +128,15 @@ class PlanBuilder {
   int Build(HintError& error) {
     const std::vector<load::Segment>& segments = load.scan.segments;
     plan = ListingPlan{};
+    std::size_t total = 0;
+    for (const load::Segment& segment : segments) total += segment.Length();
+    plan.storage.assign(total, 0);
     plan.segments.resize(segments.size());
     finalOwner.assign(addressCount, -1);
     firstLister.assign(addressCount, -1);
-    for (std::size_t s = 0; s < segments.size(); ++s) {
+    for (std::size_t s = 0, offset = 0; s < segments.size(); offset += segments[s].Length(), ++s) {
       plan.segments[s].first = segments[s].first;
-      plan.segments[s].bytes.assign(segments[s].Length(), 0);
+      plan.segments[s].bytes = std::span<uint8_t>(plan.storage.data() + offset, segments[s].Length());
       if (segments[s].IsPadding()) continue;
       for (uint32_t at = segments[s].first; at <= segments[s].last; ++at) {
         finalOwner[at] = static_cast<int32_t>(s);

@@ -64,6 +64,13 @@ std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uin
 
 class ListingPlan {
  public:
+  ListingPlan() = default;
+  // The segments point into the plan's own storage.
+  ListingPlan(const ListingPlan&) = delete;
+  ListingPlan& operator=(const ListingPlan&) = delete;
+  ListingPlan(ListingPlan&&) = default;
+  ListingPlan& operator=(ListingPlan&&) = default;
+
   ByteRole RoleAt(std::size_t segment, uint16_t address) const {
     const Segment& s = segments[segment];
     return static_cast<ByteRole>(s.bytes[address - s.first] & roleMask);
@@ -95,11 +102,12 @@ class ListingPlan {
 
   struct Segment {
     uint16_t first = 0;
-    std::vector<uint8_t> bytes;  // the role, and lineStart
+    std::span<uint8_t> bytes;  // the role, and lineStart, in storage
   };
   static constexpr uint8_t roleMask = 0x07;
   static constexpr uint8_t lineStart = 0x80;
 
+  std::vector<uint8_t> storage;  // the bytes of all segments, one after the other
   std::vector<Segment> segments;
   AddressSet labelled;
   std::vector<std::pair<uint16_t, uint32_t>> homes;  // the segment each label stands in, by address

@@ -170,12 +170,14 @@ TEST(CodeTracer, HintedDataEndsAWaySoundly) {
 }
 
 TEST(CodeTracer, StopsWhenTheBudgetIsSpent) {
-  const Traced none({{0x2000, {0xEA, 0xEA, 0x60}}}, {0x2000}, 0);
+  // A trace pays for its passes over the whole memory first.
+  const Traced none({{0x2000, {0xEA, 0xEA, 0x60}}}, {0x2000}, 1000);
   EXPECT_TRUE(none.Starts().empty());
   EXPECT_EQ(none.budgetLeft, 0u);
-  const Traced some({{0x2000, {0xEA, 0xEA, 0x60}}}, {0x2000}, 1000);
+  const Traced some({{0x2000, {0xEA, 0xEA, 0x60}}}, {0x2000}, 20000);
   EXPECT_EQ(some.Starts(), (Starts{0x2000, 0x2001, 0x2002}));
-  EXPECT_LT(some.budgetLeft, 1000u);
+  EXPECT_GT(some.budgetLeft, 0u);
+  EXPECT_LT(some.budgetLeft, 20000u - 0x10000 / 4);
 }
 
 TEST(CodeTracer, InstructionsThatWouldWrapPastFfffAreNoCode) {
