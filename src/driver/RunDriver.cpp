@@ -169,5 +169,6 @@ int RunTolvane(int argc, char** argv) {
     status = -1;
   }
   runSettings.image = nullptr;
+  runSettings.plan = nullptr;
   return status;
 }

@@ -4,6 +4,7 @@
 #include "file/Console.h"
 #include "source/Disassembler.h"
 #include "source/TracedListing.h"
+#include "trace/ListingPlan.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ void DisassembleBlock(uint16_t first, uint16_t last) {
   const bool onlyVectors = first >= 0x02E0 && last <= 0x02E3;
   const bool onlyHardware = first >= 0xD000 && last <= 0xD7FF;
   const uint8_t* bytes = runSettings.image + first;
-  if (runSettings.plan != nullptr) {
+  const auto segment = static_cast<std::size_t>(runSettings.segmentsRead - 1);
+  if (runSettings.plan != nullptr && runSettings.plan->Covers(segment, first, last)) {
     // Traced, the hardware bytes are data lines like any other data.
     if (!onlyVectors)
-      ListTraced(runSettings.syntax, runSettings.allowedSymbols, *runSettings.plan,
-                 static_cast<std::size_t>(runSettings.segmentsRead - 1), bytes, first, last);
+      ListTraced(runSettings.syntax, runSettings.allowedSymbols, *runSettings.plan, segment, bytes, first, last);
   } else if (onlyHardware) {
     // Reading registers as code means nothing, but assembler source must still
     // carry the bytes, or the segment's header words stand without data.

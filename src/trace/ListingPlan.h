@@ -91,7 +91,12 @@ class ListingPlan {
   // The pointer half of the immediate operand at address, if the code builds one there.
   std::optional<ImmediateHalf> ImmediateAt(std::size_t segment, uint16_t address) const;
 
-  std::size_t SegmentCount() const { return segments.size(); }
+  // Whether the plan's segment holds first..last: the reader finds the same
+  // segments as the plan unless the file changed under it.
+  bool Covers(std::size_t segment, uint16_t first, uint16_t last) const {
+    return segment < segments.size() && first >= segments[segment].first &&
+           uint32_t{last} - segments[segment].first < segments[segment].bytes.size();
+  }
   // What the trace found, in the hints file's form (-infoout): the ranges of
   // the memory as it is at the end, with the entries and labels of the hints.
   // Made only when the plan is built for it.
