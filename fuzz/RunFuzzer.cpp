@@ -19,7 +19,10 @@
 //           bit 4 the names on standard input instead of the command line,
 //           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too
 //   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
-//   byte 10- the load file
+//   byte 10 bit 0 -trace, bit 1 -info hints.txt, bit 2 -infoout (bits 3-4 pick its
+//           name from infoOutNames)
+//   byte 11 the length of the hints file, whose text follows
+//   then    the load file
 // Missing bytes count as zero.
 //
 // The run takes place in a private directory that the process enters once, so
@@ -31,6 +34,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +49,7 @@
 
 namespace {
 
-constexpr std::size_t switchBytes = 10;
+constexpr std::size_t switchBytes = 12;
 
 struct SwitchName {
   std::string_view name;
@@ -79,6 +83,8 @@ constexpr SwitchName disallowAllSwitch{"disallow_all", "dall"};
 constexpr std::array<std::string_view, 8> destinations{
     "", "out.xex", "in.xex", "blk0000.blk", "blk0001.blk", "system.inc", "symbols.asx", "nodir/out.xex",
 };
+// -infoout's file, also where it collides with the files the run reads or writes.
+constexpr std::array<std::string_view, 4> infoOutNames{"found.txt", "hints.txt", "in.xex", "out.xex"};
 // Values as a person might type them, including ones that do not convert.
 constexpr std::array<std::string_view, 8> gapTexts{"0", "1", "10", "FFFF", "1FFFF", "0x10", "zz", "-1"};
 // -jobs values that are refused.
@@ -188,6 +194,14 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     switches.push_back(text({"jobs", "jobs"}));
     switches.emplace_back(choice[9] & 0x80 ? std::string(jobTexts[choice[9] % jobTexts.size()])
                                            : std::to_string(1 + (choice[9] & 0x03)));
+  if (choice[10] & 0x01) switches.push_back(text({"trace", "trace"}));
+  if (choice[10] & 0x02) {
+    switches.push_back(text({"info", "info"}));
+    switches.emplace_back("hints.txt");
+  }
+  if (choice[10] & 0x04) {
+    switches.push_back(text({"infoout", "infoout"}));
+    switches.emplace_back(infoOutNames[(choice[10] >> 3) & 0x03]);
   }
 
   std::vector<std::string> files;
@@ -225,19 +239,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (given > 0) std::memcpy(choice.data(), data, given);
   const std::string source = choice[1] & 0x08 ? "blk0001.blk" : "in.xex";
 
-  const std::size_t fileSize = size - given;
+  std::size_t at = given;
+  const std::size_t hintsSize = std::min<std::size_t>(choice[11], size - at);
+  if (FILE* file = std::fopen("hints.txt", "wb")) {
+    if (hintsSize > 0) std::fwrite(data + at, 1, hintsSize, file);
+    std::fclose(file);
+  }
+  at += hintsSize;
+  const std::size_t fileSize = size - at;
   if (FILE* file = std::fopen(source.c_str(), "wb")) {
-    if (fileSize > 0) std::fwrite(data + given, 1, fileSize, file);
+    if (fileSize > 0) std::fwrite(data + at, 1, fileSize, file);
     std::fclose(file);
   }
   // The second file of -compare: the load file changed in one byte or cut short.
   if ((choice[7] & 0x03) == 1 || (choice[7] & 0x03) == 2) {
-    std::vector<uint8_t> other(data + given, data + size);
-    const std::size_t at = fileSize * (choice[7] >> 3) / 32;
+    std::vector<uint8_t> other(data + at, data + size);
+    const std::size_t where = fileSize * (choice[7] >> 3) / 32;
     if (!(choice[7] & 0x04)) {
-      other.resize(at);
-    } else if (at < other.size()) {
-      other[at] ^= 0x01;
+      other.resize(where);
+    } else if (where < other.size()) {
+      other[where] ^= 0x01;
     }
     if (FILE* file = std::fopen(otherFile.c_str(), "wb")) {
       if (!other.empty()) std::fwrite(other.data(), 1, other.size(), file);

@@ -15,6 +15,7 @@
 #include "batch/BatchRun.h"
 #include "batch/ReportLines.h"
 #include "driver/Switches.h"
+#include "driver/TracePrepass.h"
 #include "file/Console.h"
 #include "file/File.h"
 #include "loadfile/BlockList.h"
@@ -85,7 +86,7 @@ void PrintNameLine() {
 }
 
 // The run from the banner on, once the command line has named the files.
-int RunFile(int argc, char** argv) {
+int RunFile(int argc, char** argv, const trace::Hints& hints) {
   console::ErrF("Tolvane v2.71\n");
   runSettings.sourceName = argv[1];
   if (argc == 3) runSettings.destName = argv[2];
@@ -97,6 +98,11 @@ int RunFile(int argc, char** argv) {
     return -1;
   }
   runSettings.sourceId = source.Identity();
+  trace::ListingPlan plan;
+  if (runSettings.trace) {
+    if (!PlanTracedListing(source, hints, plan)) return 1;
+    runSettings.plan = &plan;
+  }
 
   runSettings.allowedSymbols &= ~runSettings.disallowedSymbols;
   if (runSettings.dumps) WriteSymbolFile();
@@ -162,6 +168,7 @@ int RunFile(int argc, char** argv) {
   }
   runSettings.image = nullptr;
   image.reset();
+  runSettings.plan = nullptr;
 
   if (runSettings.hadError == 0) {
     console::Out(runSettings.linePrefix);
@@ -197,7 +204,9 @@ int RunCommandLine(int argc, char** argv) {
     console::OutF("Too many arguments: %s\n", argv[3]);
     return 1;
   }
-  return RunFile(argc, argv);
+  trace::Hints hints;
+  if (!ReadTraceHints(hints)) return 1;
+  return RunFile(argc, argv, hints);
 }
 
 }  // namespace
@@ -212,5 +221,6 @@ int RunTolvane(int argc, char** argv) {
     status = -1;
   }
   runSettings.image = nullptr;
+  runSettings.plan = nullptr;
   return status;
 }

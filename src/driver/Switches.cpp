@@ -24,7 +24,7 @@ ArgCursor cursor;
 
 enum class SwitchAction {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
-  Batch, Json, Lint, Jobs,
+  Batch, Json, Lint, Jobs, Trace, Info, InfoOut,
 };
 
 struct SwitchRow {
@@ -34,7 +34,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 27> switchTable{{
+constexpr std::array<SwitchRow, 30> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -62,6 +62,9 @@ constexpr std::array<SwitchRow, 27> switchTable{{
     {"json", "", SwitchAction::Json, 0},
     {"lint", "", SwitchAction::Lint, 0},
     {"jobs", "", SwitchAction::Jobs, 0},
+    {"trace", "", SwitchAction::Trace, 0},
+    {"info", "", SwitchAction::Info, 0},
+    {"infoout", "", SwitchAction::InfoOut, 0},
 }};
 
 struct UsageLine {
@@ -69,7 +72,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 27> usageLines{{
+constexpr std::array<UsageLine, 30> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -97,6 +100,9 @@ constexpr std::array<UsageLine, 27> usageLines{{
     {"-json", "-report as JSON, one object per file"},
     {"-lint", "-show load warnings"},
     {"-jobs n", "-files checked in parallel (decimal)"},
+    {"-trace", "-traces the code: data as data, with labels"},
+    {"-info file", "-reads hints for the trace"},
+    {"-infoout file", "-writes the trace's findings as hints"},
 }};
 
 constexpr int usageColumn = 21;
@@ -146,6 +152,13 @@ int ConvertJobCount(const char* text, uint32_t& jobs) {
   if (value == 0) return 0;
   jobs = value;
   return 1;
+}
+
+// -trace and the switches of its hints files: a listing, plain unless a syntax
+// is chosen.
+void StartTrace() {
+  runSettings.trace = 1;
+  runSettings.disassemble = 1;
 }
 
 // Carries out a matched switch; returns 0 when the parse must stop.
@@ -208,6 +221,15 @@ int ApplySwitch(const SwitchRow& row) {
       return 1;
     case SwitchAction::Jobs:
       return ReadJobCount(runSettings.jobs);
+    case SwitchAction::Trace:
+      StartTrace();
+      return 1;
+    case SwitchAction::Info:
+      StartTrace();
+      return NextArgAsName(runSettings.infoName);
+    case SwitchAction::InfoOut:
+      StartTrace();
+      return NextArgAsName(runSettings.infoOutName);
   }
   return 0;
 }

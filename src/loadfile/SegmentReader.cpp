@@ -192,6 +192,7 @@ int ReadSegment(CGenFile& source, CGenFile& dest) {
     return 0;
   }
 
+  ++runSettings.segmentsRead;
   // A store into a hardware register acts at once (PORTB switches banks and
   // ROM), so such a segment is a group of its own, loaded in file order: what
   // came before is written with the bytes it had before the store.

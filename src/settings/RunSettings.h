@@ -7,6 +7,9 @@
 #include "file/FileId.h"
 
 struct BlockRange;
+namespace trace {
+class ListingPlan;
+}
 
 enum class SyntaxMode : int32_t {
   Plain = 0,  // plain listing with addresses and bytes in front
@@ -71,6 +74,11 @@ struct RunSettings {
   int32_t json = 0;
   int32_t lint = 0;
   uint32_t jobs = 0;                 // 0: one a core
+  int32_t trace = 0;                 // list code and data apart, with labels
+  const char* infoName = nullptr;    // the hints file to read (-info)
+  const char* infoOutName = nullptr; // the hints file to write (-infoout)
+  const trace::ListingPlan* plan = nullptr;  // the traced listing, while the file is read
+  int32_t segmentsRead = 0;          // segments read whole so far
 };
 
 extern RunSettings runSettings;

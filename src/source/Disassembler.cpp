@@ -7,18 +7,16 @@
 
 #include "file/Console.h"
 #include "source/AtariSymbols.h"
+#include "source/LineText.h"
 
 namespace {
 
-constexpr std::string_view hexDigits = "0123456789ABCDEF";
-
-// "00" to "FF": both digits of a byte in one lookup.
-constexpr std::array<std::array<char, 2>, 256> hexPairs = [] {
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t value = 0; value < pairs.size(); ++value)
-    pairs[value] = {hexDigits[value >> 4], hexDigits[value & 0x0F]};
-  return pairs;
-}();
+using linetext::Flush;
+using linetext::hexPairs;
+using linetext::LineBlock;
+using linetext::Put;
+using linetext::PutHex2;
+using linetext::PutHex4;
 
 // Address, two blanks and four byte columns of three characters: one for each
 // byte an instruction can have, and a fourth that stays blank.
@@ -40,25 +38,6 @@ constexpr uint8_t opcodeRti = 0x40;
 constexpr uint8_t opcodeRts = 0x60;
 // Undocumented SKW: the assemblers know no such mnemonic, so source keeps its bytes.
 constexpr uint8_t opcodeSkw = 0x7C;
-
-// The text helpers write into a buffer that the caller has sized for the
-// longest text, so that building a line costs no allocation and no printf.
-// Each returns the position after what it wrote. The position goes by value:
-// a cursor kept in memory would be reloaded and stored around every character,
-// since a char store may alias it.
-char* Put(char* at, char c) {
-  *at = c;
-  return at + 1;
-}
-
-char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
-
-char* PutHex2(char* at, uint8_t value) { return std::copy_n(hexPairs[value].data(), 2, at); }
-
-char* PutHex4(char* at, uint16_t value) {
-  at = PutHex2(at, static_cast<uint8_t>(value >> 8));
-  return PutHex2(at, static_cast<uint8_t>(value));
-}
 
 bool IsSource(SyntaxMode syntax) { return syntax != SyntaxMode::Plain; }
 
@@ -137,18 +116,6 @@ char* PutOperand(char* at, SyntaxMode syntax, const Operand& operand, uint16_t a
                  const LineBytes& lineBytes) {
   return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), operand.mode,
                             operand.count, lineBytes[0], lineBytes[1], lineBytes[2], operand.name, address);
-}
-
-// Lines are gathered here and handed to the console a block at a time: one
-// call and one copy for many lines.
-struct LineBlock {
-  std::array<char, 4096> text;
-  std::size_t used = 0;
-};
-
-void Flush(LineBlock& block) {
-  console::Out(std::string_view(block.text.data(), block.used));
-  block.used = 0;
 }
 
 // One line in the syntax's form; shown bytes from lineBytes go into the field.

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "settings/RunSettings.h"
-#include "source/OpcodeTable.h"
+#include "cpu/OpcodeTable.h"
 
 // Lines for the bytes of first..last (inclusive); bytes points at the byte of
 // first. Names come from the symbol groups in symbolMask.

@@ -3,6 +3,8 @@
 #include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "source/Disassembler.h"
+#include "source/TracedListing.h"
+#include "trace/ListingPlan.h"
 
 namespace {
 
@@ -60,6 +62,9 @@ void PrintOrigin(uint16_t first, uint16_t last) {
     // that the code assembles at first; xa wraps below $0000 to $FFFC-$FFFF.
     console::OutF("\t\t*=\t$%04X\n\t\t.WORD\t$%04X\n\t\t.WORD\t$%04X\n",
                   static_cast<uint16_t>(first - 4), first, last);
+    // Labels take the address xa assembles at, which runs on past $FFFF where
+    // the origin wrapped: traced source starts again at first.
+    if (runSettings.plan != nullptr && first < 4) console::OutF("\t\t*=\t$%04X\n", first);
   }
   if (InXasm()) {
     console::OutF("\t\tORG\t%s$%04X\n", XasmOriginPrefix(first), first);
@@ -93,7 +98,12 @@ void DisassembleBlock(uint16_t first, uint16_t last) {
   const bool onlyVectors = first >= 0x02E0 && last <= 0x02E3;
   const bool onlyHardware = first >= 0xD000 && last <= 0xD7FF;
   const uint8_t* bytes = runSettings.image + first;
-  if (onlyHardware) {
+  const auto segment = static_cast<std::size_t>(runSettings.segmentsRead - 1);
+  if (runSettings.plan != nullptr && runSettings.plan->Covers(segment, first, last)) {
+    // Traced, the hardware bytes are data lines like any other data.
+    if (!onlyVectors)
+      ListTraced(runSettings.syntax, runSettings.allowedSymbols, *runSettings.plan, segment, bytes, first, last);
+  } else if (onlyHardware) {
     // Reading registers as code means nothing, but assembler source must still
     // carry the bytes, or the segment's header words stand without data.
     DisassembleAsData(runSettings.syntax, bytes, first, last);

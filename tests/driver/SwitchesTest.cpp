@@ -268,14 +268,15 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     const std::string text = line.substr(0, line.find(' '));
     ResetRunSettings();
     // -gaps and -jobs show their values as "hexnum" and "n", which are none;
-    // -compare its files as A and B.
+    // -compare its files as A and B, -info and -infoout theirs as "file".
     std::vector<std::string> args{text};
     if (text == "-gaps" || text == "-jobs") args.push_back("1");
     if (text == "-compare") args.insert(args.end(), {"a.xex", "b.xex"});
+    if (text == "-info" || text == "-infoout") args.push_back("hints.txt");
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 27);
+  EXPECT_EQ(lineCount, 30);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

@@ -202,12 +202,14 @@ void ExpectRepair(const TempDir& dir) {
   EXPECT_TRUE(SameLoad(dir.Read("prog.xex"), dir.Read("out.xex")));
 }
 
-// The listing, with the default groups and with all of them, assembles back.
+// The listing, with the default groups and with all of them, untraced and
+// traced, assembles back.
 void ExpectListing(const TempDir& dir, BackFile listing) {
   const Bytes program = dir.Read("prog.xex");
-  for (const std::vector<std::string>& switches :
-       {std::vector<std::string>{}, std::vector<std::string>{"-azh", "-amr"}}) {
-    SCOPED_TRACE(switches.empty() ? "default symbols" : "all symbol groups");
+  const std::vector<std::vector<std::string>> switchSets = {
+      {}, {"-azh", "-amr"}, {"-trace"}, {"-trace", "-azh", "-amr"}};
+  for (const std::vector<std::string>& switches : switchSets) {
+    SCOPED_TRACE(testing::PrintToString(switches));
     ExpectRoundTrip(program, AssembleListing(dir, "prog.xex", switches), listing);
   }
 }

@@ -9,8 +9,10 @@
 
 namespace {
 
-// The default groups, all six groups, and none (no include line at all).
-const std::vector<std::vector<std::string>> symbolSwitches = {{}, {"-azh", "-amr"}, {"-dall"}};
+// The default groups, all six groups, and none (no include line at all); each
+// as it is and traced, with code and data apart and labels.
+const std::vector<std::vector<std::string>> symbolSwitches = {
+    {}, {"-azh", "-amr"}, {"-dall"}, {"-trace"}, {"-trace", "-azh", "-amr"}, {"-trace", "-dall"}};
 
 // Print "HELLO" through CIO and return.
 const Bytes helloCode = {
@@ -152,7 +154,7 @@ TEST(XaRoundTrip, GivesBackTheFileByteForByte) {
   }
   for (const RoundTripCase& c : sameBytes) {
     for (const std::vector<std::string>& switches : symbolSwitches) {
-      SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", with " + switches.front()));
+      SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", with " + testing::PrintToString(switches)));
       TempDir dir;
       dir.Write("in.xex", c.file);
       ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", switches), BackFile::SameBytes);
@@ -168,6 +170,7 @@ TEST(XaRoundTrip, NamesEveryAddressOfEveryGroup) {
   const Bytes file = LoadFileBuilder().Segment(0x2000, EveryNamedAddress());
   const std::vector<std::vector<std::string>> groups = {
       {},
+      {"-trace"},
       {"-azh", "-amr"},
       {"-dall", "-azl"},
       {"-dall", "-azh"},
@@ -233,10 +236,12 @@ TEST(XaRoundTrip, SplitSegmentsLoadTheSame) {
     GTEST_SKIP() << *missing;
   }
   for (const RoundTripCase& c : loadEquivalent) {
-    SCOPED_TRACE(c.title);
-    TempDir dir;
-    dir.Write("in.xex", c.file);
-    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {}), BackFile::SameLoad);
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, std::vector<std::string>{"-trace"}}) {
+      SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", traced"));
+      TempDir dir;
+      dir.Write("in.xex", c.file);
+      ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", switches), BackFile::SameLoad);
+    }
   }
 }
 
@@ -257,10 +262,12 @@ TEST(XaRoundTrip, PartialVectorsLoadOnlyTheirByte) {
     GTEST_SKIP() << *missing;
   }
   for (const RoundTripCase& c : partialVectors) {
-    SCOPED_TRACE(c.title);
-    TempDir dir;
-    dir.Write("in.xex", c.file);
-    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {}), BackFile::SameLoad);
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, std::vector<std::string>{"-trace"}}) {
+      SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", traced"));
+      TempDir dir;
+      dir.Write("in.xex", c.file);
+      ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", switches), BackFile::SameLoad);
+    }
   }
 }
 

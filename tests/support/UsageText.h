@@ -30,7 +30,10 @@ inline const std::string usageSwitchList =
     "-batch               -check every file named, or named on standard input\n"
     "-json                -report as JSON, one object per file\n"
     "-lint                -show load warnings\n"
-    "-jobs n              -files checked in parallel (decimal)\n";
+    "-jobs n              -files checked in parallel (decimal)\n"
+    "-trace               -traces the code: data as data, with labels\n"
+    "-info file           -reads hints for the trace\n"
+    "-infoout file        -writes the trace's findings as hints\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"

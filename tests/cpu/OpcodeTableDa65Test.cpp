@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "source/OpcodeTable.h"
+#include "cpu/OpcodeTable.h"
 #include "support/ExternalTool.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "source/OpcodeTable.h"
+#include "cpu/OpcodeTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,14 @@
+#pragma once
+// The 64 KiB address space as the trace works on it: the memory and sets of
+// addresses, the same types the load model hands out.
+
+#include "load/LoadModel.h"
+
+namespace trace {
+
+using Memory = load::Memory;
+using AddressSet = load::LoadedSet;
+
+inline constexpr uint32_t addressCount = 0x10000;
+
+}  // namespace trace

@@ -1,0 +1,54 @@
+#pragma once
+// Finds the code in one state of memory by following the 6502's control flow
+// from entry points, then from the pointers that code builds, then from
+// routines that nothing the trace saw calls.
+//
+// A way is doubtful when it runs into BRK, an undefined opcode, a byte off the
+// executable addresses, or a call or jump into RAM that nothing loaded. Each
+// instruction is judged by what follows it: it is sound when its way on is
+// sound (for a branch, either way; for JSR, the return; for JMP, the target),
+// and a stop at RTS, RTI or JMP (vector) is sound. The way from a trusted
+// entry is code up to the doubtful instruction itself (a BRK on it is code, an
+// undefined opcode never is), and so is every routine it calls or jumps to; of
+// its branches only the sound ways are code. Everything else is code only
+// where it is sound.
+
+#include <cstdint>
+#include <vector>
+
+#include "trace/AddressSpace.h"
+
+namespace trace {
+
+struct TraceInput {
+  const Memory* memory = nullptr;
+  AddressSet executable;  // loaded memory that code may run through
+  AddressSet dataStops;   // bytes a hint calls data: a path ends there, soundly
+  std::vector<uint16_t> trusted;  // entries the loader or the user vouches for
+};
+
+enum class PointerUse : uint8_t {
+  CodeVector,  // stored into an OS code vector, or given to SETVBV
+  Call,        // in A (low) and X (high) at a JSR or JMP, as cc65 passes it
+  Stored,      // stored into two consecutive bytes
+};
+
+// An address built from two immediate operands.
+struct Pointer {
+  uint16_t target = 0;
+  uint16_t lowAt = 0;   // the instruction whose immediate is the low byte
+  uint16_t highAt = 0;  // and the high byte
+  PointerUse use = PointerUse::Stored;
+};
+
+struct TraceResult {
+  std::vector<uint16_t> starts;   // the first byte of every instruction of the code, ascending
+  std::vector<Pointer> pointers;  // built by the code, in the order of their low-byte instruction
+};
+
+// budget: the instructions the trace may still look at; the trace takes what
+// it uses, and stops looking when none are left, so that a hostile file with
+// thousands of init calls stays fast.
+TraceResult TraceCode(const TraceInput& input, uint64_t& budget);
+
+}  // namespace trace

@@ -1,0 +1,243 @@
+#include "trace/HintsFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "file/Console.h"
+#include "file/File.h"
+#include "trace/LabelNames.h"
+
+namespace trace {
+
+namespace {
+
+struct ItemWord {
+  std::string_view word;
+  HintKind kind;  // for the range items
+};
+
+constexpr std::array<ItemWord, 4> rangeItems{{
+    {"code", HintKind::Code},
+    {"data", HintKind::Data},
+    {"text", HintKind::Text},
+    {"words", HintKind::Words},
+}};
+
+std::string_view KindWord(HintKind kind) {
+  for (const ItemWord& item : rangeItems) {
+    if (item.kind == kind) return item.word;
+  }
+  return {};
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a line up to its comment.
+std::vector<std::string_view> Words(std::string_view line) {
+  line = line.substr(0, line.find(';'));
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    const std::size_t start = at;
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+    if (at > start) words.push_back(line.substr(start, at - start));
+  }
+  return words;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// One to four hexadecimal digits, after an optional '$'.
+std::optional<uint16_t> Address(std::string_view text) {
+  if (!text.empty() && text[0] == '$') text.remove_prefix(1);
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    if (HexDigit(c) < 0) return std::nullopt;
+    value = value << 4 | static_cast<uint32_t>(HexDigit(c));
+  }
+  return static_cast<uint16_t>(value);
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted.push_back('\'');
+  return quoted;
+}
+
+std::string Hex4(uint16_t value) {
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "%04X", value);
+  return text.data();
+}
+
+std::string LineRef(uint32_t line) { return "line " + std::to_string(line); }
+
+// Parses one line into hints; returns the error text, or empty.
+std::string ParseLine(const std::vector<std::string_view>& words, uint32_t line, NameTest systemName, Hints& hints) {
+  const std::string_view item = words[0];
+  const auto expect = [&](std::size_t count, const char* missing) -> std::string {
+    if (words.size() < count) return std::string("missing ") + missing + " after " + Quoted(item);
+    if (words.size() > count) return "unexpected " + Quoted(words[count]) + " after the " + std::string(item) + " item";
+    return {};
+  };
+  for (const ItemWord& range : rangeItems) {
+    if (item != range.word) continue;
+    if (std::string error = expect(2, "range FIRST-LAST"); !error.empty()) return error;
+    const std::string_view text = words[1];
+    const std::size_t dash = text.find('-');
+    const auto first = dash == std::string_view::npos ? std::nullopt : Address(text.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? std::nullopt : Address(text.substr(dash + 1));
+    if (!first || !last) return Quoted(text) + " is no range FIRST-LAST of hexadecimal addresses";
+    if (*last < *first) return "range " + std::string(text) + " ends before it begins";
+    hints.ranges.push_back({range.kind, *first, *last, line});
+    return {};
+  }
+  if (item == "entry") {
+    if (std::string error = expect(2, "address"); !error.empty()) return error;
+    const auto address = Address(words[1]);
+    if (!address) return Quoted(words[1]) + " is no hexadecimal address";
+    hints.entries.push_back({*address, line});
+    return {};
+  }
+  if (item == "label") {
+    if (words.size() < 2) return "missing address after 'label'";
+    const auto address = Address(words[1]);
+    if (!address) return Quoted(words[1]) + " is no hexadecimal address";
+    if (std::string error = expect(3, "name"); !error.empty()) return error;
+    const std::string_view name = words[2];
+    if (!IsLabelName(name))
+      return Quoted(name) + " is no label name (a letter, then letters, digits or '_', " +
+             std::to_string(labelNameLimit) + " at most)";
+    if (HasGeneratedForm(name)) return Quoted(name) + " has the form of the listing's own labels";
+    if (IsReservedWord(name)) return Quoted(name) + " is a word of the assemblers";
+    if (systemName != nullptr && systemName(name)) return Quoted(name) + " is an Atari system name";
+    hints.labels.push_back({*address, std::string(name), line});
+    return {};
+  }
+  return "unknown item " + Quoted(item) + " (code, data, text, words, entry or label)";
+}
+
+// The errors between items, each on the later line of the two.
+std::optional<HintError> CheckItems(const Hints& hints) {
+  std::optional<HintError> first;
+  const auto report = [&first](uint32_t line, std::string text) {
+    if (!first || line < first->line) first = HintError{line, std::move(text)};
+  };
+  std::vector<HintRange> sorted = hints.ranges;
+  std::sort(sorted.begin(), sorted.end(), [](const HintRange& a, const HintRange& b) {
+    return a.first != b.first ? a.first < b.first : a.line < b.line;
+  });
+  const HintRange* reaching = nullptr;  // of the ranges so far, the one that reaches farthest
+  for (const HintRange& range : sorted) {
+    if (reaching != nullptr && range.first <= reaching->last) {
+      const HintRange& later = range.line > reaching->line ? range : *reaching;
+      const HintRange& earlier = range.line > reaching->line ? *reaching : range;
+      report(later.line, "range " + Hex4(later.first) + "-" + Hex4(later.last) + " overlaps the range of " +
+                             LineRef(earlier.line));
+    }
+    if (reaching == nullptr || range.last > reaching->last) reaching = &range;
+  }
+  for (const HintEntry& entry : hints.entries) {
+    // The range that begins last at or before the entry; where ranges overlap,
+    // that is reported already.
+    auto after = std::upper_bound(sorted.begin(), sorted.end(), entry.address,
+                                  [](uint16_t address, const HintRange& range) { return address < range.first; });
+    if (after == sorted.begin()) continue;
+    const HintRange& range = *(after - 1);
+    if (range.kind != HintKind::Code && entry.address <= range.last)
+      report(entry.line, "entry " + Hex4(entry.address) + " lies in the " + std::string(KindWord(range.kind)) +
+                             " range of " + LineRef(range.line));
+  }
+  std::map<uint16_t, const HintLabel*> byAddress;
+  for (const HintLabel& label : hints.labels) {
+    const auto [at, added] = byAddress.emplace(label.address, &label);
+    if (!added) report(label.line, "a second label for " + Hex4(label.address) + ", after the one of " + LineRef(at->second->line));
+  }
+  std::map<std::string, const HintLabel*> byName;
+  for (const HintLabel& label : hints.labels) {
+    std::string key = label.name;
+    std::transform(key.begin(), key.end(), key.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    const auto [at, added] = byName.emplace(key, &label);
+    if (!added) report(label.line, "the name " + Quoted(label.name) + " is given on " + LineRef(at->second->line) + " already");
+  }
+  return first;
+}
+
+}  // namespace
+
+int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintError& error) {
+  hints = Hints{};
+  uint32_t line = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    ++line;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view content = text.substr(at, end - at);
+    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+    at = end + 1;
+    const std::vector<std::string_view> words = Words(content);
+    if (words.empty()) continue;
+    if (std::string problem = ParseLine(words, line, systemName, hints); !problem.empty()) {
+      // The lines before it may hold an error between their items.
+      const auto earlier = CheckItems(hints);
+      error = earlier ? *earlier : HintError{line, std::move(problem)};
+      return 0;
+    }
+  }
+  if (auto problem = CheckItems(hints)) {
+    error = *problem;
+    return 0;
+  }
+  return 1;
+}
+
+std::string FormatHints(const Hints& hints, std::string_view comment) {
+  std::string text = "; " + std::string(comment) + "\n";
+  std::vector<HintRange> ranges = hints.ranges;
+  std::sort(ranges.begin(), ranges.end(), [](const HintRange& a, const HintRange& b) { return a.first < b.first; });
+  for (const HintRange& range : ranges)
+    text += std::string(KindWord(range.kind)) + " " + Hex4(range.first) + "-" + Hex4(range.last) + "\n";
+  for (const HintEntry& entry : hints.entries) text += "entry " + Hex4(entry.address) + "\n";
+  for (const HintLabel& label : hints.labels) text += "label " + Hex4(label.address) + " " + label.name + "\n";
+  return text;
+}
+
+void ReportHintError(const char* name, const HintError& error) {
+  console::ErrF("%s:%u: %s\n", name, static_cast<unsigned>(error.line), error.text.c_str());
+}
+
+int ReadHintsFile(const char* name, NameTest systemName, Hints& hints) {
+  CFile file;
+  std::string text;
+  bool read = file.OpenRead(name) != 0;
+  if (read) {
+    text.resize(static_cast<std::size_t>(file.GetLength()));
+    int got = 0;
+    read = text.empty() || (file.Read(text.data(), file.GetLength(), &got) && got == file.GetLength());
+    file.Close();
+  }
+  if (!read) {
+    console::ErrF("Unable to read hints file %s\n", name);
+    return 0;
+  }
+  HintError error;
+  if (!ParseHints(text, systemName, hints, error)) {
+    ReportHintError(name, error);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace trace

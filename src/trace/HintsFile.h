@@ -1,0 +1,71 @@
+#pragma once
+// The hints file: what the user knows better than the trace, one item a line.
+//
+//   code FIRST-LAST     instructions, decoded from FIRST on
+//   data FIRST-LAST     bytes
+//   text FIRST-LAST     text where the bytes are printable
+//   words FIRST-LAST    a table of little-endian words
+//   entry ADDR          code starts here
+//   label ADDR NAME     the label's name
+//
+// Addresses are hexadecimal, with or without '$'; a ';' starts a comment.
+// The items describe the memory as it is once the whole file is loaded.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trace {
+
+enum class HintKind : uint8_t { Code, Data, Text, Words };
+
+struct HintRange {
+  HintKind kind = HintKind::Data;
+  uint16_t first = 0;
+  uint16_t last = 0;
+  uint32_t line = 0;  // where it stands in the file, from 1
+};
+
+struct HintEntry {
+  uint16_t address = 0;
+  uint32_t line = 0;
+};
+
+struct HintLabel {
+  uint16_t address = 0;
+  std::string name;
+  uint32_t line = 0;
+};
+
+struct Hints {
+  std::vector<HintRange> ranges;
+  std::vector<HintEntry> entries;
+  std::vector<HintLabel> labels;
+};
+
+struct HintError {
+  uint32_t line = 0;
+  std::string text;  // what is wrong, without the file and the line
+};
+
+// The names the listing may not define: the Atari system names of the include
+// file. Null when there are none to avoid.
+using NameTest = bool (*)(std::string_view name);
+
+// Reads the items of text. Returns 0 with the first error (the one on the
+// lowest line) when there is one.
+int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintError& error);
+
+// The items in the file's own form: ranges in address order, then entries and
+// labels, after a comment line with the text given.
+std::string FormatHints(const Hints& hints, std::string_view comment);
+
+// Reads and parses the file; an error is printed on standard error as
+// "NAME:LINE: what is wrong". Returns 0 when the run must stop.
+int ReadHintsFile(const char* name, NameTest systemName, Hints& hints);
+
+// Prints an error of the file's items found after reading it.
+void ReportHintError(const char* name, const HintError& error);
+
+}  // namespace trace

@@ -1,0 +1,59 @@
+#include "trace/Instruction.h"
+
+#include "cpu/OpcodeTable.h"
+
+namespace trace {
+
+namespace {
+
+constexpr uint8_t opcodeBrk = 0x00;
+constexpr uint8_t opcodeJsr = 0x20;
+constexpr uint8_t opcodeRti = 0x40;
+constexpr uint8_t opcodeJmp = 0x4C;
+constexpr uint8_t opcodeRts = 0x60;
+constexpr uint8_t opcodeJmpIndirect = 0x6C;
+// The table gives $7C a mnemonic for the listing, but no 6502 documents it and
+// real chips read a different length: code does not run through it.
+constexpr uint8_t opcodeSkw = 0x7C;
+
+Flow FlowOf(uint8_t opcode, const OpcodeInfo& info) {
+  if (info.mnemonic == nullptr || opcode == opcodeSkw) return Flow::Invalid;
+  switch (opcode) {
+    case opcodeBrk: return Flow::Break;
+    case opcodeJsr: return Flow::Call;
+    case opcodeJmp: return Flow::Jump;
+    case opcodeJmpIndirect: return Flow::IndirectJump;
+    case opcodeRti:
+    case opcodeRts: return Flow::Return;
+    default: break;
+  }
+  return info.mode == AddrMode::Relative ? Flow::Branch : Flow::Next;
+}
+
+}  // namespace
+
+Instruction DecodeAt(const Memory& memory, uint16_t address) {
+  Instruction instruction;
+  instruction.opcode = memory[address];
+  const OpcodeInfo& info = OpcodeTable[instruction.opcode];
+  instruction.flow = FlowOf(instruction.opcode, info);
+  if (instruction.flow == Flow::Invalid) return instruction;
+  const int operandBytes = OperandByteCount(info.mode);
+  instruction.length = static_cast<uint8_t>(1 + operandBytes);
+  const uint32_t after = uint32_t{address} + 1;
+  const uint8_t low = operandBytes >= 1 && after < addressCount ? memory[after] : 0;
+  const uint8_t high = operandBytes >= 2 && after + 1 < addressCount ? memory[after + 1] : 0;
+  instruction.operand = static_cast<uint16_t>(low | high << 8);
+  if (instruction.flow == Flow::Branch) {
+    instruction.target = static_cast<uint16_t>(address + 2 + static_cast<int8_t>(low));
+  } else if (instruction.flow == Flow::Jump || instruction.flow == Flow::Call) {
+    instruction.target = instruction.operand;
+  }
+  return instruction;
+}
+
+bool FitsInMemory(const Instruction& instruction, uint16_t address) {
+  return uint32_t{address} + instruction.length <= addressCount;
+}
+
+}  // namespace trace

@@ -1,0 +1,219 @@
+// -info and -infoout: hints that override the trace, every error of a hints
+// file, and the file -infoout writes read back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RunCase.h"
+#include "XaAssembly.h"
+
+namespace {
+
+// $2000 JSR $2007, traced from $2003: JSR $2008, RTS, two routines, then a
+// routine nothing calls, text with a byte in it, a table and code behind it.
+const Bytes hinted = LoadFileBuilder()
+                         .Segment(0x2000, {0x20, 0x07, 0x20, 0x20, 0x08, 0x20, 0x60, 0x60, 0x60, 0xA9, 0x00, 0x41,
+                                           0x42, 0x01, 0x43, 0x07, 0x20, 0x13, 0x20, 0xEA, 0x4C, 0x07, 0x20})
+                         .Run(0x2003);
+
+const std::string hints =
+    "; hints for the fixture\n"
+    "code 2009-200A      ; a routine nothing calls\n"
+    "data $2000-$2002\n"
+    "text 200B-200E\n"
+    "words 200F-2012\n"
+    "entry 2013\n"
+    "label 2007 HANDLER\n"
+    "label $2013 Start\n";
+
+TEST(HintsFile, OverridesTheTrace) {
+  CheckRun({{"-info", "hints.txt", "in.xex"},
+            {{"in.xex", hinted}, {"hints.txt", TextBytes(hints)}},
+            "Binary file:  in.xex\n"
+            "[0002] Block:  2000-2016 (0017)\n"
+            "2000  20 07 20\n"
+            "2003  20 08 20    JSR\tL2008\n"
+            "2006  60          RTS\t\n"
+            "\n"
+            "HANDLER:\n"
+            "2007  60          RTS\t\n"
+            "\n"
+            "L2008:\n"
+            "2008  60          RTS\t\n"
+            "\n"
+            "2009  A9 00       LDA\t#$00\n"
+            "200B  41 42                    \"AB\"\n"
+            "200D  01\n"
+            "200E  43                       \"C\"\n"
+            "200F  07 20 13 20              HANDLER, Start\n"
+            "Start:\n"
+            "2013  EA          NOP\t\n"
+            "2014  4C 07 20    JMP\tHANDLER\n"
+            "\n"
+            "[001D] Run  :  2003\n"
+            "Ok!\n",
+            banner});
+}
+
+TEST(HintsFile, NamesLandInSourceAsLabels) {
+  if (auto missing = MissingTool("xa")) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  TempDir dir;
+  dir.Write("in.xex", hinted);
+  dir.WriteText("hints.txt", hints);
+  const XaRoundTrip trip = AssembleListing(dir, "in.xex", {"-info", "hints.txt"});
+  ExpectRoundTrip(hinted, trip, BackFile::SameBytes);
+  EXPECT_NE(trip.listing.out.find("\t\t.WORD\tHANDLER, Start\t;200F  07 20 13 20 \n"
+                                  "Start\t\tNOP\t\t;2013  EA          \n"
+                                  "\t\tJMP\tHANDLER\t;2014  4C 07 20    \n"),
+            std::string::npos)
+      << trip.listing.out;
+}
+
+TEST(HintsFile, InfooutWritesWhatTheTraceFound) {
+  CheckRun({{"-s", "-info", "hints.txt", "-infoout", "found.txt", "in.xex"},
+            {{"in.xex", hinted}, {"hints.txt", TextBytes(hints)}},
+            "in.xex: "
+            "2000  20 07 20\n"
+            "2003  20 08 20    JSR\tL2008\n"
+            "2006  60          RTS\t\n"
+            "\n"
+            "HANDLER:\n"
+            "2007  60          RTS\t\n"
+            "\n"
+            "L2008:\n"
+            "2008  60          RTS\t\n"
+            "\n"
+            "2009  A9 00       LDA\t#$00\n"
+            "200B  41 42                    \"AB\"\n"
+            "200D  01\n"
+            "200E  43                       \"C\"\n"
+            "200F  07 20 13 20              HANDLER, Start\n"
+            "Start:\n"
+            "2013  EA          NOP\t\n"
+            "2014  4C 07 20    JMP\tHANDLER\n"
+            "\n"
+            "Ok!\n",
+            banner,
+            0,
+            {{"found.txt", TextBytes("; Tolvane -trace of in.xex\n"
+                                     "data 2000-2002\n"
+                                     "code 2003-200A\n"
+                                     "text 200B-200C\n"
+                                     "data 200D-200D\n"
+                                     "text 200E-200E\n"
+                                     "words 200F-2012\n"
+                                     "code 2013-2016\n"
+                                     "entry 2013\n"
+                                     "label 2007 HANDLER\n"
+                                     "label 2013 Start\n")}}});
+}
+
+// What -infoout writes, read back with -info, gives the same listing: the
+// loop of correcting the hints starts from what the trace found.
+TEST(HintsFile, InfooutReadsBackToTheSameListing) {
+  const std::vector<Bytes> files = {
+      hinted,
+      LoadFileBuilder()
+          .Segment(0x2000, {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20})
+          .Segment(0x0600, {0xA9, 0x94, 0x8D, 0xC6, 0x02, 0x60})
+          .Init(0x0600)
+          .Segment(0x0600, TextBytes("HELLO"))
+          .Segment(0x3000, {0x10, 0x30, 0x13, 0x30, 0xA9, 0x10, 0xA2, 0x30, 0x20, 0x56, 0xE4, 0x60})
+          .Run(0x2000),
+      ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/hello.xex"),
+  };
+  for (const Bytes& file : files) {
+    for (const char* syntax : {"-d", "-xa", "-xasm"}) {
+      SCOPED_TRACE(syntax);
+      TempDir dir;
+      dir.Write("in.xex", file);
+      const ProgramResult first = RunTolvane({syntax, "-trace", "-infoout", "found.txt", "in.xex"}, dir.path());
+      const ProgramResult second = RunTolvane({syntax, "-info", "found.txt", "in.xex"}, dir.path());
+      EXPECT_EQ(first.status, 0);
+      EXPECT_EQ(second.out, first.out);
+      EXPECT_EQ(second.err, first.err);
+    }
+  }
+}
+
+struct HintErrorCase {
+  std::string hints;
+  std::string message;  // after "hints.txt:"
+};
+
+const HintErrorCase hintErrors[] = {
+    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry or label)"},
+    {"\n; a comment\n  code\n", "3: missing range FIRST-LAST after 'code'"},
+    {"data 2000\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
+    {"text 2000-20G0\n", "1: '2000-20G0' is no range FIRST-LAST of hexadecimal addresses"},
+    {"data 12345-12346\n", "1: '12345-12346' is no range FIRST-LAST of hexadecimal addresses"},
+    {"words 2010-2000\n", "1: range 2010-2000 ends before it begins"},
+    {"code 2000-2001 2002\n", "1: unexpected '2002' after the code item"},
+    {"entry\n", "1: missing address after 'entry'"},
+    {"entry $\n", "1: '$' is no hexadecimal address"},
+    {"label\n", "1: missing address after 'label'"},
+    {"label 2000\n", "1: missing name after 'label'"},
+    {"label x2000 START\n", "1: 'x2000' is no hexadecimal address"},
+    {"label 2000 1ABC\n", "1: '1ABC' is no label name (a letter, then letters, digits or '_', 16 at most)"},
+    {"label 2000 ABCDEFGHIJKLMNOPQ\n",
+     "1: 'ABCDEFGHIJKLMNOPQ' is no label name (a letter, then letters, digits or '_', 16 at most)"},
+    {"label 2000 l2001\n", "1: 'l2001' has the form of the listing's own labels"},
+    {"label 2000 lda\n", "1: 'lda' is a word of the assemblers"},
+    {"label 2000 Org\n", "1: 'Org' is a word of the assemblers"},
+    {"label 2000 ciov\n", "1: 'ciov' is an Atari system name"},
+    {"code 2000-2010\ndata 2008-2020\n", "2: range 2008-2020 overlaps the range of line 1"},
+    {"data 2000-2010\nentry 2005\n", "2: entry 2005 lies in the data range of line 1"},
+    {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
+    {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
+    {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
+    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry or label)"},
+};
+
+// Each error names the file and the line, and stops the run with status 1
+// before anything is written: no listing, no destination, no include file, no
+// -infoout file.
+TEST(HintsFile, EveryErrorStopsTheRunBeforeAnythingIsWritten) {
+  const Bytes program = LoadFileBuilder().Segment(0x2000, {0x60}).Run(0x2000);
+  for (const HintErrorCase& c : hintErrors) {
+    SCOPED_TRACE(c.hints);
+    CheckRun({{"-xa", "-dumps", "-info", "hints.txt", "-infoout", "found.txt", "in.xex", "out.xex"},
+              {{"in.xex", program}, {"hints.txt", TextBytes(c.hints)}},
+              "",
+              "hints.txt:" + c.message + "\n",
+              1});
+  }
+}
+
+// Addresses the file does not load are known only once it is read: the
+// banner is out, nothing else.
+TEST(HintsFile, AddressesTheFileDoesNotLoad) {
+  const Bytes program = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0x3000, {0x60}).Init(0x3000).Run(0x2000);
+  const HintErrorCase cases[] = {
+      {"label 2001 FAR\n", "1: label 2001 lies in no loaded block"},
+      {"\nentry 4000\n", "2: entry 4000 lies in no block loaded at the end"},
+      {"label 02E0 RUN_AT\n", "1: label 02E0 lies in no loaded block"},
+  };
+  for (const HintErrorCase& c : cases) {
+    SCOPED_TRACE(c.hints);
+    CheckRun({{"-xa", "-dumps", "-info", "hints.txt", "in.xex", "out.xex"},
+              {{"in.xex", program}, {"hints.txt", TextBytes(c.hints)}},
+              "",
+              banner + "hints.txt:" + c.message + "\n",
+              1});
+  }
+}
+
+TEST(HintsFile, MissingFileOrName) {
+  const Bytes program = LoadFileBuilder().Segment(0x2000, {0x60});
+  CheckRun({{"-info", "none.txt", "in.xex"}, {{"in.xex", program}}, "", "Unable to read hints file none.txt\n", 1});
+  CheckRun({{"in.xex", "-info"}, {{"in.xex", program}}, "Missing value for switch 'info'\n", "", 1});
+  // The name is taken as it stands, even when it looks like a switch.
+  CheckRun({{"-info", "-d", "in.xex"}, {{"in.xex", program}}, "", "Unable to read hints file -d\n", 1});
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+// -trace on small files, one rule each: the exact listing in the syntaxes
+// where the rule shows, every byte of the file listed once, and the source
+// assembling back through xa.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "RunCase.h"
+#include "XaAssembly.h"
+
+namespace {
+
+const Bytes helloText = Join({TextBytes("HELLO"), {0x9B}});
+
+// LDA RANDOM, BEQ to the second LDA: both ways are code.
+const Bytes branchBothWays =
+    LoadFileBuilder().Segment(0x2000, {0xAD, 0x0A, 0xD2, 0xF0, 0x03, 0xA9, 0x01, 0x60, 0xA9, 0x02, 0x60}).Run(0x2000);
+
+// The main program calls $3000, which the last segment loads; an init routine
+// at $0600 is overwritten by text after its call.
+const Bytes laterSegments = LoadFileBuilder()
+                                .Segment(0x2000, {0x20, 0x00, 0x30, 0x60})
+                                .Segment(0x0600, {0xA9, 0x94, 0x8D, 0xC6, 0x02, 0x60})
+                                .Init(0x0600)
+                                .Segment(0x0600, helloText)
+                                .Segment(0x3000, {0xA9, 0x01, 0x60})
+                                .Run(0x2000);
+
+// Two calls, the table of the routines they call, text, bytes, and text with
+// the characters the assemblers' strings cannot hold.
+const Bytes codeAndData =
+    LoadFileBuilder()
+        .Segment(0x2000, Join({{0x20, 0x07, 0x20, 0x20, 0x08, 0x20, 0x60, 0x60, 0x60},
+                               {0x07, 0x20, 0x08, 0x20},
+                               {'H', 'I', '!', 0x00},
+                               {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09},
+                               {'\'', 'A', ';', '"', '^', '\\', 'B', 0x9B}}))
+        .Run(0x2000);
+
+// BIT $02A9 hides LDA #$02 at $2003, where the JMP after the routine goes.
+const Bytes intoAnInstruction =
+    LoadFileBuilder()
+        .Segment(0x2000, {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20})
+        .Run(0x2000);
+
+// $2000 loaded twice, code each time: its label is defined once.
+const Bytes loadedTwice = LoadFileBuilder()
+                              .Segment(0x2000, {0xA9, 0x00, 0x60})
+                              .Init(0x2000)
+                              .Segment(0x2000, {0x4C, 0x00, 0x20})
+                              .Run(0x2000);
+
+const Bytes hardwareStore = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD01A, {0x94, 0x00}).Run(0x2000);
+
+struct TraceCase {
+  const char* title;
+  Bytes file;
+  std::vector<std::string> switches;
+  std::string out;  // after the name line
+};
+
+const TraceCase traceCases[] = {
+    {"a branch both ways", branchBothWays, {"-trace"},
+     "[0002] Block:  2000-200A (000B)\n"
+     "2000  AD 0A D2    LDA\tRANDOM\n"
+     "2003  F0 03       BEQ\tL2008\n"
+     "2005  A9 01       LDA\t#$01\n"
+     "2007  60          RTS\t\n"
+     "\n"
+     "L2008:\n"
+     "2008  A9 02       LDA\t#$02\n"
+     "200A  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0011] Run  :  2000\n"
+     "Ok!\n"},
+    {"a call into a later segment, an init routine overwritten", laterSegments, {"-trace"},
+     "[0002] Block:  2000-2003 (0004)\n"
+     "2000  20 00 30    JSR\tL3000\n"
+     "2003  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[000A] Block:  0600-0605 (0006)\n"
+     "0600  A9 94       LDA\t#$94\n"
+     "0602  8D C6 02    STA\tCOLOR2\n"
+     "0605  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0014] Init :  0600\n"
+     "\n"
+     "[001A] Block:  0600-0605 (0006)\n"
+     "0600  48 45 4C 4C 4F           \"HELLO\"\n"
+     "0605  9B\n"
+     "\n"
+     "[0024] Block:  3000-3002 (0003)\n"
+     "L3000:\n"
+     "3000  A9 01       LDA\t#$01\n"
+     "3002  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[002B] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA", laterSegments, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-2003 (0004)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2003\n"
+     "\t\tJSR\tL3000\t;2000  20 00 30    \n"
+     "\t\tRTS\t\t;2003  60          \n"
+     "\n"
+     "\n"
+     ";[000A] Block:  0600-0605 (0006)\n"
+     "\t\t*=\t$05FC\n"
+     "\t\t.WORD\t$0600\n"
+     "\t\t.WORD\t$0605\n"
+     "\t\tLDA\t#$94\t;0600  A9 94       \n"
+     "\t\tSTA\t$02C6\t;0602  8D C6 02    \n"
+     "\t\tRTS\t\t;0605  60          \n"
+     "\n"
+     "\n"
+     ";[0014] ;Init :  0600\n"
+     "\t\t.WORD\t$02E2\n"
+     "\t\t.WORD\t$02E3\n"
+     "\t\t.WORD\t$0600\n"
+     "\n"
+     ";[001A] Block:  0600-0605 (0006)\n"
+     "\t\t*=\t$05FC\n"
+     "\t\t.WORD\t$0600\n"
+     "\t\t.WORD\t$0605\n"
+     "\t\t.BYT\t\"HELLO\"\t;0600  48 45 4C 4C 4F \n"
+     "\t\t.BYT\t$9B\t;0605  9B          \n"
+     "\n"
+     ";[0024] Block:  3000-3002 (0003)\n"
+     "\t\t*=\t$2FFC\n"
+     "\t\t.WORD\t$3000\n"
+     "\t\t.WORD\t$3002\n"
+     "L3000\t\tLDA\t#$01\t;3000  A9 01       \n"
+     "\t\tRTS\t\t;3002  60          \n"
+     "\n"
+     "\n"
+     ";[002B] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\t$2000\n"
+     ";Ok!\n"},
+    {"a word table, text and bytes", codeAndData, {"-trace"},
+     "[0002] Block:  2000-2021 (0022)\n"
+     "2000  20 07 20    JSR\tL2007\n"
+     "2003  20 08 20    JSR\tL2008\n"
+     "2006  60          RTS\t\n"
+     "\n"
+     "L2007:\n"
+     "2007  60          RTS\t\n"
+     "\n"
+     "L2008:\n"
+     "2008  60          RTS\t\n"
+     "\n"
+     "2009  07 20 08 20              L2007, L2008\n"
+     "200D  48 49 21                 \"HI!\"\n"
+     "2010  00 01 02 03 04 05 06 07\n"
+     "2018  08 09\n"
+     "201A  27 41 3B 22 5E 5C 42     \"'A;\"^\\B\"\n"
+     "2021  9B\n"
+     "\n"
+     "[0028] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA: '\"', '^' and '\\' as numbers", codeAndData, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-2021 (0022)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2021\n"
+     "\t\tJSR\tL2007\t;2000  20 07 20    \n"
+     "\t\tJSR\tL2008\t;2003  20 08 20    \n"
+     "\t\tRTS\t\t;2006  60          \n"
+     "\n"
+     "L2007\t\tRTS\t\t;2007  60          \n"
+     "\n"
+     "L2008\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "\t\t.WORD\tL2007, L2008\t;2009  07 20 08 20 \n"
+     "\t\t.BYT\t\"HI!\"\t;200D  48 49 21    \n"
+     "\t\t.BYT\t$00, $01, $02, $03, $04, $05, $06, $07\t;2010  00 01 02 03 04 05 06 07 \n"
+     "\t\t.BYT\t$08, $09\t;2018  08 09       \n"
+     "\t\t.BYT\t\"'A;\", $22, $5E, $5C, \"B\"\t;201A  27 41 3B 22 5E 5C 42 \n"
+     "\t\t.BYT\t$9B\t;2021  9B          \n"
+     "\n"
+     ";[0028] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\t$2000\n"
+     ";Ok!\n"},
+    {"the same in XASM: also \"'\" and ';' as numbers", codeAndData, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2021 (0022)\n"
+     "\t\tORG\t$2000\n"
+     "\t\tJSR\tL2007\t;2000  20 07 20    \n"
+     "\t\tJSR\tL2008\t;2003  20 08 20    \n"
+     "\t\tRTS\t\t;2006  60          \n"
+     "\n"
+     "L2007\t\tRTS\t\t;2007  60          \n"
+     "\n"
+     "L2008\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "\t\tDTA\ta(L2007),a(L2008)\t;2009  07 20 08 20 \n"
+     "\t\tDTA\tc'HI!'\t;200D  48 49 21    \n"
+     "\t\tDTA\t$00,$01,$02,$03,$04,$05,$06,$07\t;2010  00 01 02 03 04 05 06 07 \n"
+     "\t\tDTA\t$08,$09\t;2018  08 09       \n"
+     "\t\tDTA\t$27,c'A',$3B,$22,$5E,$5C,c'B'\t;201A  27 41 3B 22 5E 5C 42 \n"
+     "\t\tDTA\t$9B\t;2021  9B          \n"
+     "\n"
+     ";[0028] ;Run  :  2000\n"
+     "\t\tRUN\t$2000\n"
+     ";Ok!\n"},
+    {"a jump into the middle of an instruction", intoAnInstruction, {"-trace"},
+     "[0002] Block:  2000-200B (000C)\n"
+     "2000  A9 01       LDA\t#$01\n"
+     "L2002:\n"
+     "2002  2C A9 02    BIT\tTABMAP+6\n"
+     "L2003 = L2002+1\n"
+     "2005  8D C6 02    STA\tCOLOR2\n"
+     "2008  60          RTS\t\n"
+     "\n"
+     "2009  4C 03 20    JMP\tL2003\n"
+     "\n"
+     "[0012] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA", intoAnInstruction, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-200B (000C)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$200B\n"
+     "\t\tLDA\t#$01\t;2000  A9 01       \n"
+     "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "L2003\t=\tL2002+1\n"
+     "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
+     "\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
+     "\n"
+     ";[0012] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\t$2000\n"
+     ";Ok!\n"},
+    {"the same in XASM", intoAnInstruction, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-200B (000C)\n"
+     "\t\tORG\t$2000\n"
+     "\t\tLDA\t#$01\t;2000  A9 01       \n"
+     "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "L2003\tEQU\tL2002+1\n"
+     "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
+     "\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
+     "\n"
+     ";[0012] ;Run  :  2000\n"
+     "\t\tRUN\t$2000\n"
+     ";Ok!\n"},
+    {"an address loaded twice has its label once", loadedTwice, {"-trace"},
+     "[0002] Block:  2000-2002 (0003)\n"
+     "L2000:\n"
+     "2000  A9 00       LDA\t#$00\n"
+     "2002  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0009] Init :  2000\n"
+     "\n"
+     "[000F] Block:  2000-2002 (0003)\n"
+     "2000  4C 00 20    JMP\tL2000\n"
+     "\n"
+     "[0016] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", loadedTwice, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2002 (0003)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDA\t#$00\t;2000  A9 00       \n"
+     "\t\tRTS\t\t;2002  60          \n"
+     "\n"
+     "\n"
+     ";[0009] ;Init :  2000\n"
+     "\t\tINI\t$2000\n"
+     "\n"
+     ";[000F] Block:  2000-2002 (0003)\n"
+     "\t\tORG\t$2000\n"
+     "\t\tJMP\tL2000\t;2000  4C 00 20    \n"
+     "\n"
+     ";[0016] ;Run  :  2000\n"
+     "\t\tRUN\t$2000\n"
+     ";Ok!\n"},
+    {"hardware registers as data in the plain listing", hardwareStore, {"-trace"},
+     "[0002] Block:  2000-2000 (0001)\n"
+     "2000  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0007] Block:  D01A-D01B (0002)\n"
+     "D01A  94 00\n"
+     "\n"
+     "[000D] Run  :  2000\n"
+     "Ok!\n"},
+};
+
+TEST(TraceListing, ShowsEachRule) {
+  for (const TraceCase& c : traceCases) {
+    SCOPED_TRACE(c.title);
+    const ProgramResult result = RunOnFile(c.file, c.switches);
+    const bool source = c.switches.size() > 1 && c.switches[1] != "-d";
+    EXPECT_EQ(result.out, std::string(source ? ";" : "") + "Binary file:  in.xex\n" + c.out);
+    EXPECT_EQ(result.err, banner);
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+int HexValue(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10; }
+
+// The bytes that the plain listing's lines show, in order: each line that
+// holds bytes begins with its address, two blanks and the bytes.
+Bytes ListedBytes(const std::string& listing) {
+  Bytes bytes;
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    const std::size_t end = listing.find('\n', at);
+    const std::string line = listing.substr(at, end - at);
+    at = end + 1;
+    if (line.size() < 8 || !std::isxdigit(static_cast<unsigned char>(line[0])) || line.compare(4, 2, "  ") != 0) continue;
+    for (std::size_t column = 6; column + 1 < line.size() && line[column] != ' '; column += 3)
+      bytes.push_back(static_cast<uint8_t>(HexValue(line[column]) << 4 | HexValue(line[column + 1])));
+  }
+  return bytes;
+}
+
+// The segments' data without the vectors, which the Run and Init lines show.
+Bytes DataBytes(const Bytes& file) {
+  Bytes bytes;
+  std::size_t at = 2;
+  while (at + 4 <= file.size()) {
+    const unsigned first = file[at] | file[at + 1] << 8;
+    const unsigned last = file[at + 2] | file[at + 3] << 8;
+    at += 4;
+    for (unsigned address = first; address <= last; ++address, ++at) {
+      if (address < 0x02E0 || address > 0x02E3) bytes.push_back(file[at]);
+    }
+  }
+  return bytes;
+}
+
+TEST(TraceListing, ListsEveryByteOnce) {
+  for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, hardwareStore}) {
+    EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
+  }
+}
+
+TEST(TraceListing, AssemblesBackWithXa) {
+  if (auto missing = MissingTool("xa")) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  for (const TraceCase& c : traceCases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    dir.Write("in.xex", c.file);
+    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {"-trace"}), BackFile::SameBytes);
+  }
+}
+
+}  // namespace

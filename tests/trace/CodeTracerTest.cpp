@@ -1,0 +1,189 @@
+#include "trace/CodeTracer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace trace {
+namespace {
+
+struct Piece {
+  uint16_t first;
+  std::vector<uint8_t> bytes;
+};
+
+// Memory with the pieces loaded and nothing else, traced from the entries.
+struct Traced {
+  std::unique_ptr<Memory> memory = std::make_unique<Memory>();
+  TraceInput input;
+  TraceResult result;
+  uint64_t budgetLeft = 0;
+
+  Traced(std::initializer_list<Piece> pieces, std::vector<uint16_t> entries, uint64_t budget = 1u << 20,
+         std::initializer_list<std::pair<uint16_t, uint16_t>> data = {}) {
+    for (const Piece& piece : pieces) {
+      for (std::size_t i = 0; i < piece.bytes.size(); ++i) {
+        (*memory)[piece.first + i] = piece.bytes[i];
+        input.executable.set(piece.first + i);
+      }
+    }
+    for (const auto& [first, last] : data) {
+      for (uint32_t at = first; at <= last; ++at) input.dataStops.set(at);
+    }
+    input.memory = memory.get();
+    input.trusted = std::move(entries);
+    budgetLeft = budget;
+    result = TraceCode(input, budgetLeft);
+  }
+
+  std::set<uint16_t> Starts() const {
+    EXPECT_TRUE(std::is_sorted(result.starts.begin(), result.starts.end()));
+    return std::set<uint16_t>(result.starts.begin(), result.starts.end());
+  }
+};
+
+using Starts = std::set<uint16_t>;
+
+TEST(CodeTracer, FollowsBothWaysOfABranchAndStopsAtReturns) {
+  const Traced traced({{0x2000, {0xAD, 0x0A, 0xD2,  // LDA RANDOM
+                                 0xF0, 0x03,        // BEQ $2008
+                                 0xA9, 0x01,        // LDA #1
+                                 0x60,              // RTS
+                                 0xA9, 0x02,        // $2008 LDA #2
+                                 0x60,              // RTS
+                                 0x01, 0x02}}},     // never reached
+                      {0x2000});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2003, 0x2005, 0x2007, 0x2008, 0x200A}));
+}
+
+TEST(CodeTracer, DoubtfulWaysAreTakenBack) {
+  // The fall-through of the BEQ runs into an undefined opcode: the branch is
+  // always taken, and what follows it is data. The routine that the way from
+  // the entry calls is code up to its undefined opcode.
+  const Traced traced({{0x2000, {0xA9, 0x00,           // LDA #0
+                                 0xF0, 0x03,           // BEQ $2007
+                                 0xEA,                 // NOP, then
+                                 0x02, 0x02,           // undefined
+                                 0x20, 0x0B, 0x20,     // $2007 JSR $200B
+                                 0x60,                 // RTS
+                                 0xA9, 0x02, 0x12}}},  // $200B LDA #2, undefined
+                      {0x2000});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2002, 0x2007, 0x200A, 0x200B}));
+}
+
+TEST(CodeTracer, TrustedEntriesAreCodeUpToTheDoubtfulInstruction) {
+  const Traced traced({{0x2000, {0xA9, 0x00, 0x85, 0x80, 0x00, 0xEA}}, {0x3000, {0xA9, 0x00, 0x02}}},
+                      {0x2000, 0x3000});
+  // BRK ends the first way and is code; an undefined opcode never is.
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2002, 0x2004, 0x3000}));
+}
+
+TEST(CodeTracer, CallsAndJumpsOutOfTheLoadedBytesAreSound) {
+  const Traced traced({{0x2000, {0x20, 0x56, 0xE4, 0x4C, 0x62, 0xE4}}}, {0x2000});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2003}));
+}
+
+TEST(CodeTracer, RunningOffTheLoadedBytesIsDoubtful) {
+  // The branch to $2006 runs off the end of the segment: that way is left
+  // out. A routine that a trusted way calls is trusted too, up to where it
+  // runs off.
+  const Traced traced({{0x2000, {0xAD, 0x0A, 0xD2, 0xF0, 0x01, 0x60, 0xA9, 0x01}},
+                       {0x2100, {0x20, 0x00, 0x30, 0x60}},
+                       {0x3000, {0xA9, 0x01, 0xEA}}},
+                      {0x2000, 0x2100});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2003, 0x2005, 0x2100, 0x2103, 0x3000, 0x3002}));
+}
+
+TEST(CodeTracer, JumpIntoTheMiddleOfAnInstruction) {
+  // $2003 BIT $05A9 hides LDA #$05 at $2004, the target of the JMP.
+  const Traced traced({{0x2000, {0x4C, 0x04, 0x20, 0x2C, 0xA9, 0x05, 0x60}}}, {0x2000, 0x2003});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2003, 0x2004, 0x2006}));
+}
+
+TEST(CodeTracer, PointersJudgedByWhereTheyGo) {
+  const std::vector<uint8_t> code = {
+      0xA9, 0x40, 0x8D, 0x22, 0x02, 0xA9, 0x20, 0x8D, 0x23, 0x02,  // $2040 into VVBLKI
+      0xA9, 0x50, 0xA2, 0x20, 0x20, 0x00, 0x30,                    // $2050 passed to a call
+      0xA9, 0x60, 0x85, 0xCB, 0xA9, 0x20, 0x85, 0xCC,              // $2060 stored into a pointer
+      0xA9, 0x70, 0x8D, 0x44, 0x03, 0xA9, 0x20, 0x8D, 0x45, 0x03,  // $2070, text, into ICBAL
+      0x60};
+  std::vector<uint8_t> rest(0x40, 0x02);
+  const std::vector<uint8_t> handler = {0xEE, 0x00, 0x06, 0x02};  // INC $0600, then doubtful
+  const std::vector<uint8_t> routine = {0xA9, 0x01, 0x60};        // LDA #1, RTS
+  const std::vector<uint8_t> table = {0x01, 0x02, 0x03};          // ORA ($02,X), undefined
+  const std::vector<uint8_t> hello = {'H', 'E', 'L', 'L', 'O', 0x9B};  // PHA, EOR $4C, JMP $4F4C
+  const Traced traced({{0x2000, code}, {0x2040, handler}, {0x2050, routine}, {0x2060, table}, {0x2070, hello}},
+                      {0x2000});
+  const Starts starts = traced.Starts();
+  EXPECT_TRUE(starts.count(0x2040) && starts.count(0x2043) == 0) << "a code vector is trusted";
+  EXPECT_TRUE(starts.count(0x2050) && starts.count(0x2052)) << "a sound routine passed to a call";
+  EXPECT_EQ(starts.count(0x2060), 0u) << "doubtful bytes behind a pointer";
+  EXPECT_EQ(starts.count(0x2070), 0u) << "text behind a pointer";
+  ASSERT_EQ(traced.result.pointers.size(), 4u);
+  const std::vector<std::pair<uint16_t, PointerUse>> expected = {
+      {0x2040, PointerUse::CodeVector}, {0x2050, PointerUse::Call}, {0x2060, PointerUse::Stored},
+      {0x2070, PointerUse::Stored}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(traced.result.pointers[i].target, expected[i].first);
+    EXPECT_EQ(traced.result.pointers[i].use, expected[i].second);
+  }
+  EXPECT_EQ(traced.result.pointers[0].lowAt, 0x2000);
+  EXPECT_EQ(traced.result.pointers[0].highAt, 0x2005);
+}
+
+TEST(CodeTracer, SetvbvTakesTheAddressInYAndX) {
+  const Traced traced({{0x2000, {0xA9, 0x07, 0xA0, 0x10, 0xA2, 0x20, 0x20, 0x5C, 0xE4, 0x60}},
+                       {0x2010, {0x4C, 0x62, 0xE4}}},
+                      {0x2000});
+  EXPECT_TRUE(traced.Starts().count(0x2010));
+}
+
+TEST(CodeTracer, IndirectJumpThroughALoadedVector) {
+  // JMP ($20FF) reads its high byte from $2000, as the 6502 does.
+  const Traced traced({{0x2000, {0x6C, 0xFF, 0x20}}, {0x20FF, {0x10}}, {0x6C10, {0xA9, 0x00, 0x60}}}, {0x2000});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x6C10, 0x6C12}));
+}
+
+TEST(CodeTracer, SecondPassFindsRoutinesNothingCallsWhereOthersEnd) {
+  const Traced traced({{0x2000, {0x60,                                // RTS, the entry
+                                 0xA9, 0x01, 0x20, 0x56, 0xE4, 0x60,  // $2001 LDA #1, JSR CIOV, RTS
+                                 0xAD, 0x00, 0x20, 0x4C, 0x00, 0x20,  // $2007 LDA $2000, JMP $2000
+                                 0xA9, 0x00, 0x20, 0x00, 0x40, 0x60,  // $200D JSR into unloaded RAM
+                                 0xA9, 0x01, 0x60}},                  // $2013 not after a routine's end
+                       {0x3000, {0x60, 'A', 'T', 'A', 'R', 'I', 0x60}}},  // text that would run
+                      {0x2000, 0x3000});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2001, 0x2003, 0x2006, 0x2007, 0x200A, 0x3000}));
+}
+
+TEST(CodeTracer, HintedDataEndsAWaySoundly) {
+  // The routine behind the pointer calls one that never returns, with its
+  // message after the call: hinted as data, it ends the way.
+  const Traced traced({{0x2000, {0xA9, 0x10, 0xA2, 0x20, 0x20, 0x00, 0x30, 0x60}},
+                       {0x2010, {0x20, 0x56, 0xE4, 0x02, 0x02}}},
+                      {0x2000}, 1u << 20, {{0x2013, 0x2014}});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2002, 0x2004, 0x2007, 0x2010}));
+}
+
+TEST(CodeTracer, StopsWhenTheBudgetIsSpent) {
+  // A trace pays for its passes over the whole memory first.
+  const Traced none({{0x2000, {0xEA, 0xEA, 0x60}}}, {0x2000}, 1000);
+  EXPECT_TRUE(none.Starts().empty());
+  EXPECT_EQ(none.budgetLeft, 0u);
+  const Traced some({{0x2000, {0xEA, 0xEA, 0x60}}}, {0x2000}, 20000);
+  EXPECT_EQ(some.Starts(), (Starts{0x2000, 0x2001, 0x2002}));
+  EXPECT_GT(some.budgetLeft, 0u);
+  EXPECT_LT(some.budgetLeft, 20000u - 0x10000 / 4);
+}
+
+TEST(CodeTracer, InstructionsThatWouldWrapPastFfffAreNoCode) {
+  const Traced traced({{0xFFFE, {0xEA, 0xAD}}}, {0xFFFE});
+  EXPECT_EQ(traced.Starts(), (Starts{0xFFFE}));
+}
+
+}  // namespace
+}  // namespace trace

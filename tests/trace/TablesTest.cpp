@@ -1,0 +1,116 @@
+// The trace's tables: the OS code vectors, the assemblers' reserved words, and
+// the instruction flows, held to the opcode and symbol tables they follow.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "cpu/OpcodeTable.h"
+#include "settings/RunSettings.h"
+#include "source/AtariSymbols.h"
+#include "trace/Instruction.h"
+#include "trace/LabelNames.h"
+#include "trace/OsVectors.h"
+
+namespace trace {
+namespace {
+
+TEST(OsVectors, AreSortedWordsNamedAsTheSymbolTableNamesThem) {
+  for (std::size_t i = 0; i < osCodeVectors.size(); ++i) {
+    const OsVector& vector = osCodeVectors[i];
+    SCOPED_TRACE(std::string(vector.name));
+    if (i > 0) {
+      EXPECT_LT(osCodeVectors[i - 1].address, vector.address);
+    }
+    const char* name = FindSymbol(vector.address, 1, symAllGroups);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(vector.name, name);
+    EXPECT_EQ(std::string(FindSymbol(vector.address + 1, 1, symAllGroups)), std::string(vector.name) + "+1");
+    EXPECT_TRUE(IsOsCodeVector(vector.address));
+    EXPECT_FALSE(IsOsCodeVector(static_cast<uint16_t>(vector.address + 1)));
+  }
+  EXPECT_EQ(std::string(FindSymbol(setVerticalBlankVector, 0, symAllGroups)), "SETVBV");
+}
+
+TEST(LabelNames, ReservedWordsCoverMnemonicsRegistersAndXasmWords) {
+  for (const OpcodeInfo& info : OpcodeTable) {
+    if (info.mnemonic == nullptr) continue;
+    const std::string mnemonic(info.mnemonic, 3);
+    EXPECT_TRUE(IsReservedWord(mnemonic)) << mnemonic;
+    std::string lower = mnemonic;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(c | 0x20); });
+    EXPECT_TRUE(IsReservedWord(lower)) << lower;
+  }
+  for (const char* word : {"A", "x", "Y", "org", "DTA", "equ", "Icl", "RUN", "INI", "MVA"}) EXPECT_TRUE(IsReservedWord(word)) << word;
+  for (const char* word : {"START", "Loop", "AB", "LDAX", "ORGAN"}) EXPECT_FALSE(IsReservedWord(word)) << word;
+}
+
+TEST(LabelNames, GeneratedNamesAreNoAtariNameAndNoValidHintName) {
+  for (const AtariSymbol& symbol : atariSymbols) EXPECT_FALSE(HasGeneratedForm(symbol.name)) << symbol.name;
+  for (const uint16_t address : {0x0000, 0x2000, 0xABCD, 0xFFFF}) {
+    const GeneratedName name = GeneratedLabel(address);
+    const std::string text(name.data());
+    EXPECT_EQ(text.size(), 5u);
+    EXPECT_TRUE(IsLabelName(text));
+    EXPECT_TRUE(HasGeneratedForm(text));
+  }
+  EXPECT_EQ(std::string(GeneratedLabel(0x2A0F).data()), "L2A0F");
+  EXPECT_TRUE(HasGeneratedForm("lbeef"));
+  EXPECT_FALSE(HasGeneratedForm("L20000"));
+  EXPECT_FALSE(HasGeneratedForm("LOOPS"));
+}
+
+TEST(LabelNames, NamesTheAssemblersTake) {
+  EXPECT_TRUE(IsLabelName("a"));
+  EXPECT_TRUE(IsLabelName("print_line2"));
+  EXPECT_TRUE(IsLabelName("ABCDEFGHIJKLMNOP"));
+  EXPECT_FALSE(IsLabelName("ABCDEFGHIJKLMNOPQ"));
+  EXPECT_FALSE(IsLabelName(""));
+  EXPECT_FALSE(IsLabelName("_start"));
+  EXPECT_FALSE(IsLabelName("2nd"));
+  EXPECT_FALSE(IsLabelName("a-b"));
+  EXPECT_FALSE(IsLabelName("a.b"));
+  EXPECT_TRUE(SameNameIgnoringCase("Start", "START"));
+  EXPECT_FALSE(SameNameIgnoringCase("Start", "STARTS"));
+}
+
+TEST(Instruction, FlowsFollowTheOpcodeTable) {
+  Memory memory{};
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    SCOPED_TRACE(opcode);
+    memory[0x2000] = static_cast<uint8_t>(opcode);
+    memory[0x2001] = 0x10;
+    memory[0x2002] = 0x30;
+    const Instruction instruction = DecodeAt(memory, 0x2000);
+    const OpcodeInfo& info = OpcodeTable[static_cast<std::size_t>(opcode)];
+    if (info.mnemonic == nullptr || opcode == 0x7C) {
+      EXPECT_EQ(instruction.flow, Flow::Invalid);
+      continue;
+    }
+    EXPECT_EQ(instruction.length, 1 + OperandByteCount(info.mode));
+    const std::string mnemonic(info.mnemonic, 3);
+    const Flow expected = mnemonic == "BRK"                       ? Flow::Break
+                          : mnemonic == "JSR"                     ? Flow::Call
+                          : mnemonic == "RTS" || mnemonic == "RTI" ? Flow::Return
+                          : opcode == 0x6C                        ? Flow::IndirectJump
+                          : opcode == 0x4C                        ? Flow::Jump
+                          : info.mode == AddrMode::Relative       ? Flow::Branch
+                                                                  : Flow::Next;
+    EXPECT_EQ(instruction.flow, expected);
+    if (expected == Flow::Branch) {
+      EXPECT_EQ(instruction.target, 0x2012);
+    }
+    if (expected == Flow::Jump || expected == Flow::Call) {
+      EXPECT_EQ(instruction.target, 0x3010);
+    }
+  }
+  memory[0xFFFF] = 0x20;  // JSR with no room for its operand
+  EXPECT_FALSE(FitsInMemory(DecodeAt(memory, 0xFFFF), 0xFFFF));
+  memory[0x2080] = 0xD0;  // BNE back
+  memory[0x2081] = 0x80;
+  EXPECT_EQ(DecodeAt(memory, 0x2080).target, 0x2002);
+}
+
+}  // namespace
+}  // namespace trace
