@@ -136,7 +136,10 @@ int CheckRepairedFile() {
   if (!ReadWholeFile(runSettings.destName, repairedBytes) || !ReadWholeFile(runSettings.sourceName, sourceBytes))
     return 1;
   const auto source = std::make_unique<load::Load>(load::LoadInModel(sourceBytes));
-  const auto repaired = std::make_unique<load::Load>(load::LoadInModel(repairedBytes));
+  // The repaired file is read as a loader reads it: a block of one repeated
+  // byte that merging brought near its end is a block, not padding.
+  const auto repaired =
+      std::make_unique<load::Load>(load::LoadInModel(repairedBytes, {.garbageFillEnds = false}));
   std::string difference;
   if (StopsAtFault(*repaired)) {
     difference = "the repaired file stops at " + FaultText(*repaired);

@@ -115,9 +115,9 @@ class ModelLoader {
 
 }  // namespace
 
-Load LoadInModel(std::span<const uint8_t> file) {
+Load LoadInModel(std::span<const uint8_t> file, ScanRules rules) {
   Load load;
-  load.scan = ScanLoadFile(file);
+  load.scan = ScanLoadFile(file, rules);
   ModelLoader loader(load, file);
   for (std::size_t index = 0; index < load.scan.segments.size(); ++index) loader.LoadSegment(index);
   loader.Finish();

@@ -60,7 +60,7 @@ struct Load {
 };
 
 // Loads a file in the model, up to the fault that ends its reading.
-Load LoadInModel(std::span<const uint8_t> file);
+Load LoadInModel(std::span<const uint8_t> file, ScanRules rules = {});
 
 // Steps through a load's events with the memory each one sees.
 class LoadReplay {

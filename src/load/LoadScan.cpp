@@ -54,7 +54,7 @@ void NoteVectorRemarks(LoadScan& scan, const Segment& segment, bool& runVectorSe
 
 // Reads the segment at the cursor into scan. Returns 0 with scan.fault set when
 // the reading ends there.
-int ScanSegment(WordCursor& cursor, LoadScan& scan, bool& runVectorSeen) {
+int ScanSegment(WordCursor& cursor, LoadScan& scan, bool& runVectorSeen, ScanRules rules) {
   const uint32_t size = scan.fileSize;
   Segment segment;
   for (;;) {
@@ -84,7 +84,7 @@ int ScanSegment(WordCursor& cursor, LoadScan& scan, bool& runVectorSeen) {
 
   const uint32_t rest = (size - segment.dataOffset + 4) & 0xFFFF;
   const bool oneRepeatedByte = segment.first == segment.last && (segment.first >> 8) == (segment.first & 0xFF);
-  if (oneRepeatedByte && segment.first != 0 && rest <= garbageFillLimit) {
+  if (rules.garbageFillEnds && oneRepeatedByte && segment.first != 0 && rest <= garbageFillLimit) {
     scan.fault = MakeFault(FaultCode::GarbageFill, segment.offset,
                            Format("Apparent garbage fill at end of file (%04X bytes)", static_cast<unsigned>(rest)));
     return 0;
@@ -108,7 +108,7 @@ int ScanSegment(WordCursor& cursor, LoadScan& scan, bool& runVectorSeen) {
 
 }  // namespace
 
-LoadScan ScanLoadFile(std::span<const uint8_t> file) {
+LoadScan ScanLoadFile(std::span<const uint8_t> file, ScanRules rules) {
   LoadScan scan;
   scan.fileSize = static_cast<uint32_t>(file.size());
   WordCursor cursor(file);
@@ -118,7 +118,7 @@ LoadScan ScanLoadFile(std::span<const uint8_t> file) {
   }
   bool runVectorSeen = false;
   while (cursor.Left() > 0) {
-    if (!ScanSegment(cursor, scan, runVectorSeen)) break;
+    if (!ScanSegment(cursor, scan, runVectorSeen, rules)) break;
   }
   return scan;
 }

@@ -81,7 +81,14 @@ struct LoadScan {
   bool HeaderOnly() const { return fault.code == FaultCode::None && segments.empty(); }
 };
 
+// How a file is read. The report takes a one-byte segment of a repeated byte
+// near the end for padding; a file that this program wrote holds none, and a
+// loader reads such a segment as any other.
+struct ScanRules {
+  bool garbageFillEnds = true;
+};
+
 // Reads a whole load file. Files over 2 GiB are the caller's to refuse.
-LoadScan ScanLoadFile(std::span<const uint8_t> file);
+LoadScan ScanLoadFile(std::span<const uint8_t> file, ScanRules rules = {});
 
 }  // namespace load

@@ -33,12 +33,19 @@ struct MergeMatch {
 constexpr int32_t gapFillLowestLast = 0x03FF;
 constexpr int32_t gapFillHighestFirst = 0xBFFF;
 
+// The lowest last address of a node that may be gap filled up to first: the
+// fill loads the gap, and zeros stored into the hardware registers act, so
+// for a range above them only a node that ends at or above $D7FF qualifies.
+int32_t LowestGapFilledLast(int32_t first) {
+  return first > hardwareFirst ? hardwareLast : gapFillLowestLast;
+}
+
 // The rule by which node takes first..last, in the order the rules are tried.
 // Addresses are widened so that $FFFF + 1 and $0000 - 1 do not wrap.
 MergeRule RuleFor(const BlockRange& node, int32_t first, int32_t last) {
   const int32_t nodeFirst = node.first;
   const int32_t nodeLast = node.last;
-  if (nodeLast >= gapFillLowestLast && nodeFirst <= gapFillHighestFirst && first > nodeLast + 1 &&
+  if (nodeLast >= LowestGapFilledLast(first) && nodeFirst <= gapFillHighestFirst && first > nodeLast + 1 &&
       first - nodeLast - 1 < runSettings.gapLength)
     return MergeRule::GapFill;
   if (first == nodeLast + 1) return MergeRule::AdjoinsAfter;
@@ -251,7 +258,7 @@ struct Reach {
 };
 
 Reach ReachOf(uint16_t first, uint16_t last) {
-  return {first - 1, last + 1, std::max(gapFillLowestLast, first - int32_t{runSettings.gapLength})};
+  return {first - 1, last + 1, std::max(LowestGapFilledLast(first), first - int32_t{runSettings.gapLength})};
 }
 
 // Either kind starts at or below high and ends at or above the lower of low
@@ -343,6 +350,9 @@ BlockRange* NewNode(uint16_t first, uint16_t last) {
   return node;
 }
 
+// The node that took the latest range handed over.
+BlockRange* latestTaker = nullptr;
+
 void Append(uint16_t first, uint16_t last) {
   BlockRange* const node = NewNode(first, last);
   if (node == nullptr) {
@@ -355,6 +365,7 @@ void Append(uint16_t first, uint16_t last) {
     blockIndex.nodes.back()->next = node;
   }
   AddNode(*node);
+  latestTaker = node;
 }
 
 int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
@@ -391,6 +402,23 @@ void WriteBlockFile(uint16_t first, uint16_t last) {
   runSettings.outputFailed = 1;
 }
 
+// Writes the list, the node held back (if any) after all others, and empties it.
+void WriteList(CGenFile& dest, BlockRange* heldBack) {
+  BlockRange* node = runSettings.blockList;
+  while (node != nullptr) {
+    if (runSettings.destOpen && node != heldBack) WriteSegment(dest, node->first, node->last);
+    BlockRange* const next = node->next;
+    if (node != heldBack) spareNodes.emplace_back(node);
+    node = next;
+  }
+  if (heldBack != nullptr) {
+    if (runSettings.destOpen) WriteSegment(dest, heldBack->first, heldBack->last);
+    spareNodes.emplace_back(heldBack);
+  }
+  runSettings.blockList = nullptr;
+  latestTaker = nullptr;
+}
+
 }  // namespace
 
 void AddBlock(uint16_t first, uint16_t last) {
@@ -401,6 +429,7 @@ void AddBlock(uint16_t first, uint16_t last) {
     Append(first, last);
     return;
   }
+  latestTaker = match.node;
   const BlockRange before = *match.node;
   Merge(*match.node, match.rule, first, last);
   IndexGrownNode(before, *match.node, match.number);
@@ -410,13 +439,6 @@ void AddBlock(uint16_t first, uint16_t last) {
   }
 }
 
-void WriteBlocks(CGenFile& dest) {
-  BlockRange* node = runSettings.blockList;
-  while (node != nullptr) {
-    if (runSettings.destOpen) WriteSegment(dest, node->first, node->last);
-    BlockRange* const next = node->next;
-    spareNodes.emplace_back(node);
-    node = next;
-  }
-  runSettings.blockList = nullptr;
-}
+void WriteBlocks(CGenFile& dest) { WriteList(dest, nullptr); }
+
+void WriteInitGroup(CGenFile& dest) { WriteList(dest, latestTaker); }

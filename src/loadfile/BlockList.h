@@ -14,6 +14,10 @@ struct BlockRange {
   uint16_t last;
 };
 
+// GTIA, POKEY, PIA and ANTIC: a store there acts at once.
+constexpr uint16_t hardwareFirst = 0xD000;
+constexpr uint16_t hardwareLast = 0xD7FF;
+
 // A list of up to this many blocks is searched by walking it; a longer one
 // through an index over the address space.
 constexpr std::size_t walkedBlockLimit = 8;
@@ -24,3 +28,8 @@ void AddBlock(uint16_t first, uint16_t last);
 
 // Writes every block to dest when a destination is open, and empties the list.
 void WriteBlocks(CGenFile& dest);
+
+// Writes and empties the list as WriteBlocks does, with the block that took the
+// latest range, the init vector, last: the loader calls the init routine as soon
+// as the segment that stores it is loaded, so the rest of its group goes first.
+void WriteInitGroup(CGenFile& dest);

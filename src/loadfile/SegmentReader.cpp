@@ -16,8 +16,6 @@ constexpr uint16_t runVectorFirst = 0x02E0;  // RUNAD
 constexpr uint16_t runVectorLast = 0x02E1;
 constexpr uint16_t initVectorFirst = 0x02E2;  // INITAD
 constexpr uint16_t initVectorLast = 0x02E3;
-constexpr uint16_t hardwareFirst = 0xD000;   // GTIA, POKEY, PIA, ANTIC
-constexpr uint16_t hardwareLast = 0xD7FF;
 // Short runs of one repeated byte at the end of a file are padding left by
 // disk and transfer tools, not a segment.
 constexpr int32_t garbageFillLimit = 0x4FF;
@@ -115,7 +113,7 @@ int DistributeSegment(uint16_t first, uint16_t last, CGenFile& dest) {
     }
     HandOver(first, last);
     // The loader calls the init routine here: nothing merges across it.
-    WriteBlocks(dest);
+    WriteInitGroup(dest);
     return 1;
   }
 
@@ -198,8 +196,12 @@ int ReadSegment(CGenFile& source, CGenFile& dest) {
   // came before is written with the bytes it had before the store.
   const bool touchesHardware = first <= hardwareLast && last >= hardwareFirst;
   if (touchesHardware) WriteBlocks(dest);
+  // $0000-$0000 loads nothing: its byte is in the image only while the segment
+  // is listed, so that a block holding $0000 keeps the byte loaded there.
+  const uint8_t zeroPageByte = runSettings.image[0];
   std::memcpy(runSettings.image + first, segmentData.data(), static_cast<std::size_t>(length));
   const int result = DistributeSegment(first, last, dest);
   if (touchesHardware) WriteBlocks(dest);
+  if (first == 0 && last == 0) runSettings.image[0] = zeroPageByte;
   return result;
 }

@@ -127,9 +127,9 @@ TEST(BlockMerge, GapIsWrittenFromTheImage) {
 
 TEST(BlockMerge, InitVectorClosesAGroup) {
   // The vector joins the node just above it (unexpected ordering); nothing
-  // merges across it, and the run vector comes last. Written with that node,
-  // ahead of $3000-$30FF, the vector makes the init call before $3000-$30FF is
-  // loaded: the check of the repaired file finds that.
+  // merges across it, and the run vector comes last. That node is written
+  // after $3000-$30FF, the rest of its group, so that the init call finds
+  // $3000-$30FF loaded.
   const Bytes source = LoadFileBuilder()
                            .Filled(0x02E4, 0x1C, 1)
                            .Filled(0x3000, 0x100, 2)
@@ -137,8 +137,8 @@ TEST(BlockMerge, InitVectorClosesAGroup) {
                            .Filled(0x3100, 0x10, 3)
                            .Run(0x3000);
   const Bytes repaired = Join({header,
-                               Join({WordBytes(0x02E2), WordBytes(0x02FF), WordBytes(0x3000), Bytes(0x1C, 1)}),
                                Join({WordBytes(0x3000), WordBytes(0x30FF), Bytes(0x100, 2)}),
+                               Join({WordBytes(0x02E2), WordBytes(0x02FF), WordBytes(0x3000), Bytes(0x1C, 1)}),
                                Join({WordBytes(0x3100), WordBytes(0x310F), Bytes(0x10, 3)}),
                                Join({WordBytes(0x02E0), WordBytes(0x02E1), WordBytes(0x3000)})});
   CheckRun({.args = {"in.xex", "out.xex"},
@@ -151,10 +151,7 @@ TEST(BlockMerge, InitVectorClosesAGroup) {
                    "[012C] Block:  3100-310F (0010)\n"
                    "[0140] Run  :  3000\n"
                    "Ok!\n",
-            .err = banner +
-                   "The repaired file does not load the same as the source: "
-                   "memory before init call 1 $3000-$30FF: loaded in the source, not in the repaired file\n",
-            .status = 255,
+            .err = banner,
             .created = {{"out.xex", repaired}}});
 }
 

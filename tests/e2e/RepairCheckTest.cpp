@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "RunCase.h"
+#include "driver/LoadRuns.h"
+#include "file/Console.h"
+#include "settings/RunSettings.h"
 #include "SameLoad.h"
 #include "support/TempDir.h"
 
@@ -73,18 +76,11 @@ TEST(RepairCheck, QuietOnGapsFilled) {
                                         .Filled(0x0500, 0x0F, 3)}}});
 }
 
-// Files the repair keeps as they load: segment streams around the vectors,
-// the registers and the ends of memory, without the layouts that the repair
-// gets wrong (RepairCheck.FindsWhereTheRepairDoesNotKeepTheLoad).
+// Segment streams around the vectors, the registers, the ends of memory and
+// the garbage-fill pattern, in every layout.
 Bytes RandomSoundFile(std::mt19937& random) {
   static constexpr uint16_t places[] = {0x0000, 0x02DE, 0x02E0, 0x02E1, 0x0300, 0x03FF, 0x0400, 0x1A1A,
                                         0x2000, 0xBFFF, 0xC000, 0xCFFF, 0xD000, 0xD301, 0xD7FF, 0xFFFE};
-  const auto kept = [](uint32_t first, uint32_t last) {
-    const bool touchesInit = first <= 0x02E4 && last >= 0x02E2;
-    if (touchesInit && !((first == 0x02E0 || first == 0x02E2) && last == 0x02E3)) return false;
-    if (first == 0 && last != 0) return false;
-    return !(first == last && (first >> 8) == (first & 0xFF) && first != 0);
-  };
   LoadFileBuilder file;
   const int items = 1 + static_cast<int>(random() % 9);
   for (int i = 0; i < items; ++i) {
@@ -96,13 +92,9 @@ Bytes RandomSoundFile(std::mt19937& random) {
       file.Init(static_cast<uint16_t>(random()));
       continue;
     }
-    uint32_t first;
-    uint32_t last;
-    do {
-      first = random() % 3 == 0 ? random() % 0xFFFF : places[random() % std::size(places)] + random() % 7 - 3;
-      first = std::min<uint32_t>(first, 0xFFFE);
-      last = std::min<uint32_t>(0xFFFF, first + (random() % 3 == 0 ? 0 : random() % 0x300));
-    } while (!kept(first, last));
+    uint32_t first = random() % 3 == 0 ? random() % 0xFFFF : places[random() % std::size(places)] + random() % 7 - 3;
+    first = std::min<uint32_t>(first, 0xFFFE);
+    const uint32_t last = std::min<uint32_t>(0xFFFF, first + (random() % 3 == 0 ? 0 : random() % 0x300));
     Bytes data(last - first + 1);
     for (uint8_t& byte : data) byte = static_cast<uint8_t>(random());
     file.RawSegment(static_cast<uint16_t>(first), static_cast<uint16_t>(last), data);
@@ -115,7 +107,55 @@ TEST(RepairCheck, QuietOnASeededRandomSet) {
   for (int i = 0; i < 150; ++i) {
     const Bytes file = RandomSoundFile(random);
     ExpectQuietRepair(file, {}, "random file " + std::to_string(i));
-    ExpectQuietRepair(file, {"-gaps", i % 2 == 0 ? "10" : "800"}, "random file " + std::to_string(i) + " with -gaps");
+    // Gaps short of the registers, exactly their size, and across them.
+    static constexpr const char* gaps[] = {"10", "800", "801", "2000", "FFFF"};
+    ExpectQuietRepair(file, {"-gaps", gaps[i % std::size(gaps)]}, "random file " + std::to_string(i) + " with -gaps");
+  }
+}
+
+// Layouts whose repair once loaded otherwise than the source, with the exact
+// repaired file.
+TEST(RepairCheck, RepairKeepsTheLoadOfLayoutsOnceBroken) {
+  const struct {
+    const char* title;
+    std::vector<std::string> switches;
+    Bytes source;
+    Bytes repaired;
+  } cases[] = {
+      {"the init vector's block goes after the rest of its group", {},
+       LoadFileBuilder().Filled(0x02E4, 0x1C, 1).Filled(0x3000, 0x100, 2).Filled(0x4000, 0x10, 3).Init(0x3000)
+           .Filled(0x5000, 0x10, 4),
+       LoadFileBuilder().Filled(0x3000, 0x100, 2).Filled(0x4000, 0x10, 3)
+           .Segment(0x02E2, Join({WordBytes(0x3000), Bytes(0x1C, 1)})).Filled(0x5000, 0x10, 4)},
+      {"the rest of the vector's segment and the vector join an earlier block", {},
+       LoadFileBuilder().Filled(0x02E6, 0x1A, 1).Filled(0x3000, 0x100, 2).Segment(0x02E2, {0x00, 0x30, 5, 6}),
+       LoadFileBuilder().Filled(0x3000, 0x100, 2).Segment(0x02E2, Join({{0x00, 0x30, 5, 6}, Bytes(0x1A, 1)}))},
+      {"$0000-$0000 leaves the block that holds $0000 alone", {},
+       LoadFileBuilder().Segment(0x0000, {1, 2, 3, 4, 5, 6}).Segment(0x0000, {0x80}),
+       LoadFileBuilder().Segment(0x0000, {1, 2, 3, 4, 5, 6})},
+      {"$0000-$0000 before the block that holds $0000", {},
+       LoadFileBuilder().Segment(0x0000, {0x80}).Segment(0x0000, {1, 2}),
+       LoadFileBuilder().Segment(0x0000, {1, 2})},
+      {"a one-byte block of a repeated byte near the end of the repaired file", {},
+       LoadFileBuilder().Segment(0x4141, {7}).Filled(0x2000, 0x200, 1).Filled(0x2000, 0x200, 1)
+           .Filled(0x2000, 0x200, 1),
+       LoadFileBuilder().Segment(0x4141, {7}).Filled(0x2000, 0x200, 1)},
+      {"no gap filled across the hardware registers", {"-gaps", "801"},
+       LoadFileBuilder().Filled(0xB000, 0x2000, 1).Filled(0xD800, 0x100, 2),
+       LoadFileBuilder().Filled(0xB000, 0x2000, 1).Filled(0xD800, 0x100, 2)},
+      {"a gap filled up to the hardware registers", {"-gaps", "801"},
+       LoadFileBuilder().Filled(0xB000, 0x1000, 1).Filled(0xC800, 0x100, 2),
+       LoadFileBuilder().Segment(0xB000, Join({Bytes(0x1000, 1), Bytes(0x800, 0), Bytes(0x100, 2)}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> args = c.switches;
+    args.insert(args.end(), {"-s", "in.xex", "out.xex"});
+    CheckRun({.args = args,
+              .inputs = {{"in.xex", c.source}},
+              .out = "in.xex: Ok!\n",
+              .err = banner,
+              .created = {{"out.xex", c.repaired}}});
   }
 }
 
@@ -127,40 +167,51 @@ TEST(RepairCheck, NotForADestinationThatCannotBeReadBack) {
   EXPECT_EQ(result.status, 0);
 }
 
-// Where the repair, as it is, does not keep the load, the check says so. Each
-// case is a fault of the repair that the check was made to find.
+// Where a repaired file does not load as its source, the check says so. The
+// pairs are hand-made, each as an earlier repair wrote it for that source.
 TEST(RepairCheck, FindsWhereTheRepairDoesNotKeepTheLoad) {
   const struct {
     const char* title;
-    std::vector<std::string> switches;
-    Bytes file;
+    uint16_t gapLength;
+    Bytes source;
+    Bytes repaired;
     std::string difference;
   } cases[] = {
-      {"the init vector joins a block written before others of its group", {},
+      {"the init vector written before others of its group", 0,
        LoadFileBuilder().Filled(0x02E4, 0x1C, 1).Filled(0x3000, 0x100, 2).Init(0x3000),
+       LoadFileBuilder().Segment(0x02E2, Join({WordBytes(0x3000), Bytes(0x1C, 1)})).Filled(0x3000, 0x100, 2),
        "memory before init call 1 $3000-$30FF: loaded in the source, not in the repaired file"},
-      {"the byte of $0000-$0000 goes into the block that holds $0000", {},
+      {"the byte of $0000-$0000 in the block that holds $0000", 0,
        LoadFileBuilder().Segment(0x0000, {1, 2, 3, 4, 5, 6}).Segment(0x0000, {0x80}),
+       LoadFileBuilder().Segment(0x0000, {0x80, 2, 3, 4, 5, 6}),
        "final memory $0000: $01 in the source, $80 in the repaired file"},
-      {"a one-byte block near the end reads as garbage fill", {},
-       LoadFileBuilder().Segment(0x4141, {7}).Filled(0x2000, 0x200, 1).Filled(0x2000, 0x200, 1)
-           .Filled(0x2000, 0x200, 1),
-       "the repaired file stops at [0002] Error:  Apparent garbage fill at end of file (0209 bytes)"},
-      {"a gap filled across the hardware registers", {"-gaps", "801"},
+      {"a repaired file cut short", 0,
+       LoadFileBuilder().Filled(0x2000, 0x200, 1),
+       LoadFileBuilder().RawSegment(0x2000, 0x21FF, Bytes(0x100, 1)),
+       "the repaired file stops at [0002] Error:  Truncated file:  missing data in load block (0100 bytes missing)"},
+      {"a gap filled across the hardware registers", 0x801,
        LoadFileBuilder().Filled(0xB000, 0x2000, 1).Filled(0xD800, 0x100, 2),
+       LoadFileBuilder().Segment(0xB000, Join({Bytes(0x2000, 1), Bytes(0x800, 0), Bytes(0x100, 2)})),
        "memory before event 1 $D800-$D8FF: loaded in the source, not in the repaired file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     TempDir dir;
-    dir.Write("in.xex", c.file);
-    std::vector<std::string> args = c.switches;
-    args.insert(args.end(), {"-s", "in.xex", "out.xex"});
-    const ProgramResult result = RunTolvane(args, dir.path());
-    EXPECT_EQ(result.out, "in.xex: Ok!\n");
-    EXPECT_EQ(result.err, banner + complaint + c.difference + "\n");
-    EXPECT_EQ(result.status, 255);
-    EXPECT_TRUE(dir.Exists("out.xex"));
+    dir.Write("in.xex", c.source);
+    dir.Write("out.xex", c.repaired);
+    const std::string sourceName = dir.path() + "/in.xex";
+    const std::string destName = dir.path() + "/out.xex";
+    ResetRunSettings();
+    runSettings.sourceName = sourceName.c_str();
+    runSettings.destName = destName.c_str();
+    runSettings.gapLength = c.gapLength;
+    console::StartCapture();
+    const int result = CheckRepairedFile();
+    const console::Captured printed = console::StopCapture();
+    ResetRunSettings();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(printed.out, "");
+    EXPECT_EQ(printed.err, complaint + c.difference + "\n");
   }
 }
 

@@ -34,14 +34,16 @@ void PrintTo(const Range& range, std::ostream* os) {
 }
 
 // The list as the merge rules describe it: walk from the head, the first node
-// that any rule takes gets the range, else it is appended. Returns the report.
+// that any rule takes gets the range, else it is appended. A gap fill never
+// loads a gap that meets the hardware registers. Returns the report.
 std::string ReferenceAdd(std::vector<Range>& list, uint16_t newFirst, uint16_t newLast, uint16_t gapLength) {
   const int32_t f = newFirst;
   const int32_t l = newLast;
   for (Range& node : list) {
     const int32_t first = node.first;
     const int32_t last = node.last;
-    if (last >= 0x03FF && first <= 0xBFFF && f > last + 1 && f - last - 1 < gapLength) {
+    const bool gapMeetsHardware = last + 1 <= 0xD7FF && f - 1 >= 0xD000;
+    if (last >= 0x03FF && first <= 0xBFFF && f > last + 1 && f - last - 1 < gapLength && !gapMeetsHardware) {
       node.last = newLast;
       return "Block merges with a previous block (gap fill)\n";
     }
@@ -139,8 +141,10 @@ class BlockList : public ::testing::Test {
 };
 
 // Windows where the rules change: the ends of the address space, the lowest
-// end and the highest start of a gap fill. Small windows make ranges meet.
-constexpr std::array<int32_t, 7> windowStarts{0x0000, 0x03E0, 0x2000, 0xBFE0, 0xBFFA, 0xFFC0, 0xFFF8};
+// end and the highest start of a gap fill, the ends of the hardware registers.
+// Small windows make ranges meet.
+constexpr std::array<int32_t, 9> windowStarts{0x0000, 0x03E0, 0x2000, 0xBFE0, 0xBFFA,
+                                              0xCFF0, 0xD7F0, 0xFFC0, 0xFFF8};
 constexpr std::array<uint16_t, 9> gapLengths{0, 0, 1, 2, 3, 0x10, 0x7F, 0x1000, 0xFFFF};
 
 struct RandomRanges {
