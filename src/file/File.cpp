@@ -56,6 +56,9 @@ int CFile::OpenWrite(const char* name) {
   do descriptor = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return FailOpen(OpenFailure::System, errno);
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+    writeBuffer.reset(new (std::nothrow) uint8_t[writeBufferSize]);
   return FinishOpen(descriptor);
 }
 
@@ -78,6 +81,7 @@ int CFile::FinishOpen(int descriptor) {
 
 int CFile::Read(void* buffer, int count, int* gotCount) {
   if (!isOpen) return 0;
+  FlushWrites();
   lastWasWrite = 0;
   if (!readAhead) return ReadDirect(buffer, count, gotCount);
   if (buffer == nullptr || count < 0) {
@@ -134,13 +138,10 @@ int CFile::ReadDirect(void* buffer, int count, int* gotCount) {
   return 1;
 }
 
-int CFile::Write(const void* buffer, int count, int* putCount) {
-  if (!isOpen) return 0;
-  DropReadAhead();
-  // A write that falls short (a full disk) is retried for the rest, so that the
-  // error behind it shows.
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  ssize_t done = 0;
+// A write that falls short (a full disk) is retried for the rest, so that the
+// error behind it shows. Returns the bytes written, or -1 when none could be.
+int64_t CFile::WriteAll(const uint8_t* bytes, int count) {
+  int64_t done = 0;
   while (done < count) {
     const ssize_t put = ::write(handle, bytes + done, static_cast<std::size_t>(count - done));
     if (put < 0 && errno == EINTR) continue;
@@ -148,7 +149,29 @@ int CFile::Write(const void* buffer, int count, int* putCount) {
     done += put;
   }
   if (done < count) writeFailed = 1;
-  const ssize_t result = done == 0 && count > 0 ? -1 : done;
+  return done == 0 && count > 0 ? -1 : done;
+}
+
+void CFile::FlushWrites() {
+  if (writeBufferEnd == 0) return;
+  WriteAll(writeBuffer.get(), writeBufferEnd);
+  writeBufferEnd = 0;
+}
+
+int CFile::Write(const void* buffer, int count, int* putCount) {
+  if (!isOpen) return 0;
+  DropReadAhead();
+  if (writeBuffer && buffer != nullptr && count >= 0 && count < gatheredLimit) {
+    if (writeBufferEnd + count > writeBufferSize) FlushWrites();
+    std::memcpy(writeBuffer.get() + writeBufferEnd, buffer, static_cast<std::size_t>(count));
+    writeBufferEnd += count;
+    pos += count;
+    if (putCount != nullptr) *putCount = count;
+    lastWasWrite = 1;
+    return 1;
+  }
+  FlushWrites();
+  const int64_t result = WriteAll(static_cast<const uint8_t*>(buffer), count);
   if (putCount != nullptr) *putCount = static_cast<int>(result);
   if (result < 0) return 0;
   pos = static_cast<int32_t>(::lseek(handle, 0, SEEK_CUR));
@@ -157,18 +180,21 @@ int CFile::Write(const void* buffer, int count, int* putCount) {
 }
 
 int CFile::Seek(int32_t offset, int origin) {
+  FlushWrites();
   DropReadAhead();
   pos = static_cast<int32_t>(::lseek(handle, offset, origin));
   return 1;
 }
 
 void CFile::Close() {
+  FlushWrites();
   if (handle != noHandle && ::close(handle) != 0 && errno != EINTR) writeFailed = 1;
   lastWasWrite = 0;
   handle = noHandle;
   isOpen = 0;
   readAhead.reset();
   readAheadAt = readAheadEnd = 0;
+  writeBuffer.reset();
 }
 
 FileId CFile::Identity() const {

@@ -28,6 +28,9 @@ class CFile : public CGenFile {
   int OpenErrno() const { return openErrno; }
 
   int Read(void* buffer, int count, int* gotCount) override;
+  // A short write to a regular file opened for writing is gathered in a buffer
+  // that goes to the system before any read, seek, longer write and at close;
+  // a failure there shows in WriteFailed.
   int Write(const void* buffer, int count, int* putCount) override;
   int Seek(int32_t offset, int origin) override;
   void Close() override;
@@ -46,6 +49,8 @@ class CFile : public CGenFile {
   int ReadDirect(void* buffer, int count, int* gotCount);
   int TakeReadAhead(uint8_t* bytes, int count);
   void DropReadAhead();
+  int64_t WriteAll(const uint8_t* bytes, int count);
+  void FlushWrites();
 
   // -1 is "no handle": descriptor 0 is a valid one when standard input is closed.
   static constexpr int noHandle = -1;
@@ -64,4 +69,11 @@ class CFile : public CGenFile {
   std::unique_ptr<uint8_t[]> readAhead;
   int readAheadAt = 0;   // the next byte to hand out
   int readAheadEnd = 0;  // how many bytes the buffer holds
+  // A repaired file of one-byte segments would otherwise cost a system call
+  // for every word. A write of gatheredLimit bytes or more goes to the system
+  // at once, with the system's count; a device is written at once as well.
+  static constexpr int writeBufferSize = 1 << 16;
+  static constexpr int gatheredLimit = 16;
+  std::unique_ptr<uint8_t[]> writeBuffer;
+  int writeBufferEnd = 0;  // the bytes gathered, not yet written
 };

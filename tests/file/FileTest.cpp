@@ -19,6 +19,7 @@
 #include "file/Console.h"
 #include "file/FileId.h"
 #include "file/GenFile.h"
+#include "support/LoadFileBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -564,6 +565,56 @@ TEST_F(FileDeathTest, WriteFailedReportsAWriteThatFellShort) {
   const std::string name = Path("short.xex");
   EXPECT_EXIT(WriteShortAndReport(name), testing::ExitedWithCode(0), "result 1 put 10 pos 10 last 1 failed 1");
   EXPECT_EQ(dir.Read("short.xex").size(), 10u);
+}
+
+// In a child process: gathers 16 bytes in short writes under a file size limit
+// of 10, closes the file, prints what it reports and ends the process.
+[[noreturn]] void GatherShortAndReport(const std::string& name) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 10;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  CFile file;
+  file.OpenWrite(name.c_str());
+  for (int word = 0; word < 8; ++word) file.WriteWord(0x1234);
+  const int failedBeforeClose = file.WriteFailed();
+  const int32_t pos = file.GetPos();
+  file.Close();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  console::ErrF("pos %d failed %d then %d\n", static_cast<int>(pos), failedBeforeClose, file.WriteFailed());
+  std::_Exit(0);
+}
+
+TEST_F(FileDeathTest, WriteFailedReportsAGatheredWriteThatFellShortAtClose) {
+  const std::string name = Path("short.xex");
+  EXPECT_EXIT(GatherShortAndReport(name), testing::ExitedWithCode(0), "pos 16 failed 0 then 1");
+  EXPECT_EQ(dir.Read("short.xex").size(), 10u);
+}
+
+TEST_F(FileTest, GatheredWritesReachTheFileBeforeEveryReadSeekLongerWriteAndClose) {
+  CFile file;
+  ASSERT_EQ(file.OpenWrite(Path("out.xex").c_str()), 1);
+  file.WriteWord(0xFFFF);
+  file.WriteWord(0x2000);
+  EXPECT_EQ(file.GetPos(), 4);
+  EXPECT_EQ(dir.Read("out.xex"), Bytes{});
+  EXPECT_EQ(file.Seek(2, SEEK_SET), 1);
+  EXPECT_EQ(dir.Read("out.xex"), (Bytes{0xFF, 0xFF, 0x00, 0x20}));
+  file.WriteByte(0x10);
+  EXPECT_EQ(file.ReadByte(), 0x20);
+  EXPECT_EQ(dir.Read("out.xex"), (Bytes{0xFF, 0xFF, 0x10, 0x20}));
+  file.WriteWord(0x2003);
+  const Bytes block(0x20, 0x60);
+  int put = 0;
+  EXPECT_EQ(file.Write(block.data(), static_cast<int>(block.size()), &put), 1);
+  EXPECT_EQ(put, 0x20);
+  EXPECT_EQ(file.GetPos(), 6 + 0x20);
+  file.WriteByte(0xEA);
+  file.Close();
+  EXPECT_EQ(file.WriteFailed(), 0);
+  EXPECT_EQ(dir.Read("out.xex"), Join({{0xFF, 0xFF, 0x10, 0x20, 0x03, 0x20}, block, {0xEA}}));
 }
 
 TEST_F(FileTest, IdentityTellsTheSameFileUnderAnotherNameFromADifferentFile) {
