@@ -16,7 +16,10 @@ struct Range {
 // block that ends at or above $03FF and starts at or below $BFFF.
 bool Merges(const Range& earlier, const Range& later, uint16_t gapLength) {
   if (later.first <= earlier.last + 1 && later.last >= earlier.first - 1) return true;
-  return earlier.last >= 0x03FF && earlier.first <= 0xBFFF && later.first > earlier.last + 1 &&
+  // A gap is filled with what the image holds, so never across the hardware
+  // registers, where the stores would act.
+  const int32_t lowestFilledLast = later.first > load::hardwareFirst ? load::hardwareLast : 0x03FF;
+  return earlier.last >= lowestFilledLast && earlier.first <= 0xBFFF && later.first > earlier.last + 1 &&
          later.first - earlier.last - 1 < gapLength;
 }
 

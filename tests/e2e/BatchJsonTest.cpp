@@ -232,6 +232,7 @@ const RepairCase repairCases[] = {
     {"gap without -gaps", LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x0505, 0x10, 2), {}},
     {"gap with -gaps", LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x0505, 0x10, 2), {"-gaps", "10"}},
     {"gap wider than -gaps", LoadFileBuilder().Filled(0x0400, 0x100, 1).Filled(0x0515, 0x10, 2), {"-gaps", "10"}},
+    {"no gap fill across the registers", LoadFileBuilder().Filled(0xBF00, 0x200, 1).Filled(0xD900, 0x10, 2), {"-gaps", "2000"}},
     {"header only", Bytes{0xFF, 0xFF}, {}},
     {"faulty", Join({sound, Bytes{0x00}}), {}},
 };
