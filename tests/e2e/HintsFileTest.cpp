@@ -216,4 +216,14 @@ TEST(HintsFile, MissingFileOrName) {
   CheckRun({{"-info", "-d", "in.xex"}, {{"in.xex", program}}, "", "Unable to read hints file -d\n", 1});
 }
 
+// A hints file that cannot be created is told with the reason, as the
+// destination is; the listing goes on and the run ends with 255.
+TEST(HintsFile, InfooutThatCannotBeCreatedSaysWhy) {
+  CheckRun({{"-s", "-trace", "-infoout", "nodir/found.txt", "in.xex"},
+            {{"in.xex", LoadFileBuilder().Segment(0x2000, {0x60}).Run(0x2000)}},
+            "in.xex: 2000  60          RTS\t\n\n\nOk!\n",
+            banner + "Unable to open file\n\nnodir/found.txt: No such file or directory\n",
+            255});
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/TempDir.h"
 
 namespace {
@@ -14,18 +17,33 @@ TEST(WholeFile, ReadsEveryByteOfARegularFile) {
   dir.Write("big.xex", content);
   dir.Write("empty.xex", {});
   std::vector<uint8_t> bytes{1, 2, 3};
-  ASSERT_EQ(ReadWholeFile(dir.File("big.xex").c_str(), bytes), 1);
+  std::string reason;
+  ASSERT_EQ(ReadWholeFile(dir.File("big.xex").c_str(), bytes, reason), 1);
   EXPECT_EQ(bytes, content);
-  ASSERT_EQ(ReadWholeFile(dir.File("empty.xex").c_str(), bytes), 1);
+  ASSERT_EQ(ReadWholeFile(dir.File("empty.xex").c_str(), bytes, reason), 1);
   EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(reason, "");
 }
 
-TEST(WholeFile, RefusesWhatIsNoRegularFile) {
+TEST(WholeFile, RefusesWhatIsNoRegularFileWithTheReason) {
   TempDir dir;
-  std::vector<uint8_t> bytes;
-  EXPECT_EQ(ReadWholeFile(dir.File("missing.xex").c_str(), bytes), 0);
-  EXPECT_EQ(ReadWholeFile(dir.path().c_str(), bytes), 0);
-  EXPECT_EQ(ReadWholeFile("/dev/null", bytes), 0);
+  dir.Write("file.xex", {0xFF, 0xFF});
+  const struct {
+    std::string name;
+    std::string reason;
+  } refusals[] = {
+      {dir.File("missing.xex"), "No such file or directory"},
+      {dir.File("file.xex/inner.xex"), "Not a directory"},
+      {dir.path(), "not a regular file"},
+      {"/dev/null", "not a regular file"},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    EXPECT_EQ(ReadWholeFile(refusal.name.c_str(), bytes, reason), 0);
+    EXPECT_EQ(reason, refusal.reason);
+  }
 }
 
 }  // namespace
