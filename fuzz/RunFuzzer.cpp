@@ -194,6 +194,7 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     switches.push_back(text({"jobs", "jobs"}));
     switches.emplace_back(choice[9] & 0x80 ? std::string(jobTexts[choice[9] % jobTexts.size()])
                                            : std::to_string(1 + (choice[9] & 0x03)));
+  }
   if (choice[10] & 0x01) switches.push_back(text({"trace", "trace"}));
   if (choice[10] & 0x02) {
     switches.push_back(text({"info", "info"}));
