@@ -6,8 +6,8 @@
 
 std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-std::string OpenFailureText(const CFile& file) {
-  switch (file.WhyOpenFailed()) {
+std::string OpenFailureText(OpenFailure why, int error) {
+  switch (why) {
     case OpenFailure::NotRegularFile:
       return "not a regular file";
     case OpenFailure::Beyond2GiB:
@@ -16,8 +16,10 @@ std::string OpenFailureText(const CFile& file) {
     case OpenFailure::System:
       break;
   }
-  return SystemReason(file.OpenErrno());
+  return SystemReason(error);
 }
+
+std::string OpenFailureText(const CFile& file) { return OpenFailureText(file.WhyOpenFailed(), file.OpenErrno()); }
 
 void ReportOpenFailure(const char* name, const std::string& reason) {
   console::ErrF("Unable to open file\n\n%s: %s\n", name, reason.c_str());

@@ -9,8 +9,11 @@
 // The system's text for an errno value, as strerror gives it, safe in any thread.
 std::string SystemReason(int error);
 
-// Why the last open of the file failed: the system's text, "not a regular
-// file" or "larger than 2 GiB".
+// Why an open failed: the system's text for error, "not a regular file" or
+// "larger than 2 GiB".
+std::string OpenFailureText(OpenFailure why, int error);
+
+// Why the last open of the file failed, in the same words.
 std::string OpenFailureText(const CFile& file);
 
 // "Unable to open file", an empty line, then "NAME: REASON" on standard error.

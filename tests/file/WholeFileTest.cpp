@@ -11,7 +11,7 @@ namespace {
 
 TEST(WholeFile, ReadsEveryByteOfARegularFile) {
   TempDir dir;
-  // More than the read-ahead buffer of CFile, in one odd length.
+  // Larger than a read buffer, in one odd length.
   Bytes content(200'003);
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
   dir.Write("big.xex", content);
