@@ -15,16 +15,6 @@
 namespace batch {
 namespace {
 
-// The report is all a collection run writes.
-const char* WritingSwitch() {
-  if (runSettings.syntax == SyntaxMode::Xa) return "-xa";
-  if (runSettings.syntax == SyntaxMode::Xasm) return "-xasm";
-  if (runSettings.disassemble) return "-d";
-  if (runSettings.split) return "-split";
-  if (runSettings.dumps) return "-dumps";
-  return nullptr;
-}
-
 struct Counts {
   uint64_t files = 0;
   uint64_t sound = 0;
@@ -69,7 +59,8 @@ int Status(const Counts& counts) {
 
 int RunBatch(std::vector<std::string> sources) {
   const char* mode = runSettings.batch ? "-batch" : "-json";
-  if (const char* conflict = WritingSwitch()) {
+  // The report is all a collection run writes.
+  if (const char* conflict = WritingSwitch(runSettings)) {
     console::OutF("%s cannot be used with %s: it writes nothing but the report\n", mode, conflict);
     return batchCommandLineError;
   }

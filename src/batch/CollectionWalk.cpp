@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <system_error>
 #include <utility>
+
+#include "file/OpenFailure.h"
 
 namespace batch {
 namespace {
-
-std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::string Join(const std::string& directory, const std::string& name) {
   return !directory.empty() && directory.back() == '/' ? directory + name : directory + "/" + name;

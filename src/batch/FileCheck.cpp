@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "batch/FileBytes.h"
 #include "batch/RepairCheck.h"
+#include "file/WholeFile.h"
 
 namespace batch {
 
@@ -14,12 +14,7 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
     check.unreadable = std::move(entry.unreadable);
     return check;
   }
-  FileBytes file = ReadWholeFile(check.name);
-  if (!file.read) {
-    check.unreadable = std::move(file.reason);
-    return check;
-  }
-  check.bytes = std::move(file.bytes);
+  if (!ReadWholeFile(check.name.c_str(), check.bytes, check.unreadable)) return check;
   check.scan = load::ScanLoadFile(check.bytes);
   const load::LoadScan& scan = check.scan;
   if (scan.fault.code == load::FaultCode::NotLoadFile) {

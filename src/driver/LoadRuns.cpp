@@ -11,6 +11,7 @@
 #include "digest/Digest.h"
 #include "driver/Switches.h"
 #include "file/Console.h"
+#include "file/OpenFailure.h"
 #include "file/WholeFile.h"
 #include "load/LoadModel.h"
 #include "settings/RunSettings.h"
@@ -20,20 +21,18 @@ namespace {
 // The switch among those given that a load query cannot go with, or nullptr.
 const char* ConflictingSwitch() {
   if (runSettings.compareFirst != nullptr && runSettings.fingerprint) return "-fingerprint";
-  if (runSettings.syntax == SyntaxMode::Xa) return "-xa";
-  if (runSettings.syntax == SyntaxMode::Xasm) return "-xasm";
-  if (runSettings.disassemble) return "-d";
-  if (runSettings.split) return "-split";
-  if (runSettings.dumps) return "-dumps";
-  return nullptr;
+  if (runSettings.batch) return "-batch";
+  if (runSettings.json) return "-json";
+  return WritingSwitch(runSettings);
 }
 
 // A file read and loaded in the model. Null, after a message, when it cannot
 // be read or is no load file.
 std::unique_ptr<load::Load> LoadNamedFile(const char* name) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(name, bytes)) {
-    console::ErrF("Unable to open file %s\n", name);
+  std::string reason;
+  if (!ReadWholeFile(name, bytes, reason)) {
+    ReportOpenFailure(name, reason);
     return nullptr;
   }
   auto loaded = std::make_unique<load::Load>(load::LoadInModel(bytes));
@@ -133,7 +132,9 @@ int RunLoadQuery(int argc, char** argv) {
 int CheckRepairedFile() {
   std::vector<uint8_t> sourceBytes;
   std::vector<uint8_t> repairedBytes;
-  if (!ReadWholeFile(runSettings.destName, repairedBytes) || !ReadWholeFile(runSettings.sourceName, sourceBytes))
+  std::string reason;
+  if (!ReadWholeFile(runSettings.destName, repairedBytes, reason) ||
+      !ReadWholeFile(runSettings.sourceName, sourceBytes, reason))
     return 1;
   const auto source = std::make_unique<load::Load>(load::LoadInModel(sourceBytes));
   // The repaired file is read as a loader reads it: a block of one repeated

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,6 +17,7 @@
 #include "driver/TracePrepass.h"
 #include "file/Console.h"
 #include "file/File.h"
+#include "file/OpenFailure.h"
 #include "loadfile/BlockList.h"
 #include "loadfile/SegmentReader.h"
 #include "source/ListingDirectives.h"
@@ -28,24 +28,6 @@ namespace {
 constexpr uint16_t loadFileHeader = 0xFFFF;
 constexpr uint16_t runVectorFirst = 0x02E0;
 constexpr uint16_t runVectorLast = 0x02E1;
-
-// Why a file could not be opened, in the words the user reads after its name.
-const char* OpenFailureText(const CFile& file) {
-  switch (file.WhyOpenFailed()) {
-    case OpenFailure::NotRegularFile:
-      return "not a regular file";
-    case OpenFailure::Beyond2GiB:
-      return "larger than 2 GiB";
-    case OpenFailure::None:
-    case OpenFailure::System:
-      break;
-  }
-  return std::strerror(file.OpenErrno());
-}
-
-void ReportOpenFailure(const CFile& file, const char* name) {
-  console::ErrF("Unable to open file\n\n%s: %s\n", name, OpenFailureText(file));
-}
 
 // The include file that the listing's include line names, for -dumps. A file
 // that will not be written needs no refusal, even when it is the source.
@@ -94,7 +76,7 @@ int RunFile(int argc, char** argv, const trace::Hints& hints) {
   CFile source;
   CFile dest;
   if (!source.OpenRead(runSettings.sourceName)) {
-    ReportOpenFailure(source, runSettings.sourceName);
+    ReportOpenFailure(runSettings.sourceName, OpenFailureText(source));
     return -1;
   }
   runSettings.sourceId = source.Identity();
@@ -125,7 +107,7 @@ int RunFile(int argc, char** argv, const trace::Hints& hints) {
     }
     if (!dest.OpenWrite(runSettings.destName)) {
       console::EndOutLine();
-      ReportOpenFailure(dest, runSettings.destName);
+      ReportOpenFailure(runSettings.destName, OpenFailureText(dest));
       return -1;
     }
     runSettings.destOpen = 1;

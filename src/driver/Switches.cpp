@@ -176,6 +176,7 @@ int ApplySwitch(const SwitchRow& row) {
       return 1;
     case SwitchAction::Disassemble:
       runSettings.disassemble = 1;
+      runSettings.disassembleTyped = 1;
       return 1;
     case SwitchAction::Silent:
       runSettings.silent = 1;
@@ -223,6 +224,7 @@ int ApplySwitch(const SwitchRow& row) {
       return ReadJobCount(runSettings.jobs);
     case SwitchAction::Trace:
       StartTrace();
+      runSettings.traceTyped = 1;
       return 1;
     case SwitchAction::Info:
       StartTrace();

@@ -6,6 +6,7 @@
 
 #include "file/Console.h"
 #include "file/FileId.h"
+#include "file/OpenFailure.h"
 #include "settings/RunSettings.h"
 #include "source/AtariSymbols.h"
 #include "trace/LabelNames.h"
@@ -41,7 +42,7 @@ void WriteFoundHints(const trace::ListingPlan& plan) {
   const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentName(runSettings.sourceName));
   CFile file;
   if (!file.OpenWrite(name)) {
-    console::ErrF("Unable to open file\n\n%s", name);
+    ReportOpenFailure(name, OpenFailureText(file));
     runSettings.outputFailed = 1;
     return;
   }

@@ -1,10 +1,13 @@
 #pragma once
-// A whole file read into memory through CFile, for the work that looks at a
-// load file as a whole (at most 2 GiB, as CFile takes it).
+// A whole file read into memory, for the work that looks at a load file as a
+// whole (at most 2 GiB, as CFile takes it). Safe in any thread.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// Returns 0 when the file cannot be opened as a regular file or a read fails.
-// A file that shrinks while it is read gives the bytes that were there.
-int ReadWholeFile(const char* name, std::vector<uint8_t>& bytes);
+// Returns 0, with the reason in the words of OpenFailureText, when the file
+// cannot be opened as a regular file or a read fails. A file that shrinks
+// while it is read gives the bytes that were there; one that grows gives the
+// length it had.
+int ReadWholeFile(const char* name, std::vector<uint8_t>& bytes, std::string& reason);

@@ -44,6 +44,10 @@ struct RunSettings {
   BlockRange* blockList = nullptr;   // loaded ranges since the last flush
   int32_t runVectorSeen = 0;         // a segment loaded a byte of RUNAD
   int32_t disassemble = 0;
+  // -d itself and -trace itself were given: -xa, -xasm, -trace, -info and
+  // -infoout turn the listing on too, and a conflict names the switch typed.
+  int32_t disassembleTyped = 0;
+  int32_t traceTyped = 0;
   int32_t silent = 0;
   int32_t hadError = 1;              // outcome of the last segment read: 1 failed
   int32_t split = 0;                 // also write each loaded block to a file of its own
@@ -85,3 +89,8 @@ extern RunSettings runSettings;
 
 // Back to the defaults, for another run in the same process.
 void ResetRunSettings();
+
+// The first given, in this order, of the switches that write a listing or
+// files: -xa, -xasm, -d, -trace, -info, -infoout, -split, -dumps. Null when
+// none was given. A run that writes nothing but its own report refuses it.
+const char* WritingSwitch(const RunSettings& settings);

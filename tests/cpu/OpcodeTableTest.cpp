@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstddef>
+#include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,6 +20,131 @@ std::set<std::size_t> OpcodesWithMode(AddrMode mode) {
     if (Defined(opcode) && OpcodeTable[opcode].mode == mode) opcodes.insert(opcode);
   }
   return opcodes;
+}
+
+// The documented NMOS 6502 instructions as the data sheets lay them out: one
+// mnemonic a line, its opcode in each addressing mode, none where it has no
+// such mode. The last column holds the one mode of implied, accumulator,
+// relative and indirect instructions.
+constexpr int no = -1;
+
+struct MnemonicRow {
+  const char* mnemonic;
+  int immediate, zeroPage, zeroPageX, zeroPageY, absolute, absoluteX, absoluteY, indirectX, indirectY;
+  int other;
+  AddrMode otherMode;
+};
+
+constexpr AddrMode imp = AddrMode::Implied;
+constexpr AddrMode acc = AddrMode::Accumulator;
+constexpr AddrMode rel = AddrMode::Relative;
+constexpr AddrMode ind = AddrMode::Indirect;
+
+// clang-format off
+constexpr MnemonicRow documented[] = {
+    //       #     zp    zp,X  zp,Y  abs   abs,X abs,Y (zp,X) (zp),Y other
+    {"ADC", 0x69, 0x65, 0x75, no,   0x6D, 0x7D, 0x79, 0x61, 0x71, no,   imp},
+    {"AND", 0x29, 0x25, 0x35, no,   0x2D, 0x3D, 0x39, 0x21, 0x31, no,   imp},
+    {"ASL", no,   0x06, 0x16, no,   0x0E, 0x1E, no,   no,   no,   0x0A, acc},
+    {"BCC", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x90, rel},
+    {"BCS", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xB0, rel},
+    {"BEQ", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xF0, rel},
+    {"BIT", no,   0x24, no,   no,   0x2C, no,   no,   no,   no,   no,   imp},
+    {"BMI", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x30, rel},
+    {"BNE", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xD0, rel},
+    {"BPL", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x10, rel},
+    {"BRK", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x00, imp},
+    {"BVC", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x50, rel},
+    {"BVS", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x70, rel},
+    {"CLC", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x18, imp},
+    {"CLD", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xD8, imp},
+    {"CLI", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x58, imp},
+    {"CLV", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xB8, imp},
+    {"CMP", 0xC9, 0xC5, 0xD5, no,   0xCD, 0xDD, 0xD9, 0xC1, 0xD1, no,   imp},
+    {"CPX", 0xE0, 0xE4, no,   no,   0xEC, no,   no,   no,   no,   no,   imp},
+    {"CPY", 0xC0, 0xC4, no,   no,   0xCC, no,   no,   no,   no,   no,   imp},
+    {"DEC", no,   0xC6, 0xD6, no,   0xCE, 0xDE, no,   no,   no,   no,   imp},
+    {"DEX", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xCA, imp},
+    {"DEY", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x88, imp},
+    {"EOR", 0x49, 0x45, 0x55, no,   0x4D, 0x5D, 0x59, 0x41, 0x51, no,   imp},
+    {"INC", no,   0xE6, 0xF6, no,   0xEE, 0xFE, no,   no,   no,   no,   imp},
+    {"INX", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xE8, imp},
+    {"INY", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xC8, imp},
+    {"JMP", no,   no,   no,   no,   0x4C, no,   no,   no,   no,   0x6C, ind},
+    {"JSR", no,   no,   no,   no,   0x20, no,   no,   no,   no,   no,   imp},
+    {"LDA", 0xA9, 0xA5, 0xB5, no,   0xAD, 0xBD, 0xB9, 0xA1, 0xB1, no,   imp},
+    {"LDX", 0xA2, 0xA6, no,   0xB6, 0xAE, no,   0xBE, no,   no,   no,   imp},
+    {"LDY", 0xA0, 0xA4, 0xB4, no,   0xAC, 0xBC, no,   no,   no,   no,   imp},
+    {"LSR", no,   0x46, 0x56, no,   0x4E, 0x5E, no,   no,   no,   0x4A, acc},
+    {"NOP", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xEA, imp},
+    {"ORA", 0x09, 0x05, 0x15, no,   0x0D, 0x1D, 0x19, 0x01, 0x11, no,   imp},
+    {"PHA", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x48, imp},
+    {"PHP", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x08, imp},
+    {"PLA", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x68, imp},
+    {"PLP", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x28, imp},
+    {"ROL", no,   0x26, 0x36, no,   0x2E, 0x3E, no,   no,   no,   0x2A, acc},
+    {"ROR", no,   0x66, 0x76, no,   0x6E, 0x7E, no,   no,   no,   0x6A, acc},
+    {"RTI", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x40, imp},
+    {"RTS", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x60, imp},
+    {"SBC", 0xE9, 0xE5, 0xF5, no,   0xED, 0xFD, 0xF9, 0xE1, 0xF1, no,   imp},
+    {"SEC", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x38, imp},
+    {"SED", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xF8, imp},
+    {"SEI", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x78, imp},
+    {"STA", no,   0x85, 0x95, no,   0x8D, 0x9D, 0x99, 0x81, 0x91, no,   imp},
+    {"STX", no,   0x86, no,   0x96, 0x8E, no,   no,   no,   no,   no,   imp},
+    {"STY", no,   0x84, 0x94, no,   0x8C, no,   no,   no,   no,   no,   imp},
+    {"TAX", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xAA, imp},
+    {"TAY", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xA8, imp},
+    {"TSX", no,   no,   no,   no,   no,   no,   no,   no,   no,   0xBA, imp},
+    {"TXA", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x8A, imp},
+    {"TXS", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x9A, imp},
+    {"TYA", no,   no,   no,   no,   no,   no,   no,   no,   no,   0x98, imp},
+};
+// clang-format on
+
+struct Expected {
+  std::string mnemonic;
+  AddrMode mode;
+};
+
+// Opcode to mnemonic and mode, from the rows above.
+std::map<std::size_t, Expected> DocumentedOpcodes() {
+  std::map<std::size_t, Expected> opcodes;
+  for (const MnemonicRow& row : documented) {
+    const std::pair<int, AddrMode> cells[] = {
+        {row.immediate, AddrMode::Immediate}, {row.zeroPage, AddrMode::ZeroPage},
+        {row.zeroPageX, AddrMode::ZeroPageX}, {row.zeroPageY, AddrMode::ZeroPageY},
+        {row.absolute, AddrMode::Absolute},   {row.absoluteX, AddrMode::AbsoluteX},
+        {row.absoluteY, AddrMode::AbsoluteY}, {row.indirectX, AddrMode::IndirectX},
+        {row.indirectY, AddrMode::IndirectY}, {row.other, row.otherMode},
+    };
+    for (const auto& [opcode, mode] : cells) {
+      if (opcode == no) continue;
+      EXPECT_TRUE(opcodes.emplace(static_cast<std::size_t>(opcode), Expected{row.mnemonic, mode}).second)
+          << "opcode written twice: " << std::hex << opcode;
+    }
+  }
+  return opcodes;
+}
+
+TEST(OpcodeTable, EveryDocumentedOpcodeHasItsMnemonicAndModeAndNoOtherIsDefined) {
+  const std::map<std::size_t, Expected> expected = DocumentedOpcodes();
+  ASSERT_EQ(expected.size(), 151u);
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    const auto row = expected.find(opcode);
+    // SKW is this program's own row, tested below.
+    if (row == expected.end()) {
+      if (opcode != 0x7C) {
+        EXPECT_EQ(info.mnemonic, nullptr);
+      }
+      continue;
+    }
+    ASSERT_NE(info.mnemonic, nullptr);
+    EXPECT_EQ(info.mnemonic, row->second.mnemonic);
+    EXPECT_EQ(static_cast<int>(info.mode), static_cast<int>(row->second.mode));
+  }
 }
 
 TEST(OpcodeTable, Holds151DocumentedOpcodesSkwAnd104Undefined) {

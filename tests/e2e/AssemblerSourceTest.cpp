@@ -10,14 +10,7 @@
 
 namespace {
 
-struct SourceCase {
-  const char* title;
-  Bytes file;
-  std::vector<std::string> switches;
-  std::string out;  // after the name line
-};
-
-const SourceCase cases[] = {
+const ListingCase cases[] = {
     {"init routine right after INITAD is loaded before the init call",
      LoadFileBuilder().Segment(0x02E2, {0x00, 0x30, 0xEA, 0xEA}), {"-xa", "-dall"},
      "\t\t.WORD\t$FFFF\n"
@@ -77,12 +70,7 @@ const SourceCase cases[] = {
 };
 
 TEST(AssemblerSource, RestructuredForTheAssembler) {
-  for (const SourceCase& c : cases) {
-    SCOPED_TRACE(c.title);
-    const ProgramResult result = RunOnFile(c.file, c.switches);
-    const std::string nameLine = c.switches[0] == "-d" ? "Binary file:  in.xex\n" : ";Binary file:  in.xex\n";
-    EXPECT_EQ(result.out, nameLine + c.out);
-  }
+  for (const ListingCase& c : cases) CheckListing(c);
 }
 
 TEST(AssemblerSource, IncludeFileNeverReplacesTheSource) {
@@ -155,7 +143,7 @@ const std::string twoNopsAt3000 =
 
 // XASM continues its block at a plain ORG of the address that block has
 // reached; ORG a: and ORG f: start a block there all the same, f: after a $FFFF.
-const SourceCase xasmOrigins[] = {
+const ListingCase xasmOrigins[] = {
     {"adjoining segments: the second starts a block with ORG a:",
      LoadFileBuilder().Segment(0x3000, {0xEA, 0xEA}).Segment(0x3002, {0xEA, 0x60}), {"-xasm", "-dall"},
      twoNopsAt3000 +
@@ -285,10 +273,7 @@ const SourceCase xasmOrigins[] = {
 };
 
 TEST(AssemblerSource, XasmStartsABlockWhereTheFileDoes) {
-  for (const SourceCase& c : xasmOrigins) {
-    SCOPED_TRACE(c.title);
-    EXPECT_EQ(RunOnFile(c.file, c.switches).out, ";Binary file:  in.xex\n" + c.out);
-  }
+  for (const ListingCase& c : xasmOrigins) CheckListing(c);
 }
 
 TEST(AssemblerSource, XasmListsTheBrokenExample) {

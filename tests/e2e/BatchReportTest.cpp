@@ -132,6 +132,13 @@ const RefusalCase refusals[] = {
     {{"-batch", "-xasm", "in.xex"}, "-batch cannot be used with -xasm: it writes nothing but the report\n"},
     {{"-batch", "-dumps", "in.xex"}, "-batch cannot be used with -dumps: it writes nothing but the report\n"},
     {{"-json", "-dis", "in.xex"}, "-json cannot be used with -d: it writes nothing but the report\n"},
+    // The switch typed is named, not the -d that -trace, -info and -infoout imply.
+    {{"-batch", "-trace", "in.xex"}, "-batch cannot be used with -trace: it writes nothing but the report\n"},
+    {{"-info", "hints.txt", "-batch", "in.xex"}, "-batch cannot be used with -info: it writes nothing but the report\n"},
+    {{"-json", "-infoout", "hints.txt", "in.xex"},
+     "-json cannot be used with -infoout: it writes nothing but the report\n"},
+    {{"-trace", "-d", "-batch", "in.xex"}, "-batch cannot be used with -d: it writes nothing but the report\n"},
+    {{"-batch", "-trace", "-xa", "in.xex"}, "-batch cannot be used with -xa: it writes nothing but the report\n"},
     {{"-batch", "-jobs"}, "Missing value for switch 'jobs'\n"},
     {{"-batch", "-jobs", "-lint", "in.xex"}, "Missing value for switch 'jobs'\n"},
     {{"-batch", "-jobs", "0", "in.xex"}, "Invalid value for switch 'jobs': 0\n"},

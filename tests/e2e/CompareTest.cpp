@@ -142,11 +142,11 @@ TEST(Compare, FaultsAndFilesThatCannotBeRead) {
             .status = 255});
   CheckRun({.args = {"-compare", "a.xex", "missing.xex"},
             .inputs = {{"a.xex", sound}},
-            .err = banner + "Unable to open file missing.xex\n",
+            .err = banner + "Unable to open file\n\nmissing.xex: No such file or directory\n",
             .status = 255});
   CheckRun({.args = {"-compare", "a.xex", "."},
             .inputs = {{"a.xex", sound}},
-            .err = banner + "Unable to open file .\n",
+            .err = banner + "Unable to open file\n\n.: not a regular file\n",
             .status = 255});
 }
 
@@ -175,6 +175,17 @@ TEST(Compare, RefusesWhatWouldWriteOrList) {
       {{"-compare", "a.xex", "b.xex", "out.xex"}, "-compare cannot be combined with the file name out.xex\n"},
       {{"-fingerprint", "-split", "a.xex"}, "-fingerprint cannot be combined with -split\n"},
       {{"-fingerprint", "a.xex", "out.xex"}, "-fingerprint cannot be combined with the file name out.xex\n"},
+      // The switch typed is named, not the -d that -trace, -info and -infoout imply.
+      {{"-compare", "a.xex", "b.xex", "-trace"}, "-compare cannot be combined with -trace\n"},
+      {{"-info", "hints.txt", "-fingerprint", "a.xex"}, "-fingerprint cannot be combined with -info\n"},
+      {{"-fingerprint", "-infoout", "hints.txt", "a.xex"}, "-fingerprint cannot be combined with -infoout\n"},
+      {{"-trace", "-d", "-compare", "a.xex", "b.xex"}, "-compare cannot be combined with -d\n"},
+      {{"-xasm", "-trace", "-fingerprint", "a.xex"}, "-fingerprint cannot be combined with -xasm\n"},
+      // A collection run's report is no comparison, and no fingerprint list.
+      {{"-batch", "-compare", "a.xex", "b.xex"}, "-compare cannot be combined with -batch\n"},
+      {{"-compare", "a.xex", "b.xex", "-json"}, "-compare cannot be combined with -json\n"},
+      {{"-batch", "-fingerprint", "a.xex"}, "-fingerprint cannot be combined with -batch\n"},
+      {{"-fingerprint", "-json", "a.xex"}, "-fingerprint cannot be combined with -json\n"},
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.out);
@@ -234,6 +245,9 @@ TEST_F(Fingerprint, FaultsNamesAndRefusals) {
             .err = banner,
             .status = 255});
   CheckRun({.args = {"-fingerprint"}, .out = usageText, .status = 1});
+  CheckRun({.args = {"-fingerprint", "missing.xex"},
+            .err = banner + "Unable to open file\n\nmissing.xex: No such file or directory\n",
+            .status = 255});
 }
 
 }  // namespace

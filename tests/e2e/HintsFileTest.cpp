@@ -28,32 +28,36 @@ const std::string hints =
     "label 2007 HANDLER\n"
     "label $2013 Start\n";
 
+// The plain listing of the fixture's block with those hints.
+const std::string hintedListing =
+    "2000  20 07 20\n"
+    "2003  20 08 20    JSR\tL2008\n"
+    "2006  60          RTS\t\n"
+    "\n"
+    "HANDLER:\n"
+    "2007  60          RTS\t\n"
+    "\n"
+    "L2008:\n"
+    "2008  60          RTS\t\n"
+    "\n"
+    "2009  A9 00       LDA\t#$00\n"
+    "200B  41 42                    \"AB\"\n"
+    "200D  01\n"
+    "200E  43                       \"C\"\n"
+    "200F  07 20 13 20              HANDLER, Start\n"
+    "Start:\n"
+    "2013  EA          NOP\t\n"
+    "2014  4C 07 20    JMP\tHANDLER\n"
+    "\n";
+
 TEST(HintsFile, OverridesTheTrace) {
   CheckRun({{"-info", "hints.txt", "in.xex"},
             {{"in.xex", hinted}, {"hints.txt", TextBytes(hints)}},
             "Binary file:  in.xex\n"
-            "[0002] Block:  2000-2016 (0017)\n"
-            "2000  20 07 20\n"
-            "2003  20 08 20    JSR\tL2008\n"
-            "2006  60          RTS\t\n"
-            "\n"
-            "HANDLER:\n"
-            "2007  60          RTS\t\n"
-            "\n"
-            "L2008:\n"
-            "2008  60          RTS\t\n"
-            "\n"
-            "2009  A9 00       LDA\t#$00\n"
-            "200B  41 42                    \"AB\"\n"
-            "200D  01\n"
-            "200E  43                       \"C\"\n"
-            "200F  07 20 13 20              HANDLER, Start\n"
-            "Start:\n"
-            "2013  EA          NOP\t\n"
-            "2014  4C 07 20    JMP\tHANDLER\n"
-            "\n"
-            "[001D] Run  :  2003\n"
-            "Ok!\n",
+            "[0002] Block:  2000-2016 (0017)\n" +
+                hintedListing +
+                "[001D] Run  :  2003\n"
+                "Ok!\n",
             banner});
 }
 
@@ -77,27 +81,7 @@ TEST(HintsFile, NamesLandInSourceAsLabels) {
 TEST(HintsFile, InfooutWritesWhatTheTraceFound) {
   CheckRun({{"-s", "-info", "hints.txt", "-infoout", "found.txt", "in.xex"},
             {{"in.xex", hinted}, {"hints.txt", TextBytes(hints)}},
-            "in.xex: "
-            "2000  20 07 20\n"
-            "2003  20 08 20    JSR\tL2008\n"
-            "2006  60          RTS\t\n"
-            "\n"
-            "HANDLER:\n"
-            "2007  60          RTS\t\n"
-            "\n"
-            "L2008:\n"
-            "2008  60          RTS\t\n"
-            "\n"
-            "2009  A9 00       LDA\t#$00\n"
-            "200B  41 42                    \"AB\"\n"
-            "200D  01\n"
-            "200E  43                       \"C\"\n"
-            "200F  07 20 13 20              HANDLER, Start\n"
-            "Start:\n"
-            "2013  EA          NOP\t\n"
-            "2014  4C 07 20    JMP\tHANDLER\n"
-            "\n"
-            "Ok!\n",
+            "in.xex: " + hintedListing + "Ok!\n",
             banner,
             0,
             {{"found.txt", TextBytes("; Tolvane -trace of in.xex\n"
@@ -214,6 +198,16 @@ TEST(HintsFile, MissingFileOrName) {
   CheckRun({{"in.xex", "-info"}, {{"in.xex", program}}, "Missing value for switch 'info'\n", "", 1});
   // The name is taken as it stands, even when it looks like a switch.
   CheckRun({{"-info", "-d", "in.xex"}, {{"in.xex", program}}, "", "Unable to read hints file -d\n", 1});
+}
+
+// A hints file that cannot be created is told with the reason, as the
+// destination is; the listing goes on and the run ends with 255.
+TEST(HintsFile, InfooutThatCannotBeCreatedSaysWhy) {
+  CheckRun({{"-s", "-trace", "-infoout", "nodir/found.txt", "in.xex"},
+            {{"in.xex", LoadFileBuilder().Segment(0x2000, {0x60}).Run(0x2000)}},
+            "in.xex: 2000  60          RTS\t\n\n\nOk!\n",
+            banner + "Unable to open file\n\nnodir/found.txt: No such file or directory\n",
+            255});
 }
 
 }  // namespace

@@ -16,6 +16,16 @@ void CheckRun(const RunCase& expected) {
   EXPECT_EQ(dir.Files(), files);
 }
 
+void CheckListing(const ListingCase& expected) {
+  SCOPED_TRACE(expected.title);
+  const ProgramResult result = RunOnFile(expected.file, expected.switches);
+  bool source = false;
+  for (const std::string& option : expected.switches) source = source || option == "-xa" || option == "-xasm";
+  EXPECT_EQ(result.out, std::string(source ? ";" : "") + "Binary file:  in.xex\n" + expected.out);
+  EXPECT_EQ(result.err, banner);
+  EXPECT_EQ(result.status, 0);
+}
+
 ProgramResult RunOnFile(const Bytes& file, const std::vector<std::string>& switches) {
   TempDir dir;
   dir.Write("in.xex", file);

@@ -25,3 +25,15 @@ void CheckRun(const RunCase& expected);
 
 // Runs Tolvane on one load file named "in.xex" and returns what it printed.
 ProgramResult RunOnFile(const Bytes& file, const std::vector<std::string>& switches);
+
+// A listing of one load file, in a table of cases.
+struct ListingCase {
+  const char* title;
+  Bytes file;
+  std::vector<std::string> switches;
+  std::string out;  // after the name line
+};
+
+// Runs the case on "in.xex": standard output is the name line (a comment in
+// assembler source) and then out, standard error the banner, status 0.
+void CheckListing(const ListingCase& expected);

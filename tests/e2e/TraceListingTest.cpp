@@ -55,14 +55,7 @@ const Bytes loadedTwice = LoadFileBuilder()
 
 const Bytes hardwareStore = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD01A, {0x94, 0x00}).Run(0x2000);
 
-struct TraceCase {
-  const char* title;
-  Bytes file;
-  std::vector<std::string> switches;
-  std::string out;  // after the name line
-};
-
-const TraceCase traceCases[] = {
+const ListingCase traceCases[] = {
     {"a branch both ways", branchBothWays, {"-trace"},
      "[0002] Block:  2000-200A (000B)\n"
      "2000  AD 0A D2    LDA\tRANDOM\n"
@@ -305,14 +298,7 @@ const TraceCase traceCases[] = {
 };
 
 TEST(TraceListing, ShowsEachRule) {
-  for (const TraceCase& c : traceCases) {
-    SCOPED_TRACE(c.title);
-    const ProgramResult result = RunOnFile(c.file, c.switches);
-    const bool source = c.switches.size() > 1 && c.switches[1] != "-d";
-    EXPECT_EQ(result.out, std::string(source ? ";" : "") + "Binary file:  in.xex\n" + c.out);
-    EXPECT_EQ(result.err, banner);
-    EXPECT_EQ(result.status, 0);
-  }
+  for (const ListingCase& c : traceCases) CheckListing(c);
 }
 
 int HexValue(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10; }
@@ -359,7 +345,7 @@ TEST(TraceListing, AssemblesBackWithXa) {
     if (UnderCi()) FAIL() << *missing;
     GTEST_SKIP() << *missing;
   }
-  for (const TraceCase& c : traceCases) {
+  for (const ListingCase& c : traceCases) {
     SCOPED_TRACE(c.title);
     TempDir dir;
     dir.Write("in.xex", c.file);

@@ -2,30 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/TempDir.h"
 
 namespace {
 
 TEST(WholeFile, ReadsEveryByteOfARegularFile) {
   TempDir dir;
-  // More than the read-ahead buffer of CFile, in one odd length.
+  // Larger than a read buffer, in one odd length.
   Bytes content(200'003);
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
   dir.Write("big.xex", content);
   dir.Write("empty.xex", {});
   std::vector<uint8_t> bytes{1, 2, 3};
-  ASSERT_EQ(ReadWholeFile(dir.File("big.xex").c_str(), bytes), 1);
+  std::string reason;
+  ASSERT_EQ(ReadWholeFile(dir.File("big.xex").c_str(), bytes, reason), 1);
   EXPECT_EQ(bytes, content);
-  ASSERT_EQ(ReadWholeFile(dir.File("empty.xex").c_str(), bytes), 1);
+  ASSERT_EQ(ReadWholeFile(dir.File("empty.xex").c_str(), bytes, reason), 1);
   EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(reason, "");
 }
 
-TEST(WholeFile, RefusesWhatIsNoRegularFile) {
+TEST(WholeFile, RefusesWhatIsNoRegularFileWithTheReason) {
   TempDir dir;
-  std::vector<uint8_t> bytes;
-  EXPECT_EQ(ReadWholeFile(dir.File("missing.xex").c_str(), bytes), 0);
-  EXPECT_EQ(ReadWholeFile(dir.path().c_str(), bytes), 0);
-  EXPECT_EQ(ReadWholeFile("/dev/null", bytes), 0);
+  dir.Write("file.xex", {0xFF, 0xFF});
+  const struct {
+    std::string name;
+    std::string reason;
+  } refusals[] = {
+      {dir.File("missing.xex"), "No such file or directory"},
+      {dir.File("file.xex/inner.xex"), "Not a directory"},
+      {dir.path(), "not a regular file"},
+      {"/dev/null", "not a regular file"},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    EXPECT_EQ(ReadWholeFile(refusal.name.c_str(), bytes, reason), 0);
+    EXPECT_EQ(reason, refusal.reason);
+  }
 }
 
 }  // namespace

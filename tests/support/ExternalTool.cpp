@@ -16,7 +16,7 @@ std::optional<std::string> MissingTool(const std::string& name) {
   while (std::getline(dirs, dir, ':')) {
     if (!dir.empty() && ::access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0) return std::nullopt;
   }
-  return "'" + name + "' is not installed (Debian: xa65 for xa, cc65 for cl65 and da65); test skipped";
+  return "'" + name + "' is not installed (Debian: xa65 for xa, cc65 for cl65); test skipped";
 }
 
 bool UnderCi() {
