@@ -111,7 +111,12 @@ constexpr uint64_t wholeMemoryCost = addressCount / 4;
 class Tracer {
  public:
   Tracer(const TraceInput& input, uint64_t& budget)
-      : memory(*input.memory), input(input), budget(budget), flags(addressCount), predHead(addressCount, -1) {}
+      : memory(*input.memory),
+        input(input),
+        runnable(input.executable & ~input.dataStops),
+        budget(budget),
+        flags(addressCount),
+        predHead(addressCount, -1) {}
 
   TraceResult Run() {
     // Each trace passes over the whole memory a few times, whatever it finds:
@@ -144,7 +149,7 @@ class Tracer {
 
   // Where code may be: loaded, and not called data by a hint.
   bool Runnable(uint32_t address) const {
-    return address < addressCount && input.executable.test(address) && !input.dataStops.test(address);
+    return address < addressCount && runnable[address];
   }
 
   // The instruction's bytes are all where code may be.
@@ -525,16 +530,20 @@ class Tracer {
   // (JSR $285C, JSR $289B is " \( " and $9B).
   void MarkStrings() {
     for (uint32_t address = 0; address < addressCount;) {
+      if (!IsTextCharacter(memory[address]) || !runnable[address]) {
+        ++address;
+        continue;
+      }
       uint32_t end = address;
       std::size_t letters = 0;
-      for (; end < addressCount && Runnable(end) && IsTextCharacter(memory[end]); ++end) {
+      for (; end < addressCount && IsTextCharacter(memory[end]) && runnable[end]; ++end) {
         letters += IsLetter(memory[end]) ? 1 : 0;
       }
       const std::size_t length = end - address;
       if (length >= stringMinimum && 2 * letters >= length && EndsString(end)) {
         for (uint32_t at = address; at < end; ++at) flags[at] |= text;
       }
-      address = end > address ? end : address + 1;
+      address = end;
     }
   }
 
@@ -565,6 +574,7 @@ class Tracer {
 
   const Memory& memory;
   const TraceInput& input;
+  const AddressSet runnable;  // executable and not hinted data
   uint64_t& budget;
   std::vector<uint8_t> flags;
   std::vector<int32_t> predHead;

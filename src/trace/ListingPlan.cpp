@@ -277,8 +277,9 @@ class PlanBuilder {
           ++at;
           continue;
         }
-        uint32_t end = at;
-        while (end <= segment.last && !IsVector(end)) ++end;
+        // The stretch ends at the vectors or at the segment's end.
+        const uint32_t end = at < load::runVector ? std::min(uint32_t{segment.last} + 1, uint32_t{load::runVector})
+                                                  : uint32_t{segment.last} + 1;
         ResolveCode(*image, s, at, end);
         ClassifyData(*image, s, at, end);
         WantOperands(*image, s, at, end);
@@ -305,6 +306,7 @@ class PlanBuilder {
   // The hints rule the bytes of the memory at the end, which are those the
   // last segment to load them holds.
   Forced ForcedIn(std::size_t s, uint32_t address) const {
+    if (hints.ranges.empty()) return Forced::None;
     return finalOwner[address] == static_cast<int32_t>(s) ? forced[address] : Forced::None;
   }
 
