@@ -103,16 +103,28 @@ class ModelLoader {
   }
 
   // An address stored since the last event: a change when it is loaded for
-  // the first time or holds another value.
-  void Check(uint32_t address) {
+  // the first time or holds another value. Written at out, which the caller
+  // made room for.
+  MemoryChange* Check(uint32_t address, MemoryChange* out) {
     const uint8_t value = load.memory[address];
     if (load.loaded[address]) {
-      if (atEvent[address] == value) return;
+      if (atEvent[address] == value) return out;
     } else {
       load.loaded[address] = true;
     }
     atEvent[address] = value;
-    load.changes.push_back({static_cast<uint16_t>(address), value});
+    *out = {static_cast<uint16_t>(address), value};
+    return out + 1;
+  }
+
+  // Room for count more changes; End gives back what was not used.
+  MemoryChange* Room(std::size_t count) {
+    const std::size_t used = load.changes.size();
+    load.changes.resize(used + count);
+    return load.changes.data() + used;
+  }
+  void End(const MemoryChange* out) {
+    load.changes.resize(static_cast<std::size_t>(out - load.changes.data()));
   }
 
   // The changes since the last event, in ascending address order: a few
@@ -123,14 +135,22 @@ class ModelLoader {
       std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.first < b.first; });
       uint32_t done = 0;
       for (const Range& range : ranges) {
-        for (uint32_t address = std::max(range.first, done); address < range.end; ++address) Check(address);
+        const uint32_t from = std::max(range.first, done);
+        if (from < range.end) {
+          MemoryChange* out = Room(range.end - from);
+          for (uint32_t address = from; address < range.end; ++address) out = Check(address, out);
+          End(out);
+        }
         done = std::max(done, range.end);
         std::fill(touched.begin() + range.first / 64, touched.begin() + (range.end - 1) / 64 + 1, 0);
       }
     } else {
       for (uint32_t index = lowWord; index <= highWord; ++index) {
+        if (touched[index] == 0) continue;
+        MemoryChange* out = Room(static_cast<std::size_t>(std::popcount(touched[index])));
         for (uint64_t bits = touched[index]; bits != 0; bits &= bits - 1)
-          Check(index * 64 + static_cast<uint32_t>(std::countr_zero(bits)));
+          out = Check(index * 64 + static_cast<uint32_t>(std::countr_zero(bits)), out);
+        End(out);
         touched[index] = 0;
       }
     }
