@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "cpu/OpcodeTable.h"
@@ -236,17 +237,20 @@ class PlanBuilder {
   }
 
   // Each init call over the memory it sees. A call to the same address with
-  // no segment loaded since the last one finds what that one found.
+  // no segment loaded since the last one finds what that one found. A call
+  // that sees the memory at the end, after the last segment, takes the final
+  // memory and owners instead of replaying the load up to it.
   void TraceInitCalls() {
-    std::vector<int32_t> owner(addressCount, -1);
+    const std::size_t segmentCount = load.scan.segments.size();
+    std::vector<int32_t> owner;  // of the segments up to the call, when it is not the last
+    std::size_t owned = 0;
     std::map<uint16_t, uint32_t> tracedAtVersion;  // of the init addresses traced
     uint32_t version = 1;
     std::size_t applied = 0;
-    load::LoadReplay replay(load);
-    while (replay.Next() && budget > 0) {
-      const load::LoadEvent& event = *replay.Event();
+    std::optional<load::LoadReplay> replay;
+    for (std::size_t index = 0; index < load.events.size() && budget > 0; ++index) {
+      const load::LoadEvent& event = load.events[index];
       for (; applied <= event.segment; ++applied) {
-        Own(owner, applied);
         if (LoadsMemory(load.scan.segments[applied])) ++version;
       }
       if (event.kind != load::EventKind::InitCall) continue;
@@ -254,10 +258,23 @@ class PlanBuilder {
       if (!added && at->second == version) continue;
       at->second = version;
       TraceInput input;
-      input.memory = &replay.CurrentMemory();
-      input.executable = replay.CurrentLoaded();
+      if (event.changesBefore == load.changes.size()) {
+        input.memory = &load.memory;
+        input.executable = load.loaded;
+      } else {
+        if (!replay) replay.emplace(load);
+        while (replay->Event() != &event) replay->Next();
+        input.memory = &replay->CurrentMemory();
+        input.executable = replay->CurrentLoaded();
+      }
       for (uint32_t at = load::initVector; at <= load::initVector + 1u; ++at) input.executable.reset(at);
       input.trusted.push_back(event.first);
+      if (applied == segmentCount) {
+        Mark(TraceCode(input, budget), finalOwner);
+        continue;
+      }
+      if (owner.empty()) owner.assign(addressCount, -1);
+      for (; owned < applied; ++owned) Own(owner, owned);
       Mark(TraceCode(input, budget), owner);
     }
   }
