@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <span>
 #include <string_view>
@@ -99,6 +100,7 @@ enum Flag : uint8_t {
   tried = 16,  // taken as a pointer's target, or by the second pass, once already
   text = 32,   // in a string
   keptTrusted = 64,  // kept on the way from a trusted entry
+  predecessors = 128,  // predHead holds the last edge into the address
 };
 
 constexpr uint32_t noAddress = addressCount + 1;
@@ -116,7 +118,7 @@ class Tracer {
         runnable(input.executable & ~input.dataStops),
         budget(budget),
         flags(addressCount),
-        predHead(addressCount, -1) {}
+        predHead(std::make_unique_for_overwrite<int32_t[]>(addressCount)) {}
 
   TraceResult Run() {
     // Each trace passes over the whole memory a few times, whatever it finds:
@@ -165,10 +167,13 @@ class Tracer {
     return uint32_t{address} + instruction.length;
   }
 
+  int32_t FirstPredecessor(uint16_t of) const { return Has(of, predecessors) ? predHead[of] : -1; }
+
   void AddPredecessor(uint16_t of, uint16_t from) {
-    predNext.push_back(predHead[of]);
+    predNext.push_back(FirstPredecessor(of));
     predFrom.push_back(from);
     predHead[of] = static_cast<int32_t>(predFrom.size() - 1);
+    flags[of] |= predecessors;
   }
 
   void Explore(uint16_t entry) {
@@ -253,7 +258,7 @@ class Tracer {
     while (!queue.empty()) {
       const uint16_t at = queue.back();
       queue.pop_back();
-      for (int32_t edge = predHead[at]; edge >= 0; edge = predNext[static_cast<std::size_t>(edge)]) {
+      for (int32_t edge = FirstPredecessor(at); edge >= 0; edge = predNext[static_cast<std::size_t>(edge)]) {
         const uint16_t from = predFrom[static_cast<std::size_t>(edge)];
         if (Has(from, unsound) || Sound(from)) continue;
         flags[from] |= unsound;
@@ -577,7 +582,9 @@ class Tracer {
   const AddressSet runnable;  // executable and not hinted data
   uint64_t& budget;
   std::vector<uint8_t> flags;
-  std::vector<int32_t> predHead;
+  // Set where the flag predecessors is: the rest is never written, so that a
+  // trace that finds little code touches little of it.
+  std::unique_ptr<int32_t[]> predHead;
   std::vector<int32_t> predNext;
   std::vector<uint16_t> predFrom;
   std::vector<uint16_t> fresh;

@@ -484,7 +484,10 @@ class PlanBuilder {
   // address; one without such a line is defined after the first line that
   // holds its address, from the label of that line's start.
   void PlaceLabels() {
-    home.assign(addressCount, nowhere);
+    home = std::make_unique_for_overwrite<uint32_t[]>(addressCount);
+    for (uint32_t at = 0; at < addressCount; ++at) {
+      if (wanted[at]) home[at] = nowhere;
+    }
     for (std::size_t s = 0; s < plan.segments.size(); ++s) HomeLabels(s);
     std::vector<RelativeLabel> relative;
     std::vector<uint16_t> bases;
@@ -499,7 +502,10 @@ class PlanBuilder {
     }
     // The bases are labels too, each standing on its own first line.
     if (!bases.empty()) {
-      for (uint16_t base : bases) wanted.set(base);
+      for (uint16_t base : bases) {
+        wanted.set(base);
+        home[base] = nowhere;
+      }
       for (std::size_t s = 0; s < plan.segments.size(); ++s) HomeLabels(s);
     }
     std::sort(relative.begin(), relative.end(), [](const RelativeLabel& a, const RelativeLabel& b) {
@@ -507,7 +513,7 @@ class PlanBuilder {
     });
     plan.relative = std::move(relative);
     for (uint32_t at = 0; at < addressCount; ++at) {
-      if (home[at] != nowhere) plan.homes.emplace_back(static_cast<uint16_t>(at), home[at]);
+      if (wanted[at] && home[at] != nowhere) plan.homes.emplace_back(static_cast<uint16_t>(at), home[at]);
     }
   }
 
@@ -565,7 +571,9 @@ class PlanBuilder {
   std::vector<int32_t> finalOwner;   // the segment that loads the address last
   std::vector<int32_t> firstLister;  // the first segment that lists it
   static constexpr uint32_t nowhere = UINT32_MAX;
-  std::vector<uint32_t> home;  // the segment a label stands in
+  // The segment a label stands in; set for the wanted addresses only, so that
+  // few labels touch little of it.
+  std::unique_ptr<uint32_t[]> home;
   std::vector<Forced> forced;
 };
 
