@@ -93,7 +93,8 @@ class ModelLoader {
       lowWord = std::min(lowWord, first / 64);
       highWord = std::max(highWord, (end - 1) / 64);
     }
-    ranges.push_back({first, end});
+    // Past that many the touched set is walked instead: they need not be kept.
+    if (ranges.size() <= sortedRangesMost) ranges.push_back({first, end});
   }
 
   void AddEvent(LoadEvent event) {
@@ -157,9 +158,13 @@ class ModelLoader {
     ranges.clear();
   }
 
+  // Ranges are sorted only when there is at most one to 16 words of the
+  // touched set, which has 1024: past 64 they are not kept.
+  static constexpr std::size_t sortedRangesMost = memorySize / 64 / 16;
+
   Load& load;
   std::span<const uint8_t> file;
-  std::vector<Range> ranges;                        // stored since the last event
+  std::vector<Range> ranges;                        // stored since the last event (the first ones)
   std::array<uint64_t, memorySize / 64> touched{};  // the same as a set, 64 addresses a word
   uint32_t lowWord = 0;                             // the words of touched that ranges cover
   uint32_t highWord = 0;
