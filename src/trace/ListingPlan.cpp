@@ -238,8 +238,8 @@ class PlanBuilder {
 
   // Each init call over the memory it sees. A call to the same address with
   // no segment loaded since the last one finds what that one found. A call
-  // that sees the memory at the end, after the last segment, takes the final
-  // memory and owners instead of replaying the load up to it.
+  // that sees the final memory takes it instead of a replay of the load up to
+  // the call, and one after the last segment takes the final owners.
   void TraceInitCalls() {
     const std::size_t segmentCount = load.scan.segments.size();
     std::vector<int32_t> owner;  // of the segments up to the call, when it is not the last
