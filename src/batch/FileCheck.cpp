@@ -22,7 +22,7 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
     return check;
   }
   check.verdict = scan.Sound() ? Verdict::Sound : Verdict::Faulty;
-  check.facts = ReadLoadFacts(scan, check.bytes);
+  check.facts = load::SummarizeLoad(scan, check.bytes);
   check.warnings = FindWarnings(scan, check.facts);
   check.repairedDiffers = RepairedDiffers(scan, gapLength);
   return check;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "batch/CollectionWalk.h"
-#include "batch/LoadFacts.h"
+#include "load/LoadSummary.h"
 #include "batch/LoadWarnings.h"
 #include "load/LoadScan.h"
 
@@ -26,7 +26,7 @@ struct FileCheck {
   std::string unreadable;      // the reason, for Unreadable
   std::vector<uint8_t> bytes;  // the whole file
   load::LoadScan scan;
-  LoadFacts facts;
+  load::LoadSummary facts;
   std::vector<Warning> warnings;
   bool repairedDiffers = false;
 };

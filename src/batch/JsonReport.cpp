@@ -70,9 +70,9 @@ Json Segments(const load::LoadScan& scan) {
   return segments;
 }
 
-Json InitCalls(const LoadFacts& facts) {
+Json InitCalls(const load::LoadSummary& facts) {
   Json calls = Json::array();
-  for (const InitCall& call : facts.initCalls) calls.push_back({{"address", call.address}, {"segment", call.segment}});
+  for (const load::InitCall& call : facts.initCalls) calls.push_back({{"address", call.address}, {"segment", call.segment}});
   return calls;
 }
 

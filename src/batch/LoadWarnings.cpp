@@ -24,7 +24,7 @@ std::string AddressSubject(const char* vector, uint16_t address) {
   return text.data();
 }
 
-void SegmentWarnings(const load::LoadScan& scan, const LoadFacts& facts, std::vector<Warning>& warnings) {
+void SegmentWarnings(const load::LoadScan& scan, const load::LoadSummary& facts, std::vector<Warning>& warnings) {
   const std::vector<load::Segment>& segments = scan.segments;
   for (std::size_t index = 0; index < segments.size(); ++index) {
     // A store into PORTB by a segment before this one may turn the OS ROM off.
@@ -37,12 +37,12 @@ void SegmentWarnings(const load::LoadScan& scan, const LoadFacts& facts, std::ve
     if ((Meets(segment, osLowFirst, osLowLast) || Meets(segment, osHighFirst, osHighLast)) &&
         !portbStoredBefore)
       add(WarningCode::OsArea);
-    if (segment.TouchesHardware() && !(segment.first == portb && segment.last == portb)) add(WarningCode::HardwareStore);
+    if (segment.TouchesHardware() && !(segment.first == load::portb && segment.last == load::portb)) add(WarningCode::HardwareStore);
   }
 }
 
 // Sets noStart when DOS would neither call nor start anything.
-void VectorWarnings(const load::LoadScan& scan, const LoadFacts& facts, std::vector<Warning>& warnings,
+void VectorWarnings(const load::LoadScan& scan, const load::LoadSummary& facts, std::vector<Warning>& warnings,
                     bool& noStart) {
   for (const load::Remark& remark : scan.remarks) {
     const bool run = remark.code == load::RemarkCode::PartialRunAddress;
@@ -50,7 +50,7 @@ void VectorWarnings(const load::LoadScan& scan, const LoadFacts& facts, std::vec
     warnings.push_back({run ? WarningCode::RunBytewise : WarningCode::InitBytewise, remark.offset,
                         SegmentSubject(scan.segments[remark.segment])});
   }
-  for (const InitCall& call : facts.initCalls) {
+  for (const load::InitCall& call : facts.initCalls) {
     if (!call.loaded)
       warnings.push_back({WarningCode::InitUnloaded, scan.segments[call.segment].offset, AddressSubject("Init", call.address)});
   }
@@ -87,7 +87,7 @@ std::string WarningText(const Warning& warning) {
   return text;
 }
 
-std::vector<Warning> FindWarnings(const load::LoadScan& scan, const LoadFacts& facts) {
+std::vector<Warning> FindWarnings(const load::LoadScan& scan, const load::LoadSummary& facts) {
   std::vector<Warning> warnings;
   if (scan.fault.code == load::FaultCode::NotLoadFile) return warnings;
   bool noStart = false;

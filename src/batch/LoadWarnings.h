@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/LoadFacts.h"
+#include "load/LoadSummary.h"
 #include "load/LoadScan.h"
 
 namespace batch {
@@ -69,6 +69,6 @@ std::string WarningText(const Warning& warning);
 
 // The warnings of a load read up to its end or its fault, in file order of
 // the segments they are about, then those about the whole file.
-std::vector<Warning> FindWarnings(const load::LoadScan& scan, const LoadFacts& facts);
+std::vector<Warning> FindWarnings(const load::LoadScan& scan, const load::LoadSummary& facts);
 
 }  // namespace batch

@@ -53,9 +53,11 @@ class Window {
     bool more = true;
     std::unique_lock lock(mutex);
     for (;;) {
-      // Fill the window outside the lock, then hand the items out at once.
+      // Fill the window outside the lock once half of it is free, then hand
+      // the items out at once: each wake-up of the threads then brings them
+      // plenty of work.
       const uint64_t room = slots.size() - (added - emitted);
-      if (more && room > 0) {
+      if (more && room >= slots.size() / 2) {
         lock.unlock();
         fresh.clear();
         CollectionEntry item;
@@ -66,7 +68,7 @@ class Window {
           slot.item = std::move(entry);
           slot.done = false;
         }
-        if (!fresh.empty()) workReady.notify_all();
+        Wake(fresh.size());
       }
       if (emitted == added) break;
       resultReady.wait(lock, [&] { return SlotOf(emitted).done; });
@@ -87,8 +89,18 @@ class Window {
  private:
   Slot& SlotOf(uint64_t number) { return slots[number % slots.size()]; }
 
+  // As many threads as the new items keep busy.
+  void Wake(std::size_t items) {
+    const std::size_t threads = (items + itemsPerClaim - 1) / itemsPerClaim;
+    if (threads >= jobs) {
+      workReady.notify_all();
+      return;
+    }
+    for (std::size_t thread = 0; thread < threads; ++thread) workReady.notify_one();
+  }
+
   // The most items a thread takes at once.
-  static constexpr uint64_t itemsPerClaim = 4;
+  static constexpr uint64_t itemsPerClaim = 16;
 
   const RunnerCalls& calls;
   const unsigned jobs;

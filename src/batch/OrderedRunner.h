@@ -1,8 +1,9 @@
 #pragma once
 // Work on a stream of items in several threads, with the results handed on in
 // the order of the items, whatever order the threads finish in. At most a
-// window of eight items a thread is in flight, so memory does not grow with
-// the length of the stream.
+// window of 32 items a thread is in flight, so memory does not grow with the
+// length of the stream (an item waiting or done is a name and its report; a
+// thread works on one at a time).
 
 #include <functional>
 #include <string>
@@ -15,7 +16,7 @@ namespace batch {
 // The window, in items a thread: enough that the threads seldom wait for the
 // calling thread to hand out work or take results, which costs more than
 // checking a small file.
-inline constexpr std::size_t itemsPerThread = 8;
+inline constexpr std::size_t itemsPerThread = 64;
 
 // What the report keeps of a checked file.
 struct FileReport {

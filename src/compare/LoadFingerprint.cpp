@@ -1,5 +1,6 @@
 #include "compare/LoadFingerprint.h"
 
+#include <array>
 #include <vector>
 
 namespace compare {
@@ -10,8 +11,8 @@ namespace {
 class FormWriter {
  public:
   void Byte(uint8_t value) {
-    bytes.push_back(value);
-    if (bytes.size() >= pieceSize) Flush();
+    piece[used++] = value;
+    if (used == piece.size()) Flush();
   }
   void Word(uint16_t value) {
     Byte(static_cast<uint8_t>(value & 0xFF));
@@ -26,15 +27,14 @@ class FormWriter {
   }
 
  private:
-  static constexpr std::size_t pieceSize = 1 << 16;
-
   void Flush() {
-    sha.Update(bytes);
-    bytes.clear();
+    sha.Update(std::span<const uint8_t>(piece.data(), used));
+    used = 0;
   }
 
   digest::Sha256 sha;
-  std::vector<uint8_t> bytes;
+  std::array<uint8_t, 1 << 16> piece;
+  std::size_t used = 0;
 };
 
 // Writes changes[from, to) as runs of consecutive addresses.

@@ -137,7 +137,11 @@ class Lister {
 
   char* PutByte(char* at, uint8_t byte) { return PutHex2(Put(at, '$'), byte); }
 
-  std::string_view Separator() const { return syntax == SyntaxMode::Xasm ? "," : ", "; }
+  // ", " (XASM: ","), a character at a time: a copy of a short text costs a call.
+  char* PutSeparator(char* at) const {
+    at = Put(at, ',');
+    return syntax == SyntaxMode::Xasm ? at : Put(at, ' ');
+  }
 
   char* PutData(char* at, ByteRole role, std::span<const uint8_t> bytes) {
     if (IsSource(syntax)) {
@@ -151,7 +155,7 @@ class Lister {
     }
     if (!IsSource(syntax)) return at;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (i > 0) at = Put(at, Separator());
+      if (i > 0) at = PutSeparator(at);
       at = PutByte(at, bytes[i]);
     }
     return at;
@@ -174,7 +178,7 @@ class Lister {
         at = Put(at, close);
         inString = false;
       }
-      if (!inString && i > 0) at = Put(at, Separator());
+      if (!inString && i > 0) at = PutSeparator(at);
       if (fits) {
         if (!inString) at = Put(at, open);
         inString = true;
@@ -188,7 +192,7 @@ class Lister {
 
   char* PutWords(char* at, std::span<const uint8_t> bytes) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      if (i > 0) at = Put(at, Separator());
+      if (i > 0) at = PutSeparator(at);
       const auto word = static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
       if (syntax == SyntaxMode::Xasm) at = Put(at, "a(");
       if (plan.HasLabel(word)) {

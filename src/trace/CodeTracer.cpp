@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <span>
 #include <string_view>
@@ -99,6 +100,7 @@ enum Flag : uint8_t {
   tried = 16,  // taken as a pointer's target, or by the second pass, once already
   text = 32,   // in a string
   keptTrusted = 64,  // kept on the way from a trusted entry
+  predecessors = 128,  // predHead holds the last edge into the address
 };
 
 constexpr uint32_t noAddress = addressCount + 1;
@@ -111,7 +113,12 @@ constexpr uint64_t wholeMemoryCost = addressCount / 4;
 class Tracer {
  public:
   Tracer(const TraceInput& input, uint64_t& budget)
-      : memory(*input.memory), input(input), budget(budget), flags(addressCount), predHead(addressCount, -1) {}
+      : memory(*input.memory),
+        input(input),
+        runnable(input.executable & ~input.dataStops),
+        budget(budget),
+        flags(addressCount),
+        predHead(std::make_unique_for_overwrite<int32_t[]>(addressCount)) {}
 
   TraceResult Run() {
     // Each trace passes over the whole memory a few times, whatever it finds:
@@ -144,7 +151,7 @@ class Tracer {
 
   // Where code may be: loaded, and not called data by a hint.
   bool Runnable(uint32_t address) const {
-    return address < addressCount && input.executable.test(address) && !input.dataStops.test(address);
+    return address < addressCount && runnable[address];
   }
 
   // The instruction's bytes are all where code may be.
@@ -160,10 +167,13 @@ class Tracer {
     return uint32_t{address} + instruction.length;
   }
 
+  int32_t FirstPredecessor(uint16_t of) const { return Has(of, predecessors) ? predHead[of] : -1; }
+
   void AddPredecessor(uint16_t of, uint16_t from) {
-    predNext.push_back(predHead[of]);
+    predNext.push_back(FirstPredecessor(of));
     predFrom.push_back(from);
     predHead[of] = static_cast<int32_t>(predFrom.size() - 1);
+    flags[of] |= predecessors;
   }
 
   void Explore(uint16_t entry) {
@@ -248,7 +258,7 @@ class Tracer {
     while (!queue.empty()) {
       const uint16_t at = queue.back();
       queue.pop_back();
-      for (int32_t edge = predHead[at]; edge >= 0; edge = predNext[static_cast<std::size_t>(edge)]) {
+      for (int32_t edge = FirstPredecessor(at); edge >= 0; edge = predNext[static_cast<std::size_t>(edge)]) {
         const uint16_t from = predFrom[static_cast<std::size_t>(edge)];
         if (Has(from, unsound) || Sound(from)) continue;
         flags[from] |= unsound;
@@ -525,16 +535,20 @@ class Tracer {
   // (JSR $285C, JSR $289B is " \( " and $9B).
   void MarkStrings() {
     for (uint32_t address = 0; address < addressCount;) {
+      if (!IsTextCharacter(memory[address]) || !runnable[address]) {
+        ++address;
+        continue;
+      }
       uint32_t end = address;
       std::size_t letters = 0;
-      for (; end < addressCount && Runnable(end) && IsTextCharacter(memory[end]); ++end) {
+      for (; end < addressCount && IsTextCharacter(memory[end]) && runnable[end]; ++end) {
         letters += IsLetter(memory[end]) ? 1 : 0;
       }
       const std::size_t length = end - address;
       if (length >= stringMinimum && 2 * letters >= length && EndsString(end)) {
         for (uint32_t at = address; at < end; ++at) flags[at] |= text;
       }
-      address = end > address ? end : address + 1;
+      address = end;
     }
   }
 
@@ -565,9 +579,12 @@ class Tracer {
 
   const Memory& memory;
   const TraceInput& input;
+  const AddressSet runnable;  // executable and not hinted data
   uint64_t& budget;
   std::vector<uint8_t> flags;
-  std::vector<int32_t> predHead;
+  // Set where the flag predecessors is: the rest is never written, so that a
+  // trace that finds little code touches little of it.
+  std::unique_ptr<int32_t[]> predHead;
   std::vector<int32_t> predNext;
   std::vector<uint16_t> predFrom;
   std::vector<uint16_t> fresh;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "cpu/OpcodeTable.h"
@@ -236,17 +237,20 @@ class PlanBuilder {
   }
 
   // Each init call over the memory it sees. A call to the same address with
-  // no segment loaded since the last one finds what that one found.
+  // no segment loaded since the last one finds what that one found. A call
+  // that sees the final memory takes it instead of a replay of the load up to
+  // the call, and one after the last segment takes the final owners.
   void TraceInitCalls() {
-    std::vector<int32_t> owner(addressCount, -1);
+    const std::size_t segmentCount = load.scan.segments.size();
+    std::vector<int32_t> owner;  // of the segments up to the call, when it is not the last
+    std::size_t owned = 0;
     std::map<uint16_t, uint32_t> tracedAtVersion;  // of the init addresses traced
     uint32_t version = 1;
     std::size_t applied = 0;
-    load::LoadReplay replay(load);
-    while (replay.Next() && budget > 0) {
-      const load::LoadEvent& event = *replay.Event();
+    std::optional<load::LoadReplay> replay;
+    for (std::size_t index = 0; index < load.events.size() && budget > 0; ++index) {
+      const load::LoadEvent& event = load.events[index];
       for (; applied <= event.segment; ++applied) {
-        Own(owner, applied);
         if (LoadsMemory(load.scan.segments[applied])) ++version;
       }
       if (event.kind != load::EventKind::InitCall) continue;
@@ -254,10 +258,23 @@ class PlanBuilder {
       if (!added && at->second == version) continue;
       at->second = version;
       TraceInput input;
-      input.memory = &replay.CurrentMemory();
-      input.executable = replay.CurrentLoaded();
+      if (event.changesBefore == load.changes.size()) {
+        input.memory = &load.memory;
+        input.executable = load.loaded;
+      } else {
+        if (!replay) replay.emplace(load);
+        while (replay->Event() != &event) replay->Next();
+        input.memory = &replay->CurrentMemory();
+        input.executable = replay->CurrentLoaded();
+      }
       for (uint32_t at = load::initVector; at <= load::initVector + 1u; ++at) input.executable.reset(at);
       input.trusted.push_back(event.first);
+      if (applied == segmentCount) {
+        Mark(TraceCode(input, budget), finalOwner);
+        continue;
+      }
+      if (owner.empty()) owner.assign(addressCount, -1);
+      for (; owned < applied; ++owned) Own(owner, owned);
       Mark(TraceCode(input, budget), owner);
     }
   }
@@ -277,8 +294,9 @@ class PlanBuilder {
           ++at;
           continue;
         }
-        uint32_t end = at;
-        while (end <= segment.last && !IsVector(end)) ++end;
+        // The stretch ends at the vectors or at the segment's end.
+        const uint32_t end = at < load::runVector ? std::min(uint32_t{segment.last} + 1, uint32_t{load::runVector})
+                                                  : uint32_t{segment.last} + 1;
         ResolveCode(*image, s, at, end);
         ClassifyData(*image, s, at, end);
         WantOperands(*image, s, at, end);
@@ -305,6 +323,7 @@ class PlanBuilder {
   // The hints rule the bytes of the memory at the end, which are those the
   // last segment to load them holds.
   Forced ForcedIn(std::size_t s, uint32_t address) const {
+    if (hints.ranges.empty()) return Forced::None;
     return finalOwner[address] == static_cast<int32_t>(s) ? forced[address] : Forced::None;
   }
 
@@ -465,7 +484,10 @@ class PlanBuilder {
   // address; one without such a line is defined after the first line that
   // holds its address, from the label of that line's start.
   void PlaceLabels() {
-    home.assign(addressCount, nowhere);
+    home = std::make_unique_for_overwrite<uint32_t[]>(addressCount);
+    for (uint32_t at = 0; at < addressCount; ++at) {
+      if (wanted[at]) home[at] = nowhere;
+    }
     for (std::size_t s = 0; s < plan.segments.size(); ++s) HomeLabels(s);
     std::vector<RelativeLabel> relative;
     std::vector<uint16_t> bases;
@@ -480,7 +502,10 @@ class PlanBuilder {
     }
     // The bases are labels too, each standing on its own first line.
     if (!bases.empty()) {
-      for (uint16_t base : bases) wanted.set(base);
+      for (uint16_t base : bases) {
+        wanted.set(base);
+        home[base] = nowhere;
+      }
       for (std::size_t s = 0; s < plan.segments.size(); ++s) HomeLabels(s);
     }
     std::sort(relative.begin(), relative.end(), [](const RelativeLabel& a, const RelativeLabel& b) {
@@ -488,7 +513,7 @@ class PlanBuilder {
     });
     plan.relative = std::move(relative);
     for (uint32_t at = 0; at < addressCount; ++at) {
-      if (home[at] != nowhere) plan.homes.emplace_back(static_cast<uint16_t>(at), home[at]);
+      if (wanted[at] && home[at] != nowhere) plan.homes.emplace_back(static_cast<uint16_t>(at), home[at]);
     }
   }
 
@@ -546,7 +571,9 @@ class PlanBuilder {
   std::vector<int32_t> finalOwner;   // the segment that loads the address last
   std::vector<int32_t> firstLister;  // the first segment that lists it
   static constexpr uint32_t nowhere = UINT32_MAX;
-  std::vector<uint32_t> home;  // the segment a label stands in
+  // The segment a label stands in; set for the wanted addresses only, so that
+  // few labels touch little of it.
+  std::unique_ptr<uint32_t[]> home;
   std::vector<Forced> forced;
 };
 

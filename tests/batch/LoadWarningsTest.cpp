@@ -33,7 +33,7 @@ TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
 
 std::vector<batch::Warning> Warnings(const Bytes& file) {
   const load::LoadScan scan = load::ScanLoadFile(file);
-  return batch::FindWarnings(scan, batch::ReadLoadFacts(scan, file));
+  return batch::FindWarnings(scan, load::SummarizeLoad(scan, file));
 }
 
 std::vector<std::string> Words(const Bytes& file) {

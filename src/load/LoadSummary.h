@@ -1,9 +1,9 @@
 #pragma once
-// What the checks of a collection need to know of a load: the init calls, the
-// run address and which of them land in loaded memory, and the PORTB stores.
-// It is what load::LoadInModel tells of the same file, without the memory
-// changes at every event that comparing two loads needs and that cost a
-// hundred times the scan.
+// What a load does, in short: the init calls, the run address and which of
+// them land in loaded memory, and the PORTB stores. It is what LoadInModel
+// tells of the same file, without the memory changes at every event that
+// comparing two loads needs: it costs about what the scan does, so that the
+// checks of whole collections can read it of every file.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 #include "load/LoadScan.h"
 
-namespace batch {
+namespace load {
 
 inline constexpr uint16_t portb = 0xD301;  // PIA port B: banks, BASIC and OS ROM on the XL/XE
 
@@ -23,7 +23,7 @@ struct InitCall {
   bool loaded = false;      // a segment up to this one stored that address
 };
 
-struct LoadFacts {
+struct LoadSummary {
   std::vector<InitCall> initCalls;
   std::optional<uint16_t> runAddress;  // when a segment stored a byte of RUNAD
   bool runLoaded = false;              // a segment stored the run address
@@ -32,6 +32,6 @@ struct LoadFacts {
 
 // As the loader model loads: $0000-$0000 loads nothing, and neither the
 // hardware registers nor the vectors RUNAD and INITAD are memory.
-LoadFacts ReadLoadFacts(const load::LoadScan& scan, std::span<const uint8_t> file);
+LoadSummary SummarizeLoad(const LoadScan& scan, std::span<const uint8_t> file);
 
-}  // namespace batch
+}  // namespace load

@@ -1,8 +1,8 @@
-// The facts the collection check reads of a load agree with the loader model:
+// The summary of a load agrees with the loader model:
 // init calls, whether each lands in loaded memory, the run address, and the
 // PORTB stores, on files of every shape and on random ones.
 
-#include "batch/LoadFacts.h"
+#include "load/LoadSummary.h"
 
 #include <gtest/gtest.h>
 
@@ -14,42 +14,42 @@
 
 namespace {
 
-// The same facts, read off the model's events and memory.
-batch::LoadFacts FactsOfTheModel(const Bytes& file) {
+// The same summary, read off the model's events and memory.
+load::LoadSummary SummaryOfTheModel(const Bytes& file) {
   const load::Load model = load::LoadInModel(file);
-  batch::LoadFacts facts;
+  load::LoadSummary summary;
   load::LoadReplay replay(model);
   while (replay.Next()) {
     const load::LoadEvent& event = *replay.Event();
     if (event.kind == load::EventKind::InitCall) {
-      facts.initCalls.push_back({event.first, event.segment, replay.CurrentLoaded()[event.first]});
-    } else if (event.first <= batch::portb && batch::portb <= event.last) {
-      facts.portbStores.push_back(event.segment);
+      summary.initCalls.push_back({event.first, event.segment, replay.CurrentLoaded()[event.first]});
+    } else if (event.first <= load::portb && load::portb <= event.last) {
+      summary.portbStores.push_back(event.segment);
     }
   }
-  facts.runAddress = model.runAddress;
-  facts.runLoaded = model.runAddress && model.loaded[*model.runAddress];
-  return facts;
+  summary.runAddress = model.runAddress;
+  summary.runLoaded = model.runAddress && model.loaded[*model.runAddress];
+  return summary;
 }
 
 void ExpectAgreement(const Bytes& file) {
-  const batch::LoadFacts expected = FactsOfTheModel(file);
-  const batch::LoadFacts facts = batch::ReadLoadFacts(load::ScanLoadFile(file), file);
-  ASSERT_EQ(facts.initCalls.size(), expected.initCalls.size());
-  for (std::size_t index = 0; index < facts.initCalls.size(); ++index) {
+  const load::LoadSummary expected = SummaryOfTheModel(file);
+  const load::LoadSummary summary = load::SummarizeLoad(load::ScanLoadFile(file), file);
+  ASSERT_EQ(summary.initCalls.size(), expected.initCalls.size());
+  for (std::size_t index = 0; index < summary.initCalls.size(); ++index) {
     SCOPED_TRACE("init call " + std::to_string(index));
-    EXPECT_EQ(facts.initCalls[index].address, expected.initCalls[index].address);
-    EXPECT_EQ(facts.initCalls[index].segment, expected.initCalls[index].segment);
-    EXPECT_EQ(facts.initCalls[index].loaded, expected.initCalls[index].loaded);
+    EXPECT_EQ(summary.initCalls[index].address, expected.initCalls[index].address);
+    EXPECT_EQ(summary.initCalls[index].segment, expected.initCalls[index].segment);
+    EXPECT_EQ(summary.initCalls[index].loaded, expected.initCalls[index].loaded);
   }
-  EXPECT_EQ(facts.runAddress, expected.runAddress);
-  EXPECT_EQ(facts.runLoaded, expected.runLoaded);
-  EXPECT_EQ(facts.portbStores, expected.portbStores);
+  EXPECT_EQ(summary.runAddress, expected.runAddress);
+  EXPECT_EQ(summary.runLoaded, expected.runLoaded);
+  EXPECT_EQ(summary.portbStores, expected.portbStores);
 }
 
 const Bytes rts = {0x60};
 
-TEST(LoadFacts, AgreeWithTheModelOnShapes) {
+TEST(LoadSummary, AgreeWithTheModelOnShapes) {
   const std::vector<Bytes> files = {
       LoadFileBuilder().Segment(0x2000, rts).Run(0x2000),
       LoadFileBuilder().Init(0x3000).Segment(0x3000, rts).Init(0x3000).Run(0x4000),
@@ -72,7 +72,7 @@ TEST(LoadFacts, AgreeWithTheModelOnShapes) {
 
 // Segments near the places where the rules change: the vectors, the hardware
 // registers and PORTB, the ends of memory.
-TEST(LoadFacts, AgreeWithTheModelOnRandomFiles) {
+TEST(LoadSummary, AgreeWithTheModelOnRandomFiles) {
   std::mt19937 random(7);
   const std::vector<uint16_t> places = {0x0000, 0x02DE, 0x02E0, 0x02E1, 0x02E2, 0x02E3, 0x2000,
                                         0xCFFE, 0xD000, 0xD300, 0xD301, 0xD7FF, 0xD800, 0xFFF0};

@@ -1,9 +1,9 @@
-#include "batch/LoadFacts.h"
+#include "load/LoadSummary.h"
 
 #include <algorithm>
 #include <array>
 
-namespace batch {
+namespace load {
 namespace {
 
 // One bit per address, set a range at a time.
@@ -29,8 +29,8 @@ class AddressSet {
 // Adds first..end-1 less the vectors RUNAD and INITAD.
 void AddMemory(AddressSet& loaded, uint32_t first, uint32_t end) {
   if (first >= end) return;
-  constexpr uint32_t vectorsFirst = load::runVector;
-  constexpr uint32_t vectorsEnd = load::initVector + 2;
+  constexpr uint32_t vectorsFirst = runVector;
+  constexpr uint32_t vectorsEnd = initVector + 2;
   loaded.Add(first, std::min(end, vectorsFirst));
   loaded.Add(std::max(first, vectorsEnd), end);
 }
@@ -39,38 +39,38 @@ uint16_t Word(const std::array<uint8_t, 2>& bytes) { return static_cast<uint16_t
 
 }  // namespace
 
-LoadFacts ReadLoadFacts(const load::LoadScan& scan, std::span<const uint8_t> file) {
-  LoadFacts facts;
+LoadSummary SummarizeLoad(const LoadScan& scan, std::span<const uint8_t> file) {
+  LoadSummary summary;
   AddressSet loaded;
   std::array<uint8_t, 2> initBytes{};
   std::array<uint8_t, 2> runBytes{};
   bool runStored = false;
   for (std::size_t index = 0; index < scan.segments.size(); ++index) {
-    const load::Segment& segment = scan.segments[index];
+    const Segment& segment = scan.segments[index];
     if (segment.IsPadding()) continue;
     const uint32_t end = uint32_t{segment.last} + 1;
     // The hardware registers take the stores but hold no memory.
-    AddMemory(loaded, segment.first, std::min(end, uint32_t{load::hardwareFirst}));
-    AddMemory(loaded, std::max(uint32_t{segment.first}, uint32_t{load::hardwareLast} + 1), end);
-    if (segment.Holds(portb)) facts.portbStores.push_back(index);
+    AddMemory(loaded, segment.first, std::min(end, uint32_t{hardwareFirst}));
+    AddMemory(loaded, std::max(uint32_t{segment.first}, uint32_t{hardwareLast} + 1), end);
+    if (segment.Holds(portb)) summary.portbStores.push_back(index);
     const auto byteAt = [&](uint16_t address) { return file[segment.dataOffset + (address - segment.first)]; };
     for (uint16_t byte = 0; byte < 2; ++byte) {
-      if (segment.Holds(load::runVector + byte)) {
-        runBytes[byte] = byteAt(load::runVector + byte);
+      if (segment.Holds(runVector + byte)) {
+        runBytes[byte] = byteAt(runVector + byte);
         runStored = true;
       }
-      if (segment.Holds(load::initVector + byte)) initBytes[byte] = byteAt(load::initVector + byte);
+      if (segment.Holds(initVector + byte)) initBytes[byte] = byteAt(initVector + byte);
     }
     if (segment.TouchesInitVector()) {
       const uint16_t address = Word(initBytes);
-      facts.initCalls.push_back({address, index, loaded.Holds(address)});
+      summary.initCalls.push_back({address, index, loaded.Holds(address)});
     }
   }
   if (runStored) {
-    facts.runAddress = Word(runBytes);
-    facts.runLoaded = loaded.Holds(*facts.runAddress);
+    summary.runAddress = Word(runBytes);
+    summary.runLoaded = loaded.Holds(*summary.runAddress);
   }
-  return facts;
+  return summary;
 }
 
-}  // namespace batch
+}  // namespace load
