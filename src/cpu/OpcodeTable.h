@@ -31,3 +31,11 @@ struct OpcodeInfo {
 int OperandByteCount(AddrMode mode);
 
 extern const std::array<OpcodeInfo, 256> OpcodeTable;
+
+// The opcodes that end or redirect a way through the code.
+inline constexpr uint8_t opcodeBrk = 0x00;
+inline constexpr uint8_t opcodeJsr = 0x20;
+inline constexpr uint8_t opcodeRti = 0x40;
+inline constexpr uint8_t opcodeJmp = 0x4C;
+inline constexpr uint8_t opcodeRts = 0x60;
+inline constexpr uint8_t opcodeJmpIndirect = 0x6C;

@@ -368,8 +368,6 @@ void Append(uint16_t first, uint16_t last) {
   latestTaker = node;
 }
 
-int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
-
 // Writes first..last as a segment: its two addresses, then its bytes from the image.
 void WriteSegment(CGenFile& file, uint16_t first, uint16_t last) {
   file.WriteWord(first);

@@ -8,6 +8,9 @@
 
 #include "file/GenFile.h"
 
+// The bytes in first..last: 1 to $10000.
+inline int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
+
 struct BlockRange {
   BlockRange* next;
   uint16_t first;

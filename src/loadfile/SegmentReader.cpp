@@ -47,8 +47,6 @@ uint16_t ImageWord(uint16_t address) {
   return static_cast<uint16_t>(runSettings.image[address] | runSettings.image[address + 1] << 8);
 }
 
-int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
-
 // The directives of the vector at vectorFirst, of which first..last holds one
 // or both bytes.
 void PrintVector(uint16_t vectorFirst, uint16_t first, uint16_t last, void (*printWhole)(uint16_t)) {

@@ -17,6 +17,9 @@ enum class SyntaxMode : int32_t {
   Xasm = 2,   // source for the XASM cross-assembler
 };
 
+// Assembler source rather than the plain listing.
+inline constexpr bool IsSource(SyntaxMode syntax) { return syntax != SyntaxMode::Plain; }
+
 // Symbol groups, one bit each. Bit 8 belongs to no group.
 enum SymbolCategory : uint32_t {
   symZeroPageLow = 1,

@@ -34,12 +34,8 @@ static_assert(lineSize >= 2 + 4 + 1 + operandTextSize + 2 + fieldSize + 2);
 // that), so its length need not be measured.
 constexpr std::size_t mnemonicLength = 3;
 
-constexpr uint8_t opcodeRti = 0x40;
-constexpr uint8_t opcodeRts = 0x60;
 // Undocumented SKW: the assemblers know no such mnemonic, so source keeps its bytes.
 constexpr uint8_t opcodeSkw = 0x7C;
-
-bool IsSource(SyntaxMode syntax) { return syntax != SyntaxMode::Plain; }
 
 std::string_view DataDirective(SyntaxMode syntax) { return syntax == SyntaxMode::Xasm ? "DTA" : ".BYT"; }
 

@@ -25,10 +25,6 @@ constexpr std::size_t lineRoom = 256;
 constexpr std::size_t instructionColumns = 4;  // as in the untraced listing
 constexpr std::size_t dataColumns = 8;
 
-constexpr uint8_t opcodeRti = 0x40;
-constexpr uint8_t opcodeRts = 0x60;
-
-bool IsSource(SyntaxMode syntax) { return syntax != SyntaxMode::Plain; }
 
 // Address, two blanks, then a column of three characters for each byte, at
 // least `columns` of them.

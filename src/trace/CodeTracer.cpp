@@ -104,7 +104,6 @@ enum Flag : uint8_t {
 };
 
 constexpr uint32_t noAddress = addressCount + 1;
-constexpr uint8_t opcodeJmpIndirect = 0x6C;
 constexpr uint32_t pointedTextMinimum = 2;
 constexpr std::size_t stringMinimum = 5;  // printable characters of a string a way may not run through
 // What passing over all memory costs, in instructions looked at.

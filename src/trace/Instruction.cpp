@@ -6,12 +6,6 @@ namespace trace {
 
 namespace {
 
-constexpr uint8_t opcodeBrk = 0x00;
-constexpr uint8_t opcodeJsr = 0x20;
-constexpr uint8_t opcodeRti = 0x40;
-constexpr uint8_t opcodeJmp = 0x4C;
-constexpr uint8_t opcodeRts = 0x60;
-constexpr uint8_t opcodeJmpIndirect = 0x6C;
 // The table gives $7C a mnemonic for the listing, but no 6502 documents it and
 // real chips read a different length: code does not run through it.
 constexpr uint8_t opcodeSkw = 0x7C;

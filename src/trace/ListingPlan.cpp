@@ -36,13 +36,18 @@ bool LoadsMemory(const load::Segment& segment) {
   return false;
 }
 
-std::string Hex4(uint16_t value) {
+std::string LabelDigits(uint16_t value) {
   const GeneratedName name = GeneratedLabel(value);
   return std::string(name.data() + 1, 4);
 }
 
-// What the hints make of a byte of the memory at the end.
+}  // namespace
+
+// What the hints make of a byte of the memory at the end. Outside the
+// anonymous namespace, since PlanBuilder, a friend of ListingPlan, holds it.
 enum class Forced : uint8_t { None, Code, Data, Text, Words };
+
+namespace {
 
 Forced ForcedOf(HintKind kind) {
   switch (kind) {
@@ -179,11 +184,11 @@ class PlanBuilder {
       if (!first || line < first->line) first = HintError{line, std::move(text)};
     };
     for (const HintLabel& label : hints.labels) {
-      if (!Labelable(label.address)) report(label.line, "label " + Hex4(label.address) + " lies in no loaded block");
+      if (!Labelable(label.address)) report(label.line, "label " + LabelDigits(label.address) + " lies in no loaded block");
     }
     for (const HintEntry& entry : hints.entries) {
       if (!Executable(entry.address))
-        report(entry.line, "entry " + Hex4(entry.address) + " lies in no block loaded at the end");
+        report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded at the end");
     }
     if (!first) return 1;
     error = *first;
