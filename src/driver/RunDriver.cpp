@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/RunSettings.h"
-#include "driver/LoadRuns.h"
 #include "batch/BatchRun.h"
 #include "batch/ReportLines.h"
+#include "driver/CommentName.h"
+#include "driver/LoadRuns.h"
 #include "driver/Switches.h"
 #include "driver/TracePrepass.h"
 #include "file/Console.h"
@@ -20,6 +20,7 @@
 #include "file/OpenFailure.h"
 #include "loadfile/BlockList.h"
 #include "loadfile/SegmentReader.h"
+#include "settings/RunSettings.h"
 #include "source/ListingDirectives.h"
 #include "source/SymbolDump.h"
 
@@ -44,26 +45,13 @@ void WriteSymbolFile() {
   if (!DumpSymbols(name, runSettings.syntax, runSettings.allowedSymbols)) runSettings.outputFailed = 1;
 }
 
-// The source name as comment text of assembler source: a line end in the name
-// would end the comment, and in XA "/*" would open a C comment that swallows
-// the rest of the source. Such characters are shown as "?".
-std::string CommentSafeName(std::string_view name) {
-  std::string safe(name);
-  for (std::size_t i = 0; i < safe.size(); ++i) {
-    const bool control = static_cast<unsigned char>(safe[i]) < 0x20 || safe[i] == 0x7F;
-    const bool opensComment = runSettings.syntax == SyntaxMode::Xa && safe[i] == '*' && i > 0 && name[i - 1] == '/';
-    if (control || opensComment) safe[i] = '?';
-  }
-  return safe;
-}
-
 void PrintNameLine() {
   if (runSettings.silent) {
     console::OutF("%s: ", runSettings.sourceName);
   } else if (runSettings.syntax == SyntaxMode::Plain) {
     console::OutF("Binary file:  %s\n", runSettings.sourceName);
   } else {
-    console::OutF("%sBinary file:  %s\n", runSettings.linePrefix, CommentSafeName(runSettings.sourceName).c_str());
+    console::OutF("%sBinary file:  %s\n", runSettings.linePrefix, CommentSafeName(runSettings.sourceName, runSettings.syntax == SyntaxMode::Xa).c_str());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/CommentName.h"
 #include "file/Console.h"
 #include "file/FileId.h"
 #include "file/OpenFailure.h"
@@ -22,15 +23,6 @@ bool IsSystemName(std::string_view name) {
   return false;
 }
 
-// The source name in the comment line: a line end would end the comment.
-std::string CommentName(const char* name) {
-  std::string text(name);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return text;
-}
-
 void WriteFoundHints(const trace::ListingPlan& plan) {
   const char* name = runSettings.infoOutName;
   const FileId id = IdentifyPath(name);
@@ -39,7 +31,7 @@ void WriteFoundHints(const trace::ListingPlan& plan) {
     runSettings.outputFailed = 1;
     return;
   }
-  const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentName(runSettings.sourceName));
+  const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(runSettings.sourceName, false));
   CFile file;
   if (!file.OpenWrite(name)) {
     ReportOpenFailure(name, OpenFailureText(file));

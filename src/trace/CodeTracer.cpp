@@ -17,6 +17,31 @@ namespace trace {
 
 namespace {
 
+// How control reaches an address from an instruction.
+enum class Way : uint8_t { OnToNext, BranchWay, JumpTarget, IntoCall, BackFromCall };
+
+// Calls way(to, kind) for every address control may reach from the
+// instruction; next is the address right after it.
+template <typename Visit>
+void ForEachWay(const Instruction& instruction, uint32_t next, Visit way) {
+  switch (instruction.flow) {
+    case Flow::Next: way(next, Way::OnToNext); break;
+    case Flow::Branch:
+      way(next, Way::BranchWay);
+      way(instruction.target, Way::BranchWay);
+      break;
+    case Flow::Jump: way(instruction.target, Way::JumpTarget); break;
+    case Flow::Call:
+      way(instruction.target, Way::IntoCall);
+      way(next, Way::BackFromCall);
+      break;
+    case Flow::Return:
+    case Flow::IndirectJump:
+    case Flow::Break:
+    case Flow::Invalid: break;
+  }
+}
+
 // What an instruction does to the registers, as far as following immediate
 // values into pointers needs it.
 enum class Effect : uint8_t {
@@ -194,23 +219,8 @@ class Tracer {
         if (dependsOn) AddPredecessor(target, at);
         if (!Has(target, explored)) stack.push_back(target);
       };
-      const uint32_t next = After(instruction, at);
-      switch (instruction.flow) {
-        case Flow::Next: follow(next, true); break;
-        case Flow::Branch:
-          follow(next, true);
-          follow(instruction.target, true);
-          break;
-        case Flow::Jump: follow(instruction.target, true); break;
-        case Flow::Call:
-          follow(instruction.target, false);
-          follow(next, true);
-          break;
-        case Flow::Return:
-        case Flow::IndirectJump:
-        case Flow::Break:
-        case Flow::Invalid: break;
-      }
+      ForEachWay(instruction, After(instruction, at),
+                 [&](uint32_t to, Way way) { follow(to, way != Way::IntoCall); });
     }
   }
 
@@ -312,22 +322,7 @@ class Tracer {
         const auto target = static_cast<uint16_t>(to);
         if (!Has(target, unsound) || (visit.trusted && mustBeTaken)) stack.push_back({target, visit.trusted});
       };
-      switch (instruction.flow) {
-        case Flow::Next: follow(next, true); break;
-        case Flow::Branch:
-          follow(next, false);
-          follow(instruction.target, false);
-          break;
-        case Flow::Jump: follow(instruction.target, true); break;
-        case Flow::Call:
-          follow(instruction.target, true);
-          follow(next, true);
-          break;
-        case Flow::Return:
-        case Flow::IndirectJump:
-        case Flow::Break:
-        case Flow::Invalid: break;
-      }
+      ForEachWay(instruction, next, [&](uint32_t to, Way way) { follow(to, way != Way::BranchWay); });
     }
   }
 

@@ -536,17 +536,22 @@ TEST_F(FileTest, WriteFailedReportsAFailedClose) {
   EXPECT_EQ(file.WriteFailed(), 1);
 }
 
-// In a child process: writes 20 bytes under a file size limit of 10, prints
-// what the file reports and ends the process.
-[[noreturn]] void WriteShortAndReport(const std::string& name) {
-  // Past the limit the system writes what fits and refuses the rest, as a disk
-  // does when it fills up.
+// Past the limit the system writes what fits and refuses the rest, as a disk
+// does when it fills up. Returns the limit as it was.
+rlimit LimitFileSize(rlim_t bytes) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   rlimit limit = saved;
-  limit.rlim_cur = 10;
+  limit.rlim_cur = bytes;
   ::setrlimit(RLIMIT_FSIZE, &limit);
+  return saved;
+}
+
+// In a child process: writes 20 bytes under a file size limit of 10, prints
+// what the file reports and ends the process.
+[[noreturn]] void WriteShortAndReport(const std::string& name) {
+  const rlimit saved = LimitFileSize(10);
   CFile file;
   file.OpenWrite(name.c_str());
   const std::array<uint8_t, 20> data{};
@@ -570,12 +575,7 @@ TEST_F(FileDeathTest, WriteFailedReportsAWriteThatFellShort) {
 // In a child process: gathers 16 bytes in short writes under a file size limit
 // of 10, closes the file, prints what it reports and ends the process.
 [[noreturn]] void GatherShortAndReport(const std::string& name) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limit = saved;
-  limit.rlim_cur = 10;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit saved = LimitFileSize(10);
   CFile file;
   file.OpenWrite(name.c_str());
   for (int word = 0; word < 8; ++word) file.WriteWord(0x1234);
