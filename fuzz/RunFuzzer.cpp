@@ -44,7 +44,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/RunDriver.h"
+#include "cli/RunDriver.h"
 #include "file/Console.h"
 
 namespace {

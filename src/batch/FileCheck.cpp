@@ -15,14 +15,14 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
     return check;
   }
   if (!ReadWholeFile(check.name.c_str(), check.bytes, check.unreadable)) return check;
-  check.scan = load::ScanLoadFile(check.bytes);
-  const load::LoadScan& scan = check.scan;
-  if (scan.fault.code == load::FaultCode::NotLoadFile) {
+  check.scan = xex::ScanLoadFile(check.bytes);
+  const xex::LoadScan& scan = check.scan;
+  if (scan.fault.code == xex::FaultCode::NotLoadFile) {
     check.verdict = Verdict::NotLoadFile;
     return check;
   }
   check.verdict = scan.Sound() ? Verdict::Sound : Verdict::Faulty;
-  check.facts = load::SummarizeLoad(scan, check.bytes);
+  check.facts = xex::SummarizeLoad(scan, check.bytes);
   check.warnings = FindWarnings(scan, check.facts);
   check.repairedDiffers = RepairedDiffers(scan, gapLength);
   return check;

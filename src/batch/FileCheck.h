@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "batch/CollectionWalk.h"
-#include "load/LoadSummary.h"
+#include "xex/LoadSummary.h"
 #include "batch/LoadWarnings.h"
-#include "load/LoadScan.h"
+#include "xex/LoadScan.h"
 
 namespace batch {
 
@@ -25,8 +25,8 @@ struct FileCheck {
   Verdict verdict = Verdict::Unreadable;
   std::string unreadable;      // the reason, for Unreadable
   std::vector<uint8_t> bytes;  // the whole file
-  load::LoadScan scan;
-  load::LoadSummary facts;
+  xex::LoadScan scan;
+  xex::LoadSummary facts;
   std::vector<Warning> warnings;
   bool repairedDiffers = false;
 };

@@ -7,14 +7,14 @@
 
 #include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
-#include "load/LoadModel.h"
+#include "xex/LoadModel.h"
 
 namespace batch {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Stable words for the faults, in the order of load::FaultCode (None has none).
+// Stable words for the faults, in the order of xex::FaultCode (None has none).
 constexpr std::array<std::string_view, 8> faultWords{
     "", "not-load-file", "end-of-file", "end-in-start-address",
     "end-in-end-address", "garbage-fill", "invalid-range", "truncated",
@@ -53,9 +53,9 @@ void AddName(Json& object, const std::string& name) {
   }
 }
 
-Json Segments(const load::LoadScan& scan) {
+Json Segments(const xex::LoadScan& scan) {
   Json segments = Json::array();
-  for (const load::Segment& segment : scan.segments) {
+  for (const xex::Segment& segment : scan.segments) {
     segments.push_back({
         {"offset", segment.offset},
         {"first", segment.first},
@@ -70,18 +70,18 @@ Json Segments(const load::LoadScan& scan) {
   return segments;
 }
 
-Json InitCalls(const load::LoadSummary& facts) {
+Json InitCalls(const xex::LoadSummary& facts) {
   Json calls = Json::array();
-  for (const load::InitCall& call : facts.initCalls) calls.push_back({{"address", call.address}, {"segment", call.segment}});
+  for (const xex::InitCall& call : facts.initCalls) calls.push_back({{"address", call.address}, {"segment", call.segment}});
   return calls;
 }
 
 Json Faults(const FileCheck& check) {
   Json faults = Json::array();
-  const load::Fault& fault = check.scan.fault;
-  if (check.verdict == Verdict::Faulty && fault.code == load::FaultCode::None) {
+  const xex::Fault& fault = check.scan.fault;
+  if (check.verdict == Verdict::Faulty && fault.code == xex::FaultCode::None) {
     faults.push_back({{"code", headerOnlyWord}, {"offset", check.bytes.size()}, {"text", headerOnlyText}});
-  } else if (fault.code != load::FaultCode::None) {
+  } else if (fault.code != xex::FaultCode::None) {
     faults.push_back({{"code", faultWords[static_cast<std::size_t>(fault.code)]}, {"offset", fault.offset}, {"text", fault.text}});
   }
   return faults;
@@ -119,7 +119,7 @@ std::string JsonLine(const FileCheck& check) {
     object["sha1"] = digest::Hex(sha1);
     // What the file loads, as -fingerprint prints it: the one part of the
     // report that needs the whole loader model.
-    object["fingerprint"] = loadFile ? Json(digest::Hex(compare::LoadFingerprint(load::LoadInModel(check.bytes))))
+    object["fingerprint"] = loadFile ? Json(digest::Hex(compare::LoadFingerprint(xex::LoadInModel(check.bytes))))
                                      : Json(nullptr);
     object["segments"] = Segments(check.scan);
     object["init_calls"] = InitCalls(check.facts);

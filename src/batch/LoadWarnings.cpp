@@ -8,11 +8,11 @@ namespace {
 
 const WarningRow& Row(WarningCode code) { return warningTable[static_cast<std::size_t>(code)]; }
 
-bool Meets(const load::Segment& segment, uint16_t first, uint16_t last) {
+bool Meets(const xex::Segment& segment, uint16_t first, uint16_t last) {
   return segment.first <= last && segment.last >= first;
 }
 
-std::string SegmentSubject(const load::Segment& segment) {
+std::string SegmentSubject(const xex::Segment& segment) {
   std::array<char, 32> text;
   std::snprintf(text.data(), text.size(), "Segment %04X-%04X", segment.first, segment.last);
   return text.data();
@@ -24,12 +24,12 @@ std::string AddressSubject(const char* vector, uint16_t address) {
   return text.data();
 }
 
-void SegmentWarnings(const load::LoadScan& scan, const load::LoadSummary& facts, std::vector<Warning>& warnings) {
-  const std::vector<load::Segment>& segments = scan.segments;
+void SegmentWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::vector<Warning>& warnings) {
+  const std::vector<xex::Segment>& segments = scan.segments;
   for (std::size_t index = 0; index < segments.size(); ++index) {
     // A store into PORTB by a segment before this one may turn the OS ROM off.
     const bool portbStoredBefore = !facts.portbStores.empty() && facts.portbStores.front() < index;
-    const load::Segment& segment = segments[index];
+    const xex::Segment& segment = segments[index];
     if (segment.IsPadding()) continue;
     const auto add = [&](WarningCode code) { warnings.push_back({code, segment.offset, SegmentSubject(segment)}); };
     if (Meets(segment, dosFirst, dosLast)) add(WarningCode::LowMemory);
@@ -37,27 +37,27 @@ void SegmentWarnings(const load::LoadScan& scan, const load::LoadSummary& facts,
     if ((Meets(segment, osLowFirst, osLowLast) || Meets(segment, osHighFirst, osHighLast)) &&
         !portbStoredBefore)
       add(WarningCode::OsArea);
-    if (segment.TouchesHardware() && !(segment.first == load::portb && segment.last == load::portb)) add(WarningCode::HardwareStore);
+    if (segment.TouchesHardware() && !(segment.first == xex::portb && segment.last == xex::portb)) add(WarningCode::HardwareStore);
   }
 }
 
 // Sets noStart when DOS would neither call nor start anything.
-void VectorWarnings(const load::LoadScan& scan, const load::LoadSummary& facts, std::vector<Warning>& warnings,
+void VectorWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::vector<Warning>& warnings,
                     bool& noStart) {
-  for (const load::Remark& remark : scan.remarks) {
-    const bool run = remark.code == load::RemarkCode::PartialRunAddress;
-    if (!run && remark.code != load::RemarkCode::PartialInitAddress) continue;
+  for (const xex::Remark& remark : scan.remarks) {
+    const bool run = remark.code == xex::RemarkCode::PartialRunAddress;
+    if (!run && remark.code != xex::RemarkCode::PartialInitAddress) continue;
     warnings.push_back({run ? WarningCode::RunBytewise : WarningCode::InitBytewise, remark.offset,
                         SegmentSubject(scan.segments[remark.segment])});
   }
-  for (const load::InitCall& call : facts.initCalls) {
+  for (const xex::InitCall& call : facts.initCalls) {
     if (!call.loaded)
       warnings.push_back({WarningCode::InitUnloaded, scan.segments[call.segment].offset, AddressSubject("Init", call.address)});
   }
   if (facts.runAddress && !facts.runLoaded) {
     // The run address is about the segment that loaded RUNAD last.
     uint32_t offset = 0;
-    for (const load::Segment& segment : scan.segments) {
+    for (const xex::Segment& segment : scan.segments) {
       if (segment.TouchesRunVector()) offset = segment.offset;
     }
     warnings.push_back({WarningCode::RunUnloaded, offset, AddressSubject("Run", *facts.runAddress)});
@@ -65,12 +65,12 @@ void VectorWarnings(const load::LoadScan& scan, const load::LoadSummary& facts, 
   noStart = !facts.runAddress && facts.initCalls.empty();
 }
 
-void PaddingWarning(const load::LoadScan& scan, std::vector<Warning>& warnings) {
+void PaddingWarning(const xex::LoadScan& scan, std::vector<Warning>& warnings) {
   const auto padding = std::find_if(scan.segments.rbegin(), scan.segments.rend(),
-                                    [](const load::Segment& segment) { return !segment.IsPadding(); });
+                                    [](const xex::Segment& segment) { return !segment.IsPadding(); });
   const auto count = static_cast<std::size_t>(padding - scan.segments.rbegin());
   if (count == 0) return;
-  const load::Segment& firstPadding = scan.segments[scan.segments.size() - count];
+  const xex::Segment& firstPadding = scan.segments[scan.segments.size() - count];
   // Each $0000-$0000 segment is two address words and one data byte.
   const std::string subject = std::to_string(count * 5) + " zero bytes after the last segment";
   warnings.push_back({WarningCode::ZeroPadding, firstPadding.offset, subject});
@@ -87,9 +87,9 @@ std::string WarningText(const Warning& warning) {
   return text;
 }
 
-std::vector<Warning> FindWarnings(const load::LoadScan& scan, const load::LoadSummary& facts) {
+std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts) {
   std::vector<Warning> warnings;
-  if (scan.fault.code == load::FaultCode::NotLoadFile) return warnings;
+  if (scan.fault.code == xex::FaultCode::NotLoadFile) return warnings;
   bool noStart = false;
   SegmentWarnings(scan, facts, warnings);
   VectorWarnings(scan, facts, warnings, noStart);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "load/LoadSummary.h"
-#include "load/LoadScan.h"
+#include "xex/LoadSummary.h"
+#include "xex/LoadScan.h"
 
 namespace batch {
 
@@ -69,6 +69,6 @@ std::string WarningText(const Warning& warning);
 
 // The warnings of a load read up to its end or its fault, in file order of
 // the segments they are about, then those about the whole file.
-std::vector<Warning> FindWarnings(const load::LoadScan& scan, const load::LoadSummary& facts);
+std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts);
 
 }  // namespace batch

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "load/LoadScan.h"
+#include "xex/LoadScan.h"
 
 namespace batch {
 
 // For a file that is a load file; gapLength as -gaps gives it.
-bool RepairedDiffers(const load::LoadScan& scan, uint16_t gapLength);
+bool RepairedDiffers(const xex::LoadScan& scan, uint16_t gapLength);
 
 }  // namespace batch

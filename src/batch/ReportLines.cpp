@@ -16,7 +16,7 @@ std::string LineName(const std::string& name) {
 }
 
 std::string VerdictText(const FileCheck& check) {
-  const load::Fault& fault = check.scan.fault;
+  const xex::Fault& fault = check.scan.fault;
   switch (check.verdict) {
     case Verdict::Sound: {
       const std::size_t count = check.warnings.size();
@@ -24,7 +24,7 @@ std::string VerdictText(const FileCheck& check) {
       return "Ok! (" + std::to_string(count) + (count == 1 ? " warning)" : " warnings)");
     }
     case Verdict::Faulty:
-      return std::string("Error:  ") + (fault.code == load::FaultCode::None ? headerOnlyText : fault.text);
+      return std::string("Error:  ") + (fault.code == xex::FaultCode::None ? headerOnlyText : fault.text);
     case Verdict::NotLoadFile:
       return fault.text;
     case Verdict::Unreadable:

@@ -7,9 +7,9 @@ namespace compare {
 
 namespace {
 
-using load::EventKind;
-using load::Load;
-using load::LoadEvent;
+using xex::EventKind;
+using xex::Load;
+using xex::LoadEvent;
 
 std::string Word(uint32_t value) {
   char text[8];
@@ -100,8 +100,8 @@ class Comparer {
   void Advance(std::size_t endA, std::size_t endB) {
     changed.clear();
     while (atA < endA || atB < endB) {
-      const uint32_t nextA = atA < endA ? a.changes[atA].address : load::memorySize;
-      const uint32_t nextB = atB < endB ? b.changes[atB].address : load::memorySize;
+      const uint32_t nextA = atA < endA ? a.changes[atA].address : xex::memorySize;
+      const uint32_t nextB = atB < endB ? b.changes[atB].address : xex::memorySize;
       const uint32_t address = std::min(nextA, nextB);
       if (nextA == address) Apply(a.changes[atA++], memoryA, loadedA);
       if (nextB == address) Apply(b.changes[atB++], memoryB, loadedB);
@@ -109,7 +109,7 @@ class Comparer {
     }
   }
 
-  static void Apply(const load::MemoryChange& change, load::Memory& memory, load::LoadedSet& loaded) {
+  static void Apply(const xex::MemoryChange& change, xex::Memory& memory, xex::LoadedSet& loaded) {
     memory[change.address] = change.value;
     loaded.set(change.address);
   }
@@ -195,10 +195,10 @@ class Comparer {
   CompareOptions options;
   std::size_t atA = 0;
   std::size_t atB = 0;
-  load::Memory memoryA{};
-  load::Memory memoryB{};
-  load::LoadedSet loadedA;
-  load::LoadedSet loadedB;
+  xex::Memory memoryA{};
+  xex::Memory memoryB{};
+  xex::LoadedSet loadedA;
+  xex::LoadedSet loadedB;
   std::vector<uint16_t> changed;  // by either load since the last event
   Comparison result;
 };

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "load/LoadModel.h"
+#include "xex/LoadModel.h"
 
 namespace compare {
 
@@ -37,6 +37,6 @@ struct Comparison {
 
 // Compares the loads as far as each one goes: a fault that ends one of them
 // is the caller's to judge.
-Comparison CompareLoads(const load::Load& a, const load::Load& b, const CompareOptions& options = {});
+Comparison CompareLoads(const xex::Load& a, const xex::Load& b, const CompareOptions& options = {});
 
 }  // namespace compare

@@ -38,7 +38,7 @@ class FormWriter {
 };
 
 // Writes changes[from, to) as runs of consecutive addresses.
-void WriteChanges(FormWriter& form, const std::vector<load::MemoryChange>& changes, std::size_t from,
+void WriteChanges(FormWriter& form, const std::vector<xex::MemoryChange>& changes, std::size_t from,
                   std::size_t to) {
   while (from < to) {
     std::size_t end = from + 1;
@@ -53,13 +53,13 @@ void WriteChanges(FormWriter& form, const std::vector<load::MemoryChange>& chang
 
 }  // namespace
 
-digest::Sha256Value LoadFingerprint(const load::Load& load) {
+digest::Sha256Value LoadFingerprint(const xex::Load& load) {
   FormWriter form;
   std::size_t written = 0;
-  for (const load::LoadEvent& event : load.events) {
+  for (const xex::LoadEvent& event : load.events) {
     WriteChanges(form, load.changes, written, event.changesBefore);
     written = event.changesBefore;
-    if (event.kind == load::EventKind::InitCall) {
+    if (event.kind == xex::EventKind::InitCall) {
       form.Byte('I');
       form.Word(event.first);
     } else {
@@ -74,7 +74,7 @@ digest::Sha256Value LoadFingerprint(const load::Load& load) {
     form.Byte('R');
     form.Word(*load.runAddress);
   }
-  form.Byte(load.scan.fault.code == load::FaultCode::None ? 'E' : 'F');
+  form.Byte(load.scan.fault.code == xex::FaultCode::None ? 'E' : 'F');
   return form.Final();
 }
 

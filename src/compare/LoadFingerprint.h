@@ -14,10 +14,10 @@
 // its end, 'F' when a fault ended it.
 
 #include "digest/Digest.h"
-#include "load/LoadModel.h"
+#include "xex/LoadModel.h"
 
 namespace compare {
 
-digest::Sha256Value LoadFingerprint(const load::Load& load);
+digest::Sha256Value LoadFingerprint(const xex::Load& load);
 
 }  // namespace compare

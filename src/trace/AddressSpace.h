@@ -2,12 +2,12 @@
 // The 64 KiB address space as the trace works on it: the memory and sets of
 // addresses, the same types the load model hands out.
 
-#include "load/LoadModel.h"
+#include "xex/LoadModel.h"
 
 namespace trace {
 
-using Memory = load::Memory;
-using AddressSet = load::LoadedSet;
+using Memory = xex::Memory;
+using AddressSet = xex::LoadedSet;
 
 inline constexpr uint32_t addressCount = 0x10000;
 

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "cpu/OpcodeTable.h"
-#include "load/LoadModel.h"
+#include "xex/LoadModel.h"
 #include "trace/CodeTracer.h"
 #include "trace/Instruction.h"
 #include "trace/TextRuns.h"
@@ -24,11 +24,11 @@ constexpr uint64_t traceBudget = uint64_t{1} << 24;
 constexpr std::size_t dataLineBytes = 8;
 constexpr std::size_t wordTableMinimum = 2;  // words in a row that make a table
 
-bool IsVector(uint32_t address) { return address >= load::runVector && address <= load::initVector + 1; }
-bool IsHardware(uint32_t address) { return address >= load::hardwareFirst && address <= load::hardwareLast; }
+bool IsVector(uint32_t address) { return address >= xex::runVector && address <= xex::initVector + 1; }
+bool IsHardware(uint32_t address) { return address >= xex::hardwareFirst && address <= xex::hardwareLast; }
 
 // Whether the segment stores a byte of memory other than the vectors.
-bool LoadsMemory(const load::Segment& segment) {
+bool LoadsMemory(const xex::Segment& segment) {
   if (segment.IsPadding()) return false;
   for (uint32_t at = segment.first; at <= segment.last; ++at) {
     if (!IsVector(at) && !IsHardware(at)) return true;
@@ -127,15 +127,15 @@ std::optional<ImmediateHalf> ListingPlan::ImmediateAt(std::size_t segment, uint1
 class PlanBuilder {
  public:
   PlanBuilder(std::span<const uint8_t> file, const Hints& hints, ListingPlan& plan)
-      : file(file), hints(hints), plan(plan), load(load::LoadInModel(file)) {}
+      : file(file), hints(hints), plan(plan), load(xex::LoadInModel(file)) {}
 
   bool summarize = false;
 
   int Build(HintError& error) {
-    const std::vector<load::Segment>& segments = load.scan.segments;
+    const std::vector<xex::Segment>& segments = load.scan.segments;
     plan = ListingPlan{};
     std::size_t total = 0;
-    for (const load::Segment& segment : segments) total += segment.Length();
+    for (const xex::Segment& segment : segments) total += segment.Length();
     plan.storage.assign(total, 0);
     plan.segments.resize(segments.size());
     finalOwner.assign(addressCount, -1);
@@ -173,7 +173,7 @@ class PlanBuilder {
   bool Labelable(uint32_t address) const { return address < addressCount && listed.test(address) && !IsHardware(address); }
 
   void Own(std::vector<int32_t>& owner, std::size_t s) {
-    const load::Segment& segment = load.scan.segments[s];
+    const xex::Segment& segment = load.scan.segments[s];
     if (segment.IsPadding()) return;
     for (uint32_t at = segment.first; at <= segment.last; ++at) owner[at] = static_cast<int32_t>(s);
   }
@@ -224,7 +224,7 @@ class PlanBuilder {
     TraceInput input;
     input.memory = &load.memory;
     input.executable = load.loaded;
-    for (uint32_t at = load::runVector; at <= load::initVector + 1u; ++at) input.executable.reset(at);
+    for (uint32_t at = xex::runVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
     for (const HintRange& range : hints.ranges) {
       if (range.kind == HintKind::Code) continue;
       for (uint32_t at = range.first; at <= range.last; ++at) input.dataStops.set(at);
@@ -252,13 +252,13 @@ class PlanBuilder {
     std::map<uint16_t, uint32_t> tracedAtVersion;  // of the init addresses traced
     uint32_t version = 1;
     std::size_t applied = 0;
-    std::optional<load::LoadReplay> replay;
+    std::optional<xex::LoadReplay> replay;
     for (std::size_t index = 0; index < load.events.size() && budget > 0; ++index) {
-      const load::LoadEvent& event = load.events[index];
+      const xex::LoadEvent& event = load.events[index];
       for (; applied <= event.segment; ++applied) {
         if (LoadsMemory(load.scan.segments[applied])) ++version;
       }
-      if (event.kind != load::EventKind::InitCall) continue;
+      if (event.kind != xex::EventKind::InitCall) continue;
       const auto [at, added] = tracedAtVersion.emplace(event.first, version);
       if (!added && at->second == version) continue;
       at->second = version;
@@ -272,7 +272,7 @@ class PlanBuilder {
         input.memory = &replay->CurrentMemory();
         input.executable = replay->CurrentLoaded();
       }
-      for (uint32_t at = load::initVector; at <= load::initVector + 1u; ++at) input.executable.reset(at);
+      for (uint32_t at = xex::initVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
       input.trusted.push_back(event.first);
       if (applied == segmentCount) {
         Mark(TraceCode(input, budget), finalOwner);
@@ -289,7 +289,7 @@ class PlanBuilder {
   void ListSegments() {
     auto image = std::make_unique<Memory>();
     for (std::size_t s = 0; s < load.scan.segments.size(); ++s) {
-      const load::Segment& segment = load.scan.segments[s];
+      const xex::Segment& segment = load.scan.segments[s];
       std::memcpy(image->data() + segment.first, file.data() + segment.dataOffset, segment.Length());
       ListingPlan::Segment& planned = plan.segments[s];
       if (segment.IsPadding()) continue;
@@ -300,7 +300,7 @@ class PlanBuilder {
           continue;
         }
         // The stretch ends at the vectors or at the segment's end.
-        const uint32_t end = at < load::runVector ? std::min(uint32_t{segment.last} + 1, uint32_t{load::runVector})
+        const uint32_t end = at < xex::runVector ? std::min(uint32_t{segment.last} + 1, uint32_t{xex::runVector})
                                                   : uint32_t{segment.last} + 1;
         ResolveCode(*image, s, at, end);
         ClassifyData(*image, s, at, end);
@@ -568,7 +568,7 @@ class PlanBuilder {
   std::span<const uint8_t> file;
   const Hints& hints;
   ListingPlan& plan;
-  load::Load load;
+  xex::Load load;
   uint64_t budget = traceBudget;
   AddressSet listed;   // listed on lines of some segment
   AddressSet traced;   // an opcode of the code at some moment

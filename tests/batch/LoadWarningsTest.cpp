@@ -32,8 +32,8 @@ TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
 }
 
 std::vector<batch::Warning> Warnings(const Bytes& file) {
-  const load::LoadScan scan = load::ScanLoadFile(file);
-  return batch::FindWarnings(scan, load::SummarizeLoad(scan, file));
+  const xex::LoadScan scan = xex::ScanLoadFile(file);
+  return batch::FindWarnings(scan, xex::SummarizeLoad(scan, file));
 }
 
 std::vector<std::string> Words(const Bytes& file) {

@@ -14,8 +14,8 @@
 namespace {
 
 compare::Comparison Compare(const Bytes& a, const Bytes& b, const compare::CompareOptions& options = {}) {
-  const auto loadA = std::make_unique<load::Load>(load::LoadInModel(a));
-  const auto loadB = std::make_unique<load::Load>(load::LoadInModel(b));
+  const auto loadA = std::make_unique<xex::Load>(xex::LoadInModel(a));
+  const auto loadB = std::make_unique<xex::Load>(xex::LoadInModel(b));
   return compare::CompareLoads(*loadA, *loadB, options);
 }
 

@@ -16,7 +16,7 @@ namespace {
 using LoadFingerprintTest = NeedsDigests;
 
 digest::Sha256Value Fingerprint(const Bytes& file) {
-  return compare::LoadFingerprint(*std::make_unique<load::Load>(load::LoadInModel(file)));
+  return compare::LoadFingerprint(*std::make_unique<xex::Load>(xex::LoadInModel(file)));
 }
 
 digest::Sha256Value Sha256(const Bytes& bytes) {
@@ -66,8 +66,8 @@ TEST_F(LoadFingerprintTest, EqualExactlyForTheSameLoad) {
   };
   for (const Bytes& a : files) {
     for (const Bytes& b : files) {
-      const auto loadA = std::make_unique<load::Load>(load::LoadInModel(a));
-      const auto loadB = std::make_unique<load::Load>(load::LoadInModel(b));
+      const auto loadA = std::make_unique<xex::Load>(xex::LoadInModel(a));
+      const auto loadB = std::make_unique<xex::Load>(xex::LoadInModel(b));
       const bool sameEnd = loadA->scan.fault.code == loadB->scan.fault.code;
       const bool same = sameEnd && compare::CompareLoads(*loadA, *loadB).Same();
       EXPECT_EQ(compare::LoadFingerprint(*loadA) == compare::LoadFingerprint(*loadB), same)

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "load/LoadScan.h"
+#include "xex/LoadScan.h"
 #include "support/LoadFileBuilder.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using load::FaultCode;
-using load::RemarkCode;
+using xex::FaultCode;
+using xex::RemarkCode;
 
-std::string Verdict(const load::LoadScan& scan) {
+std::string Verdict(const xex::LoadScan& scan) {
   const std::string name = "in.xex: ";
   if (scan.fault.code == FaultCode::NotLoadFile) return name + scan.fault.text + "\n";
   if (scan.fault.code != FaultCode::None) return name + "Error:  " + scan.fault.text + "\n";
@@ -77,7 +77,7 @@ std::vector<std::string> ReportLayout(const std::string& report) {
 
 // The same from the scan, cutting the vectors out of each segment as the
 // report does.
-std::vector<std::string> ScanLayout(const load::LoadScan& scan) {
+std::vector<std::string> ScanLayout(const xex::LoadScan& scan) {
   std::vector<std::string> items;
   std::size_t remark = 0;
   const auto remarksOf = [&](std::size_t segment, auto wanted) {
@@ -92,7 +92,7 @@ std::vector<std::string> ScanLayout(const load::LoadScan& scan) {
   };
   const auto isInit = [](RemarkCode code) { return code == RemarkCode::PartialInitAddress; };
   for (std::size_t index = 0; index < scan.segments.size(); ++index) {
-    const load::Segment& segment = scan.segments[index];
+    const xex::Segment& segment = scan.segments[index];
     remarksOf(index, isHeader);
     items.push_back(Offset(segment.offset));
     uint32_t first = segment.first;
@@ -122,7 +122,7 @@ std::vector<std::string> ScanLayout(const load::LoadScan& scan) {
 }
 
 // The faulty range's Block line, which the report prints before the error.
-void AddFaultyBlock(const Bytes& file, const load::LoadScan& scan, std::vector<std::string>& items) {
+void AddFaultyBlock(const Bytes& file, const xex::LoadScan& scan, std::vector<std::string>& items) {
   if (scan.fault.code != FaultCode::InvalidRange && scan.fault.code != FaultCode::Truncated) return;
   const uint32_t at = scan.fault.offset;
   const uint32_t first = file[at] | file[at + 1] << 8;
@@ -136,7 +136,7 @@ void ExpectAgreement(const Bytes& file, const std::string& title) {
   SCOPED_TRACE(title);
   TempDir dir;
   dir.Write("in.xex", file);
-  const load::LoadScan scan = load::ScanLoadFile(file);
+  const xex::LoadScan scan = xex::ScanLoadFile(file);
   EXPECT_EQ(RunTolvane({"-silent", "in.xex"}, dir.path()).out, Verdict(scan));
   if (scan.fault.code == FaultCode::NotLoadFile) return;
   std::vector<std::string> expected = ScanLayout(scan);

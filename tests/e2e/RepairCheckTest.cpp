@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RunCase.h"
-#include "driver/LoadRuns.h"
+#include "cli/LoadRuns.h"
 #include "file/Console.h"
 #include "settings/RunSettings.h"
 #include "SameLoad.h"

@@ -8,7 +8,7 @@
 
 #include "cpu/OpcodeTable.h"
 #include "settings/RunSettings.h"
-#include "source/AtariSymbols.h"
+#include "listing/AtariSymbols.h"
 #include "trace/Instruction.h"
 #include "trace/LabelNames.h"
 #include "trace/OsVectors.h"

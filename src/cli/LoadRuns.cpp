@@ -1,0 +1,160 @@
+#include "cli/LoadRuns.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compare/LoadCompare.h"
+#include "compare/LoadFingerprint.h"
+#include "digest/Digest.h"
+#include "cli/Switches.h"
+#include "file/Console.h"
+#include "file/OpenFailure.h"
+#include "file/WholeFile.h"
+#include "xex/LoadModel.h"
+#include "settings/RunSettings.h"
+
+namespace {
+
+// The switch among those given that a load query cannot go with, or nullptr.
+const char* ConflictingSwitch() {
+  if (runSettings.compareFirst != nullptr && runSettings.fingerprint) return "-fingerprint";
+  if (runSettings.batch) return "-batch";
+  if (runSettings.json) return "-json";
+  return WritingSwitch(runSettings);
+}
+
+// A file read and loaded in the model. Null, after a message, when it cannot
+// be read or is no load file.
+std::unique_ptr<xex::Load> LoadNamedFile(const char* name) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadWholeFile(name, bytes, reason)) {
+    ReportOpenFailure(name, reason);
+    return nullptr;
+  }
+  auto loaded = std::make_unique<xex::Load>(xex::LoadInModel(bytes));
+  if (loaded->scan.fault.code == xex::FaultCode::NotLoadFile) {
+    console::OutF("%s: %s\n", name, loaded->scan.fault.text.c_str());
+    return nullptr;
+  }
+  return loaded;
+}
+
+bool StopsAtFault(const xex::Load& load) { return load.scan.fault.code != xex::FaultCode::None; }
+
+// "[0106] Error:  Truncated file: ..." as the report shows the fault.
+std::string FaultText(const xex::Load& load) {
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "[%04lX] ", static_cast<unsigned long>(load.scan.fault.offset));
+  return offset + std::string("Error:  ") + load.scan.fault.text;
+}
+
+int RunCompare() {
+  const char* nameA = runSettings.compareFirst;
+  const char* nameB = runSettings.compareSecond;
+  const std::unique_ptr<xex::Load> a = LoadNamedFile(nameA);
+  const std::unique_ptr<xex::Load> b = LoadNamedFile(nameB);
+  if (!a || !b) return -1;
+  console::OutF("A: %s\nB: %s\n", nameA, nameB);
+  if (StopsAtFault(*a)) console::OutF("A stops at %s\n", FaultText(*a).c_str());
+  if (StopsAtFault(*b)) console::OutF("B stops at %s\n", FaultText(*b).c_str());
+  // A load that stops at a fault is not the same as one that goes on to the end.
+  if (StopsAtFault(*a) != StopsAtFault(*b)) return -1;
+
+  const compare::Comparison comparison = compare::CompareLoads(*a, *b);
+  if (comparison.Same()) {
+    console::Out("Same load\n");
+    return 0;
+  }
+  console::Out("Not the same load\n");
+  for (const std::string& text : comparison.told) console::OutF("  %s\n", text.c_str());
+  const std::size_t untold = comparison.count - comparison.told.size();
+  if (untold > 0) console::OutF("  and %zu more difference%s\n", untold, untold == 1 ? "" : "s");
+  return 2;
+}
+
+// The line as sha256sum writes it: a name that holds a backslash or a line
+// end has them escaped, and the line begins with a backslash.
+std::string ChecksumLine(const std::string& hex, const char* name) {
+  std::string escaped;
+  bool anyEscaped = false;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const char* escape = *c == '\\' ? "\\\\" : *c == '\n' ? "\\n" : *c == '\r' ? "\\r" : nullptr;
+    anyEscaped = anyEscaped || escape != nullptr;
+    if (escape != nullptr) {
+      escaped += escape;
+    } else {
+      escaped += *c;
+    }
+  }
+  return (anyEscaped ? "\\" : "") + hex + "  " + escaped + "\n";
+}
+
+int RunFingerprint(const char* name) {
+  if (!digest::Available()) {
+    console::ErrF("-fingerprint needs SHA-256, which this build lacks (Debian: libssl-dev, zlib1g-dev)\n");
+    return -1;
+  }
+  const std::unique_ptr<xex::Load> loaded = LoadNamedFile(name);
+  if (!loaded) return -1;
+  console::Out(ChecksumLine(digest::Hex(compare::LoadFingerprint(*loaded)), name));
+  if (StopsAtFault(*loaded)) console::ErrF("%s stops at %s\n", name, FaultText(*loaded).c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool LoadQueryAsked() { return runSettings.compareFirst != nullptr || runSettings.fingerprint; }
+
+int RunLoadQuery(int argc, char** argv) {
+  const char* query = runSettings.compareFirst != nullptr ? "-compare" : "-fingerprint";
+  if (const char* conflict = ConflictingSwitch()) {
+    console::OutF("%s cannot be combined with %s\n", query, conflict);
+    return 1;
+  }
+  // -compare names its two files; -fingerprint takes the one source file.
+  const int filesAllowed = runSettings.compareFirst != nullptr ? 0 : 1;
+  if (argc > filesAllowed + 1) {
+    console::OutF("%s cannot be combined with the file name %s\n", query, argv[filesAllowed + 1]);
+    return 1;
+  }
+  if (argc < filesAllowed + 1) {
+    PrintUsage(usageHeading);
+    return 1;
+  }
+  console::ErrF("Tolvane v2.71\n");
+  return runSettings.compareFirst != nullptr ? RunCompare() : RunFingerprint(argv[1]);
+}
+
+int CheckRepairedFile() {
+  std::vector<uint8_t> sourceBytes;
+  std::vector<uint8_t> repairedBytes;
+  std::string reason;
+  if (!ReadWholeFile(runSettings.destName, repairedBytes, reason) ||
+      !ReadWholeFile(runSettings.sourceName, sourceBytes, reason))
+    return 1;
+  const auto source = std::make_unique<xex::Load>(xex::LoadInModel(sourceBytes));
+  // The repaired file is read as a loader reads it: a block of one repeated
+  // byte that merging brought near its end is a block, not padding.
+  const auto repaired =
+      std::make_unique<xex::Load>(xex::LoadInModel(repairedBytes, {.garbageFillEnds = false}));
+  std::string difference;
+  if (StopsAtFault(*repaired)) {
+    difference = "the repaired file stops at " + FaultText(*repaired);
+  } else {
+    // The source is compared as far as it loads: the repair holds what came
+    // before its fault. With -gaps the repair loads the gaps it fills.
+    const compare::Comparison comparison =
+        compare::CompareLoads(*source, *repaired,
+                              {.zeroFillInB = runSettings.gapLength != 0,
+                               .nameA = "the source",
+                               .nameB = "the repaired file"});
+    if (comparison.Same()) return 1;
+    difference = comparison.told.front();
+  }
+  console::ErrF("The repaired file does not load the same as the source: %s\n", difference.c_str());
+  return 0;
+}

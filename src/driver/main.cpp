@@ -1,3 +1,0 @@
-#include "driver/RunDriver.h"
-
-int main(int argc, char** argv) { return RunTolvane(argc, argv); }

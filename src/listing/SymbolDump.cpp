@@ -1,0 +1,55 @@
+#include "listing/SymbolDump.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "file/Console.h"
+#include "listing/AtariSymbols.h"
+
+namespace {
+
+// What stands between name and value: null for a syntax that has no include file.
+const char* AssignmentFor(SyntaxMode syntax) {
+  if (syntax == SyntaxMode::Xa) return "=";
+  if (syntax == SyntaxMode::Xasm) return "EQU";
+  return nullptr;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool DumpWritesFile(uint32_t mask) { return mask != 0; }
+
+int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask) {
+  if (!DumpWritesFile(mask)) return 1;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "w"));
+  if (!file) {
+    console::ErrF("Unable to write file %s\n", fileName);
+    return 0;
+  }
+  bool written = true;
+  if (const char* assignment = AssignmentFor(syntax)) {
+    for (const AtariSymbol& symbol : atariSymbols) {
+      if ((static_cast<uint32_t>(symbol.category) & mask) == 0) continue;
+      // BASE+d is not a label: the assembler forms it from BASE.
+      if (std::strchr(symbol.name, '+') != nullptr) continue;
+      if (std::fprintf(file.get(), "%s\t%s\t$%04X\n", symbol.name, assignment,
+                       static_cast<unsigned>(symbol.address & 0xFFFF)) < 0) {
+        written = false;
+        break;
+      }
+    }
+  }
+  // The stream keeps the last lines in its buffer until the close, so a full
+  // disk may show only there.
+  if (std::fclose(file.release()) != 0) written = false;
+  if (!written) {
+    console::ErrF("Unable to write file %s\n", fileName);
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A load file read the way the report reads it, from bytes in memory, with no
+// output and no state outside the result: the segments in file order, the
+// remarks, and the fault that ends the reading. The batch check, the load model
+// and the tracer work from this; the report of one file (loadfile/) reads the
+// same way and says the same.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace xex {
+
+inline constexpr uint16_t headerWord = 0xFFFF;
+inline constexpr uint16_t runVector = 0x02E0;    // RUNAD, two bytes
+inline constexpr uint16_t initVector = 0x02E2;   // INITAD, two bytes
+inline constexpr uint16_t hardwareFirst = 0xD000;  // GTIA, POKEY, PIA, ANTIC
+inline constexpr uint16_t hardwareLast = 0xD7FF;
+
+// What ends the reading of a file early. None: it was read to its end.
+enum class FaultCode : uint8_t {
+  None,
+  NotLoadFile,        // no $FFFF header at the start: "Not an Atari 8-bit binary load format file"
+  EndOfFile,          // "Unexpected end of file" (after a repeated header at the end)
+  EndInFirstAddress,  // "Unexpected end of file in load range start address"
+  EndInLastAddress,   // "Unexpected end of file in load range end address"
+  GarbageFill,        // "Apparent garbage fill at end of file (%04X bytes)"
+  InvalidRange,       // "%ld bytes in file after invalid load range"
+  Truncated,          // "Truncated file:  missing data in load block (%04lX bytes missing)"
+};
+
+struct Fault {
+  FaultCode code = FaultCode::None;
+  uint32_t offset = 0;  // the file offset the report shows in front of it
+  std::string text;     // as the report prints it after "Error:  ", without the line end
+                        // (for NotLoadFile: the refusal's text after "NAME: ")
+};
+
+// Report remarks, which do not stop the reading.
+enum class RemarkCode : uint8_t {
+  RepeatedHeader,      // "Unexpected second 0xffff format header"
+  PartialRunAddress,   // "Partial run address"
+  SecondRunAddress,    // "Unexpected second run address"
+  PartialInitAddress,  // "Partial init address"
+};
+
+struct Remark {
+  RemarkCode code;
+  uint32_t offset;      // the file offset of the word it is about
+  std::size_t segment;  // index of the segment it belongs to (for a repeated
+                        // header: of the segment that follows it, which may
+                        // be segments.size() when none follows)
+};
+
+struct Segment {
+  uint32_t offset = 0;      // file offset of its first-address word
+  uint32_t dataOffset = 0;  // file offset of its first data byte
+  uint16_t first = 0;
+  uint16_t last = 0;
+  bool afterRepeatedHeader = false;  // one or more $FFFF words came right before it
+
+  uint32_t Length() const { return uint32_t{last} - first + 1; }  // 1 to $10000
+  bool Holds(uint16_t address) const { return first <= address && address <= last; }
+  bool TouchesRunVector() const { return first <= runVector + 1 && last >= runVector; }
+  bool TouchesInitVector() const { return first <= initVector + 1 && last >= initVector; }
+  bool TouchesHardware() const { return first <= hardwareLast && last >= hardwareFirst; }
+  // $0000-$0000 loads nothing: it is what zero padding after the last segment reads as.
+  bool IsPadding() const { return first == 0 && last == 0; }
+};
+
+struct LoadScan {
+  uint32_t fileSize = 0;
+  std::vector<Segment> segments;  // every segment read whole, in file order
+  std::vector<Remark> remarks;    // in file order
+  Fault fault;
+
+  // The report ends in "Ok!": no fault and at least one segment.
+  bool Sound() const { return fault.code == FaultCode::None && !segments.empty(); }
+  // Just the $FFFF header: no fault, yet no segment and no "Ok!".
+  bool HeaderOnly() const { return fault.code == FaultCode::None && segments.empty(); }
+};
+
+// How a file is read. The report takes a one-byte segment of a repeated byte
+// near the end for padding; a file that this program wrote holds none, and a
+// loader reads such a segment as any other.
+struct ScanRules {
+  bool garbageFillEnds = true;
+};
+
+// Reads a whole load file. Files over 2 GiB are the caller's to refuse.
+LoadScan ScanLoadFile(std::span<const uint8_t> file, ScanRules rules = {});
+
+}  // namespace xex
