@@ -10,7 +10,6 @@
 #include "batch/OrderedRunner.h"
 #include "batch/ReportLines.h"
 #include "file/Console.h"
-#include "settings/RunSettings.h"
 
 namespace batch {
 namespace {
@@ -43,8 +42,8 @@ void Count(Counts& counts, const FileReport& report) {
   }
 }
 
-unsigned JobCount() {
-  if (runSettings.jobs != 0) return runSettings.jobs;
+unsigned JobCount(uint32_t jobs) {
+  if (jobs != 0) return jobs;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
 }
@@ -57,14 +56,8 @@ int Status(const Counts& counts) {
 
 }  // namespace
 
-int RunBatch(std::vector<std::string> sources) {
-  const char* mode = runSettings.batch ? "-batch" : "-json";
-  // The report is all a collection run writes.
-  if (const char* conflict = WritingSwitch(runSettings)) {
-    console::OutF("%s cannot be used with %s: it writes nothing but the report\n", mode, conflict);
-    return batchCommandLineError;
-  }
-  const bool json = runSettings.json != 0;
+int RunBatch(std::vector<std::string> sources, const BatchOptions& options) {
+  const bool json = options.json;
   if (json && !JsonReportAvailable()) {
     console::Out("-json is not in this build of Tolvane: it needs nlohmann-json3-dev, libssl-dev and zlib1g-dev\n");
     return batchCommandLineError;
@@ -81,9 +74,9 @@ int RunBatch(std::vector<std::string> sources) {
     sources = SplitNameList(list);
   }
   CollectionWalk walk(std::move(sources));
-  const bool lint = runSettings.lint != 0;
-  const uint16_t gapLength = runSettings.gapLength;
-  RunInOrder(JobCount(), {
+  const bool lint = options.lint;
+  const uint16_t gapLength = options.gapLength;
+  RunInOrder(JobCount(options.jobs), {
       .next = [&](CollectionEntry& entry) { return walk.Next(entry); },
       .work = [&](CollectionEntry& entry) {
         const FileCheck check = CheckFile(std::move(entry), gapLength);
@@ -95,7 +88,7 @@ int RunBatch(std::vector<std::string> sources) {
         console::Out(report.text);
       },
   });
-  if (runSettings.batch) {
+  if (options.batch) {
     console::ErrF("Files: %llu, sound: %llu, with warnings: %llu, faulty: %llu, not load files: %llu, unreadable: %llu\n",
                   static_cast<unsigned long long>(counts.files), static_cast<unsigned long long>(counts.sound),
                   static_cast<unsigned long long>(counts.warned), static_cast<unsigned long long>(counts.faulty),

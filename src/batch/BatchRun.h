@@ -2,6 +2,7 @@
 // -batch and -json: a report line or JSON object per file of a collection,
 // checked in parallel, and an exit status for scripts.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,16 @@ inline constexpr int batchCommandLineError = 1;
 inline constexpr int batchSomeFaulty = 2;      // a file has a fault or is no load file
 inline constexpr int batchSomeUnreadable = -1;  // a named file or directory could not be read (255)
 
+struct BatchOptions {
+  bool batch = false;  // -batch: the summary line, names on standard input
+  bool json = false;
+  bool lint = false;
+  uint32_t jobs = 0;   // files checked at a time; 0: one a core
+  uint16_t gapLength = 0;
+};
+
 // Checks the sources (files or directories) that the command line named,
-// or, with -batch and none named, the names on standard input; the switches
-// come from runSettings.
-int RunBatch(std::vector<std::string> sources);
+// or, with -batch and none named, the names on standard input.
+int RunBatch(std::vector<std::string> sources, const BatchOptions& options);
 
 }  // namespace batch

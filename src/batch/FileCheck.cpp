@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "batch/RepairCheck.h"
 #include "file/WholeFile.h"
+#include "repair/RepairPlan.h"
 
 namespace batch {
 
@@ -24,7 +24,7 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
   check.verdict = scan.Sound() ? Verdict::Sound : Verdict::Faulty;
   check.facts = xex::SummarizeLoad(scan, check.bytes);
   check.warnings = FindWarnings(scan, check.facts);
-  check.repairedDiffers = RepairedDiffers(scan, gapLength);
+  check.repairedDiffers = repair::RepairedDiffers(scan, repair::PlanRepair(scan, gapLength));
   return check;
 }
 

@@ -1,6 +1,5 @@
 #include "batch/ReportLines.h"
 
-#include "file/Console.h"
 
 namespace batch {
 namespace {
@@ -48,13 +47,12 @@ std::string TextLines(const FileCheck& check, bool lint) {
   return lines;
 }
 
-void PrintLintLines(const char* name, std::string_view prefix) {
-  FileCheck check = CheckFile({name, {}}, 0);
-  if (check.verdict == Verdict::Unreadable || check.verdict == Verdict::NotLoadFile) return;
-  for (const Warning& warning : check.warnings) {
-    console::Out(prefix);
-    console::Out(LintText(warning));
-    console::Out("\n");
+void AppendLintLines(std::string& out, const xex::LoadScan& scan, std::span<const uint8_t> file,
+                     std::string_view prefix) {
+  for (const Warning& warning : FindWarnings(scan, xex::SummarizeLoad(scan, file))) {
+    out += prefix;
+    out += LintText(warning);
+    out += '\n';
   }
 }
 

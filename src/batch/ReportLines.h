@@ -8,6 +8,8 @@
 // and, with -lint, a line per warning after the file's line:
 //   NAME: Lint :  CODE: SENTENCE
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,9 @@ std::string TextLines(const FileCheck& check, bool lint);
 // A warning as a report line, without the line end: "Lint :  CODE: SENTENCE".
 std::string LintText(const Warning& warning);
 
-// -lint in the report of one file: its warnings after the report, each line
-// beginning with prefix.
-void PrintLintLines(const char* name, std::string_view prefix);
+// -lint in the report of one file: its warnings, each line beginning with
+// prefix, appended to out.
+void AppendLintLines(std::string& out, const xex::LoadScan& scan, std::span<const uint8_t> file,
+                     std::string_view prefix);
 
 }  // namespace batch

@@ -14,16 +14,16 @@
 #include "file/OpenFailure.h"
 #include "file/WholeFile.h"
 #include "xex/LoadModel.h"
-#include "settings/RunSettings.h"
+#include "cli/Version.h"
 
 namespace {
 
 // The switch among those given that a load query cannot go with, or nullptr.
-const char* ConflictingSwitch() {
-  if (runSettings.compareFirst != nullptr && runSettings.fingerprint) return "-fingerprint";
-  if (runSettings.batch) return "-batch";
-  if (runSettings.json) return "-json";
-  return WritingSwitch(runSettings);
+const char* ConflictingSwitch(const Options& options) {
+  if (options.compareFirst != nullptr && options.fingerprint) return "-fingerprint";
+  if (options.batch) return "-batch";
+  if (options.json) return "-json";
+  return WritingSwitch(options);
 }
 
 // A file read and loaded in the model. Null, after a message, when it cannot
@@ -52,9 +52,9 @@ std::string FaultText(const xex::Load& load) {
   return offset + std::string("Error:  ") + load.scan.fault.text;
 }
 
-int RunCompare() {
-  const char* nameA = runSettings.compareFirst;
-  const char* nameB = runSettings.compareSecond;
+int RunCompare(const Options& options) {
+  const char* nameA = options.compareFirst;
+  const char* nameB = options.compareSecond;
   const std::unique_ptr<xex::Load> a = LoadNamedFile(nameA);
   const std::unique_ptr<xex::Load> b = LoadNamedFile(nameB);
   if (!a || !b) return -1;
@@ -107,16 +107,16 @@ int RunFingerprint(const char* name) {
 
 }  // namespace
 
-bool LoadQueryAsked() { return runSettings.compareFirst != nullptr || runSettings.fingerprint; }
+bool LoadQueryAsked(const Options& options) { return options.compareFirst != nullptr || options.fingerprint; }
 
-int RunLoadQuery(int argc, char** argv) {
-  const char* query = runSettings.compareFirst != nullptr ? "-compare" : "-fingerprint";
-  if (const char* conflict = ConflictingSwitch()) {
+int RunLoadQuery(const Options& options, int argc, char** argv) {
+  const char* query = options.compareFirst != nullptr ? "-compare" : "-fingerprint";
+  if (const char* conflict = ConflictingSwitch(options)) {
     console::OutF("%s cannot be combined with %s\n", query, conflict);
     return 1;
   }
   // -compare names its two files; -fingerprint takes the one source file.
-  const int filesAllowed = runSettings.compareFirst != nullptr ? 0 : 1;
+  const int filesAllowed = options.compareFirst != nullptr ? 0 : 1;
   if (argc > filesAllowed + 1) {
     console::OutF("%s cannot be combined with the file name %s\n", query, argv[filesAllowed + 1]);
     return 1;
@@ -125,17 +125,14 @@ int RunLoadQuery(int argc, char** argv) {
     PrintUsage(usageHeading);
     return 1;
   }
-  console::ErrF("Tolvane v2.71\n");
-  return runSettings.compareFirst != nullptr ? RunCompare() : RunFingerprint(argv[1]);
+  console::ErrF("%s", versionBanner);
+  return options.compareFirst != nullptr ? RunCompare(options) : RunFingerprint(argv[1]);
 }
 
-int CheckRepairedFile() {
-  std::vector<uint8_t> sourceBytes;
+bool CheckRepairedFile(std::span<const uint8_t> sourceBytes, const char* destName, uint16_t gapLength) {
   std::vector<uint8_t> repairedBytes;
   std::string reason;
-  if (!ReadWholeFile(runSettings.destName, repairedBytes, reason) ||
-      !ReadWholeFile(runSettings.sourceName, sourceBytes, reason))
-    return 1;
+  if (!ReadWholeFile(destName, repairedBytes, reason)) return true;
   const auto source = std::make_unique<xex::Load>(xex::LoadInModel(sourceBytes));
   // The repaired file is read as a loader reads it: a block of one repeated
   // byte that merging brought near its end is a block, not padding.
@@ -149,12 +146,12 @@ int CheckRepairedFile() {
     // before its fault. With -gaps the repair loads the gaps it fills.
     const compare::Comparison comparison =
         compare::CompareLoads(*source, *repaired,
-                              {.zeroFillInB = runSettings.gapLength != 0,
+                              {.zeroFillInB = gapLength != 0,
                                .nameA = "the source",
                                .nameB = "the repaired file"});
-    if (comparison.Same()) return 1;
+    if (comparison.Same()) return true;
     difference = comparison.told.front();
   }
   console::ErrF("The repaired file does not load the same as the source: %s\n", difference.c_str());
-  return 0;
+  return false;
 }

@@ -7,7 +7,7 @@
 
 #include "file/Console.h"
 #include "file/FileId.h"
-#include "settings/RunSettings.h"
+#include "cli/Options.h"
 
 namespace {
 
@@ -156,82 +156,82 @@ int ConvertJobCount(const char* text, uint32_t& jobs) {
 
 // -trace and the switches of its hints files: a listing, plain unless a syntax
 // is chosen.
-void StartTrace() {
-  runSettings.trace = 1;
-  runSettings.disassemble = 1;
+void StartTrace(Options& options) {
+  options.trace = true;
+  options.disassemble = true;
 }
 
 // Carries out a matched switch; returns 0 when the parse must stop.
-int ApplySwitch(const SwitchRow& row) {
+int ApplySwitch(const SwitchRow& row, Options& options) {
   switch (row.action) {
     case SwitchAction::Help:
       return PrintUsage(usageHeading);
     case SwitchAction::Xa:
-      runSettings.disassemble = 1;
-      runSettings.syntax = SyntaxMode::Xa;
+      options.disassemble = true;
+      options.syntax = SyntaxMode::Xa;
       return 1;
     case SwitchAction::Xasm:
-      runSettings.disassemble = 1;
-      runSettings.syntax = SyntaxMode::Xasm;
+      options.disassemble = true;
+      options.syntax = SyntaxMode::Xasm;
       return 1;
     case SwitchAction::Disassemble:
-      runSettings.disassemble = 1;
-      runSettings.disassembleTyped = 1;
+      options.disassemble = true;
+      options.disassembleTyped = true;
       return 1;
     case SwitchAction::Silent:
-      runSettings.silent = 1;
+      options.silent = true;
       return 1;
     case SwitchAction::Gaps: {
       int value = 0;
       if (!ReadHexValue(value)) return 0;
-      runSettings.gapLength = static_cast<uint16_t>(value);
+      options.gapLength = static_cast<uint16_t>(value);
       return 1;
     }
     case SwitchAction::Split:
-      runSettings.split = 1;
+      options.split = true;
       return 1;
     case SwitchAction::Allow:
-      runSettings.allowedSymbols |= row.group;
+      options.allowedSymbols |= row.group;
       return 1;
     case SwitchAction::Disallow:
-      runSettings.disallowedSymbols |= row.group;
+      options.disallowedSymbols |= row.group;
       return 1;
     case SwitchAction::DisallowAll:
-      runSettings.allowedSymbols = 0;
+      options.allowedSymbols = 0;
       return 1;
     case SwitchAction::Dumps:
-      runSettings.dumps = 1;
+      options.dumps = true;
       return 1;
     case SwitchAction::Compare: {
       char* switchText = cursor.currentArg;
-      if (!NextArgAsName(runSettings.compareFirst)) return 0;
+      if (!NextArgAsName(options.compareFirst)) return 0;
       cursor.currentArg = switchText;  // a missing B is told about the switch too
-      return NextArgAsName(runSettings.compareSecond);
+      return NextArgAsName(options.compareSecond);
     }
     case SwitchAction::Fingerprint:
-      runSettings.fingerprint = 1;
+      options.fingerprint = true;
       return 1;
     case SwitchAction::Batch:
-      runSettings.batch = 1;
+      options.batch = true;
       return 1;
     case SwitchAction::Json:
-      runSettings.json = 1;
+      options.json = true;
       return 1;
     case SwitchAction::Lint:
-      runSettings.lint = 1;
+      options.lint = true;
       return 1;
     case SwitchAction::Jobs:
-      return ReadJobCount(runSettings.jobs);
+      return ReadJobCount(options.jobs);
     case SwitchAction::Trace:
-      StartTrace();
-      runSettings.traceTyped = 1;
+      StartTrace(options);
+      options.traceTyped = true;
       return 1;
     case SwitchAction::Info:
-      StartTrace();
-      return NextArgAsName(runSettings.infoName);
+      StartTrace(options);
+      return NextArgAsName(options.infoName);
     case SwitchAction::InfoOut:
-      StartTrace();
-      return NextArgAsName(runSettings.infoOutName);
+      StartTrace(options);
+      return NextArgAsName(options.infoOutName);
   }
   return 0;
 }
@@ -309,7 +309,7 @@ void TakePositional(char* arg) {
 
 }  // namespace
 
-int ParseSwitches(int& argc, char** argv) {
+int ParseSwitches(int& argc, char** argv, Options& options) {
   // A program can be started with no arguments at all, not even its name.
   cursor = ArgCursor{false, argc > 1 ? argc - 1 : 0, 1, argv + 1, argv + 1, nullptr};
   int result = 1;
@@ -339,7 +339,7 @@ int ParseSwitches(int& argc, char** argv) {
       console::OutF("Invalid switch: %s\n", typed);
       return 0;
     }
-    result = ApplySwitch(*row);
+    result = ApplySwitch(*row, options);
   }
   argc = cursor.positionalCount;
   return result;

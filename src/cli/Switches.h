@@ -6,17 +6,19 @@
 
 #include <cstdint>
 
-// Sets the switch fields of runSettings and moves the file names to slots 1 and
+#include "cli/Options.h"
+
+// Sets the fields of options and moves the file names to slots 1 and
 // up of argv, leaving argc at 1 plus their number. Returns 0 when the run must
 // stop (an unknown switch, a missing or unusable -gaps value, -help).
-int ParseSwitches(int& argc, char** argv);
+int ParseSwitches(int& argc, char** argv, Options& options);
 
 // Prints heading (when given) and the switch list; returns 0.
 int PrintUsage(const char* heading);
 
 // The heading shown with the switch list.
 inline constexpr const char* usageHeading =
-    "Tolvane v2.71\n"
+    "Tolvane v" TOLVANE_VERSION "\n"
     "Atari executable checker/decompiler.\n"
     "\n"
     "Usage:  Tolvane [options] sourcefile [destfile]";

@@ -2,15 +2,22 @@
 // What -trace does before the first line is listed: the hints file is read,
 // the whole source is traced, the listing is planned, and -infoout written.
 
-#include "file/File.h"
+#include <cstdint>
+#include <span>
+
+#include "cli/Options.h"
+#include "file/FileId.h"
 #include "trace/HintsFile.h"
 #include "trace/ListingPlan.h"
 
 // Reads the file of -info. Returns 0, after its message, when the run must
 // stop.
-int ReadTraceHints(trace::Hints& hints);
+int ReadTraceHints(const Options& options, trace::Hints& hints);
 
-// Reads the open source whole (and seeks back to its start), plans the listing
-// and writes the -infoout file. Returns 0, after the message, when a hint
-// names an address the file does not load.
-int PlanTracedListing(CFile& source, const trace::Hints& hints, trace::ListingPlan& plan);
+// Plans the listing of the load file's bytes and writes the -infoout file
+// (outputFailed is set, after the message, when it cannot be written).
+// Returns 0, after the message, when a hint names an address the file does
+// not load.
+int PlanTracedListing(const Options& options, const char* sourceName, const FileId& sourceId,
+                      std::span<const uint8_t> file, const trace::Hints& hints, trace::ListingPlan& plan,
+                      bool& outputFailed);

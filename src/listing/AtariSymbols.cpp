@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/RunSettings.h"
+#include "xex/AtariFacts.h"
 
 // Sorted by address. Where reading and writing a hardware register do different
 // things, the register has two rows: the read name, then the write name.
@@ -785,8 +785,8 @@ namespace {
 // For each address, the groups of its rows. Most operands are the program's
 // own addresses, or have names only in groups that are not chosen; they are
 // answered without a search.
-constexpr std::array<uint8_t, addressSpaceSize> namedGroups = [] {
-  std::array<uint8_t, addressSpaceSize> groups{};
+constexpr std::array<uint8_t, xex::addressSpaceSize> namedGroups = [] {
+  std::array<uint8_t, xex::addressSpaceSize> groups{};
   for (const AtariSymbol& symbol : atariSymbols)
     groups[static_cast<std::size_t>(symbol.address)] |= static_cast<uint8_t>(symbol.category);
   return groups;

@@ -5,6 +5,19 @@
 #include <array>
 #include <cstdint>
 
+// Symbol groups, one bit each. Bit 8 belongs to no group.
+enum SymbolCategory : uint32_t {
+  symZeroPageLow = 1,
+  symZeroPageHigh = 2,
+  symOsVariables = 4,
+  symNoGroup = 8,
+  symHardwareChips = 16,
+  symMathRom = 32,
+  symOsRom = 64,
+  symDefaultGroups = symZeroPageLow | symOsVariables | symHardwareChips | symOsRom,
+  symAllGroups = symDefaultGroups | symZeroPageHigh | symMathRom,
+};
+
 struct AtariSymbol {
   const char* name;    // 2 to 8 characters; "BASE+d" names the byte d after BASE
   int32_t address;     // $0001 to $E48F

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "settings/RunSettings.h"
+#include "listing/Syntax.h"
 #include "cpu/OpcodeTable.h"
 
 // Lines for the bytes of first..last (inclusive); bytes points at the byte of

@@ -1,115 +1,109 @@
 #include "listing/ListingDirectives.h"
 
-#include "settings/RunSettings.h"
+#include <array>
+#include <cstdio>
+
 #include "file/Console.h"
 #include "listing/Disassembler.h"
 #include "listing/TracedListing.h"
-#include "trace/ListingPlan.h"
+#include "xex/AtariFacts.h"
 
+namespace listing {
 namespace {
 
-bool InXa() { return runSettings.syntax == SyntaxMode::Xa; }
-bool InXasm() { return runSettings.syntax == SyntaxMode::Xasm; }
-
-// In XA a vector is a segment of its own: its two addresses, then its word.
-void PrintXaVector(const char* firstWord, const char* lastWord, uint16_t address) {
-  console::Out(firstWord);
-  console::Out(lastWord);
-  console::OutF("\t\t.WORD\t$%04X\n", address);
+template <typename... Values>
+void Append(std::string& out, const char* format, Values... values) {
+  std::array<char, 96> text;
+  const int length = std::snprintf(text.data(), text.size(), format, values...);
+  out.append(text.data(), static_cast<std::size_t>(length));
 }
 
-// The prefix that makes XASM start a block at first, as the file does. XASM
-// continues its block at a plain ORG of the address after that block's last
-// byte, and writes a repeated header only before a block that ORG f: starts.
-// After a block that ends at $FFFF the address wraps to $0000: ORG a: there is
-// right however XASM counts past $FFFF.
-const char* XasmOriginPrefix(uint16_t first) {
-  const XasmBlock& block = runSettings.xasmBlock;
-  if (block.afterHeader) return "f:";
-  if (block.open && first == block.next) return "a:";
-  return "";
+// The disassembler writes to the console: what came before goes first.
+void FlushBefore(std::string& out) {
+  console::Out(out);
+  out.clear();
 }
-
-void StartXasmBlock(uint16_t first) { runSettings.xasmBlock = {.open = 1, .next = first, .afterHeader = 0}; }
-
-void NoteListedUpTo(uint16_t last) { runSettings.xasmBlock.next = static_cast<uint16_t>(last + 1); }
-
-// RUN and INI write blocks of their own, and XASM starts a new block at the ORG
-// after them whatever its address. A header waiting for a block is lost there:
-// these blocks take no prefix.
-void EndXasmBlock() { runSettings.xasmBlock = {}; }
 
 }  // namespace
 
-void PrintInclude() {
-  if (runSettings.allowedSymbols == 0) return;
-  if (InXa()) console::Out("#include \"system.inc\"\n");
-  if (InXasm()) console::Out("\t\tICL\t'symbols.asx'\n");
+void ListingDirectives::Include() {
+  if (symbolMask == 0) return;
+  if (syntax == SyntaxMode::Xa) out += "#include \"system.inc\"\n";
+  if (syntax == SyntaxMode::Xasm) out += "\t\tICL\t'symbols.asx'\n";
 }
 
-void PrintFileHeader() {
-  if (InXa()) console::Out("\t\t.WORD\t$FFFF\n");
+void ListingDirectives::FileHeader() {
+  if (syntax == SyntaxMode::Xa) out += "\t\t.WORD\t$FFFF\n";
 }
 
-void PrintRepeatedHeader() {
-  PrintFileHeader();
-  if (InXasm()) runSettings.xasmBlock.afterHeader = 1;
+void ListingDirectives::RepeatedHeader() {
+  FileHeader();
+  if (syntax == SyntaxMode::Xasm) xasmBlock.HeaderRepeated();
 }
 
-void PrintOrigin(uint16_t first, uint16_t last) {
-  if (InXa()) {
+void ListingDirectives::Origin(uint16_t first, uint16_t last) {
+  if (syntax == SyntaxMode::Xa) {
     // The origin lies four bytes below first, where the two address words go, so
     // that the code assembles at first; xa wraps below $0000 to $FFFC-$FFFF.
-    console::OutF("\t\t*=\t$%04X\n\t\t.WORD\t$%04X\n\t\t.WORD\t$%04X\n",
-                  static_cast<uint16_t>(first - 4), first, last);
+    Append(out, "\t\t*=\t$%04X\n\t\t.WORD\t$%04X\n\t\t.WORD\t$%04X\n", static_cast<uint16_t>(first - 4), first, last);
     // Labels take the address xa assembles at, which runs on past $FFFF where
     // the origin wrapped: traced source starts again at first.
-    if (runSettings.plan != nullptr && first < 4) console::OutF("\t\t*=\t$%04X\n", first);
+    if (plan != nullptr && first < 4) Append(out, "\t\t*=\t$%04X\n", first);
   }
-  if (InXasm()) {
-    console::OutF("\t\tORG\t%s$%04X\n", XasmOriginPrefix(first), first);
-    StartXasmBlock(first);
-  }
-}
-
-void PrintRunVector(uint16_t address) {
-  if (InXa()) PrintXaVector("\t\t.WORD\t$02E0\n", "\t\t.WORD\t$02E1\n", address);
-  if (InXasm()) {
-    console::OutF("\t\tRUN\t$%04X\n", address);
-    EndXasmBlock();
+  if (syntax == SyntaxMode::Xasm) {
+    const std::string_view prefix = xasmBlock.OriginPrefix(first);
+    Append(out, "\t\tORG\t%.*s$%04X\n", static_cast<int>(prefix.size()), prefix.data(), first);
+    xasmBlock.Start(first);
   }
 }
 
-void PrintInitVector(uint16_t address) {
-  if (InXa()) PrintXaVector("\t\t.WORD\t$02E2\n", "\t\t.WORD\t$02E3\n", address);
-  if (InXasm()) {
-    console::OutF("\t\tINI\t$%04X\n", address);
-    EndXasmBlock();
+// In XA a vector is a segment of its own: its two addresses, then its word.
+void ListingDirectives::XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address) {
+  out += firstWord;
+  out += lastWord;
+  Append(out, "\t\t.WORD\t$%04X\n", address);
+}
+
+void ListingDirectives::RunVector(uint16_t address) {
+  if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E0\n", "\t\t.WORD\t$02E1\n", address);
+  if (syntax == SyntaxMode::Xasm) {
+    Append(out, "\t\tRUN\t$%04X\n", address);
+    xasmBlock.End();
   }
 }
 
-void PrintPartialVector(uint16_t address) {
-  PrintOrigin(address, address);
-  DisassembleAsData(runSettings.syntax, runSettings.image + address, address, address);
-  NoteListedUpTo(address);
+void ListingDirectives::InitVector(uint16_t address) {
+  if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E2\n", "\t\t.WORD\t$02E3\n", address);
+  if (syntax == SyntaxMode::Xasm) {
+    Append(out, "\t\tINI\t$%04X\n", address);
+    xasmBlock.End();
+  }
 }
 
-void DisassembleBlock(uint16_t first, uint16_t last) {
-  const bool onlyVectors = first >= 0x02E0 && last <= 0x02E3;
-  const bool onlyHardware = first >= 0xD000 && last <= 0xD7FF;
-  const uint8_t* bytes = runSettings.image + first;
-  const auto segment = static_cast<std::size_t>(runSettings.segmentsRead - 1);
-  if (runSettings.plan != nullptr && runSettings.plan->Covers(segment, first, last)) {
+void ListingDirectives::PartialVector(uint16_t address, const uint8_t* image) {
+  Origin(address, address);
+  FlushBefore(out);
+  DisassembleAsData(syntax, image + address, address, address);
+  xasmBlock.ListedUpTo(address);
+}
+
+void ListingDirectives::Block(std::size_t segment, uint16_t first, uint16_t last, const uint8_t* image) {
+  const bool onlyVectors = first >= xex::runVector && last <= xex::vectorsLast;
+  const bool onlyHardware = first >= xex::hardwareFirst && last <= xex::hardwareLast;
+  const uint8_t* bytes = image + first;
+  FlushBefore(out);
+  if (plan != nullptr && plan->Covers(segment, first, last)) {
     // Traced, the hardware bytes are data lines like any other data.
-    if (!onlyVectors)
-      ListTraced(runSettings.syntax, runSettings.allowedSymbols, *runSettings.plan, segment, bytes, first, last);
+    if (!onlyVectors) ListTraced(syntax, symbolMask, *plan, segment, bytes, first, last);
   } else if (onlyHardware) {
     // Reading registers as code means nothing, but assembler source must still
     // carry the bytes, or the segment's header words stand without data.
-    DisassembleAsData(runSettings.syntax, bytes, first, last);
+    DisassembleAsData(syntax, bytes, first, last);
   } else if (!onlyVectors) {
-    Disassemble(runSettings.syntax, runSettings.allowedSymbols, bytes, first, last);
+    Disassemble(syntax, symbolMask, bytes, first, last);
   }
-  if (!onlyVectors) NoteListedUpTo(last);
-  console::Out("\n");
+  if (!onlyVectors) xasmBlock.ListedUpTo(last);
+  out += '\n';
 }
+
+}  // namespace listing

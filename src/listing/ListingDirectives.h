@@ -1,23 +1,51 @@
 #pragma once
 // The directive lines that frame each segment in assembler source, and the
-// gate in front of the disassembler. For XASM they keep track of the block
-// that the source printed so far has XASM write (runSettings.xasmBlock).
+// gate in front of the disassembler, for one listing from its start to its
+// end. For XASM they keep track of the block that the source printed so far
+// has XASM write.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
-void PrintInclude();
-void PrintFileHeader();
-// A $FFFF header between segments: in XA the header word again, in XASM the
-// f: of the next ORG.
-void PrintRepeatedHeader();
-// In XASM an ORG a: or ORG f: where a plain ORG would not start a block of its
-// own, so that the source gives back the file's segments.
-void PrintOrigin(uint16_t first, uint16_t last);
-void PrintRunVector(uint16_t address);
-void PrintInitVector(uint16_t address);
-// The one byte of a vector that a segment holds: in source a segment of just
-// that byte, so that the other byte keeps what the loader left there.
-void PrintPartialVector(uint16_t address);
-// Disassembles a loaded range unless it holds only the vectors or hardware
-// registers, then prints an empty line.
-void DisassembleBlock(uint16_t first, uint16_t last);
+#include "listing/Syntax.h"
+#include "listing/XasmBlock.h"
+#include "trace/ListingPlan.h"
+
+namespace listing {
+
+class ListingDirectives {
+ public:
+  // The text goes to out. plan, when not null, is the traced listing's.
+  ListingDirectives(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan* plan)
+      : out(out), syntax(syntax), symbolMask(symbolMask), plan(plan) {}
+
+  void Include();
+  void FileHeader();
+  // A $FFFF header between segments: in XA the header word again, in XASM the
+  // f: of the next ORG.
+  void RepeatedHeader();
+  // In XASM an ORG a: or ORG f: where a plain ORG would not start a block of
+  // its own, so that the source gives back the file's segments.
+  void Origin(uint16_t first, uint16_t last);
+  void RunVector(uint16_t address);
+  void InitVector(uint16_t address);
+  // The one byte of a vector that a segment holds: in source a segment of just
+  // that byte, so that the other byte keeps what the loader left there. image
+  // is the 64 KiB address space.
+  void PartialVector(uint16_t address, const uint8_t* image);
+  // Disassembles the range first..last of the segment with that index unless
+  // it holds only the vectors or hardware registers, then an empty line.
+  void Block(std::size_t segment, uint16_t first, uint16_t last, const uint8_t* image);
+
+ private:
+  void XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address);
+
+  std::string& out;
+  const SyntaxMode syntax;
+  const uint32_t symbolMask;
+  const trace::ListingPlan* const plan;
+  XasmBlock xasmBlock;
+};
+
+}  // namespace listing

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "settings/RunSettings.h"
+#include "listing/Syntax.h"
 
 // True when DumpSymbols creates or replaces the file for this mask: with no
 // group allowed it leaves the file alone.

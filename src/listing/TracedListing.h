@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "settings/RunSettings.h"
+#include "listing/Syntax.h"
 #include "trace/ListingPlan.h"
 
 // Lists first..last (inclusive) of the plan's segment; bytes points at the

@@ -38,7 +38,13 @@ std::string Format(const char* format, Values... values) {
   return text;
 }
 
-Fault MakeFault(FaultCode code, uint32_t offset, std::string text) { return Fault{code, offset, std::move(text)}; }
+Fault MakeFault(FaultCode code, uint32_t offset, std::string text) {
+  return Fault{code, offset, 0, 0, std::move(text)};
+}
+
+Fault MakeRangeFault(FaultCode code, const Segment& segment, std::string text) {
+  return Fault{code, segment.offset, segment.first, segment.last, std::move(text)};
+}
 
 void NoteVectorRemarks(LoadScan& scan, const Segment& segment, bool& runVectorSeen) {
   const std::size_t index = scan.segments.size();
@@ -90,14 +96,14 @@ int ScanSegment(WordCursor& cursor, LoadScan& scan, bool& runVectorSeen, ScanRul
     return 0;
   }
   if (segment.last < segment.first) {
-    scan.fault = MakeFault(FaultCode::InvalidRange, segment.offset,
-                           Format("%ld bytes in file after invalid load range", static_cast<long>(cursor.Left())));
+    scan.fault = MakeRangeFault(FaultCode::InvalidRange, segment,
+                                Format("%ld bytes in file after invalid load range", static_cast<long>(cursor.Left())));
     return 0;
   }
   if (segment.Length() > cursor.Left()) {
     const long missing = static_cast<long>(segment.Length() - cursor.Left());
-    scan.fault = MakeFault(FaultCode::Truncated, segment.offset,
-                           Format("Truncated file:  missing data in load block (%04lX bytes missing)", missing));
+    scan.fault = MakeRangeFault(FaultCode::Truncated, segment,
+                                Format("Truncated file:  missing data in load block (%04lX bytes missing)", missing));
     return 0;
   }
   cursor.Skip(segment.Length());

@@ -1,22 +1,18 @@
 #pragma once
 // A load file read the way the report reads it, from bytes in memory, with no
 // output and no state outside the result: the segments in file order, the
-// remarks, and the fault that ends the reading. The batch check, the load model
-// and the tracer work from this; the report of one file (loadfile/) reads the
-// same way and says the same.
+// remarks, and the fault that ends the reading. This is the one reader of the
+// format: the report of one file, the repair, the batch check, the load model
+// and the tracer all work from it.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace xex {
+#include "xex/AtariFacts.h"
 
-inline constexpr uint16_t headerWord = 0xFFFF;
-inline constexpr uint16_t runVector = 0x02E0;    // RUNAD, two bytes
-inline constexpr uint16_t initVector = 0x02E2;   // INITAD, two bytes
-inline constexpr uint16_t hardwareFirst = 0xD000;  // GTIA, POKEY, PIA, ANTIC
-inline constexpr uint16_t hardwareLast = 0xD7FF;
+namespace xex {
 
 // What ends the reading of a file early. None: it was read to its end.
 enum class FaultCode : uint8_t {
@@ -33,6 +29,10 @@ enum class FaultCode : uint8_t {
 struct Fault {
   FaultCode code = FaultCode::None;
   uint32_t offset = 0;  // the file offset the report shows in front of it
+  // The range the segment's words give, for InvalidRange and Truncated, whose
+  // Block line the report still shows.
+  uint16_t first = 0;
+  uint16_t last = 0;
   std::string text;     // as the report prints it after "Error:  ", without the line end
                         // (for NotLoadFile: the refusal's text after "NAME: ")
 };

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "settings/RunSettings.h"
+#include "cli/Options.h"
 #include "file/Console.h"
 #include "support/UsageText.h"
 
 namespace {
+
+// What the parser filled in, as the run gets it.
+Options parsed;
+
+void ResetOptions() { parsed = Options{}; }
 
 const std::string& switchList = usageSwitchList;
 const std::string& usage = usageText;
@@ -49,25 +54,25 @@ struct Fields {
 };
 
 Fields CurrentFields() {
-  return {.disassemble = runSettings.disassemble,
-          .syntax = runSettings.syntax,
-          .silent = runSettings.silent,
-          .split = runSettings.split,
-          .dumps = runSettings.dumps,
-          .allowed = runSettings.allowedSymbols,
-          .disallowed = runSettings.disallowedSymbols,
-          .gapLength = runSettings.gapLength};
+  return {.disassemble = parsed.disassemble,
+          .syntax = parsed.syntax,
+          .silent = parsed.silent,
+          .split = parsed.split,
+          .dumps = parsed.dumps,
+          .allowed = parsed.allowedSymbols,
+          .disallowed = parsed.disallowedSymbols,
+          .gapLength = parsed.gapLength};
 }
 
 class SwitchesTest : public testing::Test {
  protected:
-  void SetUp() override { ResetRunSettings(); }
+  void SetUp() override { ResetOptions(); }
 
   // Parses args and keeps the result, the count and what was printed.
   int Parse(ArgVector& argv) {
     count = argv.Count();
     console::StartCapture();
-    const int result = ParseSwitches(count, argv.Slots());
+    const int result = ParseSwitches(count, argv.Slots(), parsed);
     printed = console::StopCapture();
     return result;
   }
@@ -158,7 +163,7 @@ const ParseCase parseCases[] = {
 TEST_F(SwitchesTest, ParsesTheCommandLine) {
   for (const ParseCase& c : parseCases) {
     SCOPED_TRACE(c.title);
-    ResetRunSettings();
+    ResetOptions();
     ArgVector argv(c.args);
     const int result = Parse(argv);
     EXPECT_EQ(result != 0, c.goesOn);
@@ -200,17 +205,17 @@ TEST_F(SwitchesTest, EveryGroupSwitchAndAliasSetsItsBit) {
     for (const auto& [allow, disallow] : spellings) {
       SCOPED_TRACE(allow + " and " + disallow);
       // After -dall only the allowed group is left.
-      ResetRunSettings();
+      ResetOptions();
       ArgVector allowArgs({"-dall", allow});
       EXPECT_NE(Parse(allowArgs), 0);
-      EXPECT_EQ(runSettings.allowedSymbols, group.bit);
-      EXPECT_EQ(runSettings.disallowedSymbols, 0u);
+      EXPECT_EQ(parsed.allowedSymbols, group.bit);
+      EXPECT_EQ(parsed.disallowedSymbols, 0u);
 
-      ResetRunSettings();
+      ResetOptions();
       ArgVector disallowArgs({disallow});
       EXPECT_NE(Parse(disallowArgs), 0);
-      EXPECT_EQ(runSettings.allowedSymbols, symDefaultGroups);
-      EXPECT_EQ(runSettings.disallowedSymbols, group.bit);
+      EXPECT_EQ(parsed.allowedSymbols, symDefaultGroups);
+      EXPECT_EQ(parsed.disallowedSymbols, group.bit);
       EXPECT_EQ(printed.out, "");
     }
   }
@@ -225,11 +230,11 @@ TEST_F(SwitchesTest, GapsValueConvertsLikeScanf) {
     SCOPED_TRACE(testing::Message() << "value \"" << value << "\"");
     unsigned int expected = 0;
     const bool converts = std::sscanf(value, "%X", &expected) == 1;
-    ResetRunSettings();
+    ResetOptions();
     ArgVector argv({"-gaps", value});
     EXPECT_EQ(Parse(argv) != 0, converts);
     if (converts) {
-      EXPECT_EQ(runSettings.gapLength, static_cast<uint16_t>(expected));
+      EXPECT_EQ(parsed.gapLength, static_cast<uint16_t>(expected));
       EXPECT_EQ(printed.out, "");
     } else {
       EXPECT_EQ(printed.out, "Invalid value for switch 'gaps': " + std::string(value) + "\n");
@@ -240,7 +245,7 @@ TEST_F(SwitchesTest, GapsValueConvertsLikeScanf) {
 TEST_F(SwitchesTest, GapsLengthIsTheLastFourDigitsOfAnyLongNumber) {
   ArgVector argv({"-gaps", "123456789ABCDEF0123"});
   EXPECT_NE(Parse(argv), 0);
-  EXPECT_EQ(runSettings.gapLength, 0x0123);
+  EXPECT_EQ(parsed.gapLength, 0x0123);
 }
 
 TEST_F(SwitchesTest, UsageIsTheHeadingAndTheSwitchList) {
@@ -266,7 +271,7 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     EXPECT_EQ(line[20], ' ');
     EXPECT_EQ(line[21], '-');
     const std::string text = line.substr(0, line.find(' '));
-    ResetRunSettings();
+    ResetOptions();
     // -gaps and -jobs show their values as "hexnum" and "n", which are none;
     // -compare its files as A and B, -info and -infoout theirs as "file".
     std::vector<std::string> args{text};
@@ -297,20 +302,20 @@ TEST_F(SwitchesTest, CompareTakesTheNextTwoArgumentsAsTheyStand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
-    ResetRunSettings();
+    ResetOptions();
     ArgVector argv(c.args);
     EXPECT_EQ(Parse(argv) != 0, c.goesOn);
     EXPECT_EQ(count, c.count);
-    EXPECT_EQ(runSettings.compareFirst == nullptr ? "" : runSettings.compareFirst, std::string(c.first ? c.first : ""));
-    EXPECT_EQ(runSettings.compareSecond == nullptr ? "" : runSettings.compareSecond,
+    EXPECT_EQ(parsed.compareFirst == nullptr ? "" : parsed.compareFirst, std::string(c.first ? c.first : ""));
+    EXPECT_EQ(parsed.compareSecond == nullptr ? "" : parsed.compareSecond,
               std::string(c.second ? c.second : ""));
-    EXPECT_EQ(runSettings.disassemble, 0);
+    EXPECT_EQ(parsed.disassemble, 0);
     EXPECT_EQ(printed.out, c.out);
   }
-  ResetRunSettings();
+  ResetOptions();
   ArgVector fingerprint({"-fingerprint", "in.xex"});
   EXPECT_NE(Parse(fingerprint), 0);
-  EXPECT_EQ(runSettings.fingerprint, 1);
+  EXPECT_EQ(parsed.fingerprint, 1);
   EXPECT_EQ(count, 2);
 }
 
@@ -391,7 +396,7 @@ TEST_F(SwitchesTest, AnEmptyArgumentVectorReadsAsNoArguments) {
   char* slots[] = {nullptr};
   int argc = 0;
   console::StartCapture();
-  EXPECT_NE(ParseSwitches(argc, slots), 0);
+  EXPECT_NE(ParseSwitches(argc, slots, parsed), 0);
   EXPECT_EQ(console::StopCapture().out, "");
   EXPECT_EQ(argc, 1);
 }

@@ -11,7 +11,6 @@
 #include "RunCase.h"
 #include "cli/LoadRuns.h"
 #include "file/Console.h"
-#include "settings/RunSettings.h"
 #include "SameLoad.h"
 #include "support/TempDir.h"
 
@@ -199,17 +198,11 @@ TEST(RepairCheck, FindsWhereTheRepairDoesNotKeepTheLoad) {
     TempDir dir;
     dir.Write("in.xex", c.source);
     dir.Write("out.xex", c.repaired);
-    const std::string sourceName = dir.path() + "/in.xex";
     const std::string destName = dir.path() + "/out.xex";
-    ResetRunSettings();
-    runSettings.sourceName = sourceName.c_str();
-    runSettings.destName = destName.c_str();
-    runSettings.gapLength = c.gapLength;
     console::StartCapture();
-    const int result = CheckRepairedFile();
+    const bool same = CheckRepairedFile(c.source, destName.c_str(), c.gapLength);
     const console::Captured printed = console::StopCapture();
-    ResetRunSettings();
-    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(same);
     EXPECT_EQ(printed.out, "");
     EXPECT_EQ(printed.err, complaint + c.difference + "\n");
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/RunSettings.h"
+#include "xex/AtariFacts.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST(FindSymbol, FindsEveryRowByItsOwnGroupOnly) {
 
 TEST(FindSymbol, AddressesWithoutRowsGiveNull) {
   const std::map<int32_t, std::size_t> first = FirstRows();
-  for (int32_t address = 0; address < addressSpaceSize; ++address) {
+  for (int32_t address = 0; address < xex::addressSpaceSize; ++address) {
     if (first.count(address) != 0) continue;
     EXPECT_EQ(FindSymbol(address, 0, everyBit), nullptr) << std::hex << address;
     EXPECT_EQ(FindSymbol(address, 1, everyBit), nullptr) << std::hex << address;

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/RunSettings.h"
+#include "listing/AtariSymbols.h"
+#include "xex/AtariFacts.h"
 #include "file/Console.h"
 
 namespace {
@@ -275,13 +276,13 @@ TEST(Disassemble, RangeEndingAtFFFFStopsThere) {
 }
 
 TEST(Disassemble, WholeAddressSpaceIsWalkedOnce) {
-  ByteList image(addressSpaceSize, 0xEA);
+  ByteList image(xex::addressSpaceSize, 0xEA);
   // The last instruction lacks its operand: the walk must not look past $FFFF.
   image[0xFFFF] = 0xAD;
   const std::string plain = Listing(SyntaxMode::Plain, image, 0x0000);
   const std::string nop = "  EA          NOP\t\n";  // a line after its four address digits
   const std::string cut = "FFFF  AD          !!!\t\n";
-  EXPECT_EQ(plain.size(), (addressSpaceSize - 1) * (4 + nop.size()) + cut.size());
+  EXPECT_EQ(plain.size(), (xex::addressSpaceSize - 1) * (4 + nop.size()) + cut.size());
   EXPECT_TRUE(plain.starts_with("0000" + nop + "0001" + nop));
   EXPECT_TRUE(plain.ends_with("FFFE" + nop + cut));
 
@@ -306,9 +307,9 @@ TEST(DisassembleAsData, EveryByteIsOneDataLine) {
 TEST(DisassembleAsData, RangeEndingAtFFFFStopsThere) {
   EXPECT_EQ(DataListing(SyntaxMode::Xasm, {0x01, 0x02}, 0xFFFE),
             "\t\tDTA\t$01\t;FFFE  01          \n\t\tDTA\t$02\t;FFFF  02          \n");
-  const std::string whole = DataListing(SyntaxMode::Xa, ByteList(addressSpaceSize, 0x00), 0x0000);
+  const std::string whole = DataListing(SyntaxMode::Xa, ByteList(xex::addressSpaceSize, 0x00), 0x0000);
   const std::string line = "\t\t.BYT\t$00\t;0000  00          \n";
-  EXPECT_EQ(whole.size(), addressSpaceSize * line.size());
+  EXPECT_EQ(whole.size(), xex::addressSpaceSize * line.size());
   EXPECT_TRUE(whole.starts_with(line));
   EXPECT_TRUE(whole.ends_with("\t\t.BYT\t$00\t;FFFF  00          \n"));
 }

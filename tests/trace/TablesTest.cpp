@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cpu/OpcodeTable.h"
-#include "settings/RunSettings.h"
+#include "listing/Syntax.h"
 #include "listing/AtariSymbols.h"
 #include "trace/Instruction.h"
 #include "trace/LabelNames.h"

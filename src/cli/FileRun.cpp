@@ -1,0 +1,413 @@
+#include "cli/FileRun.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/ReportLines.h"
+#include "cli/CommentName.h"
+#include "cli/LoadRuns.h"
+#include "cli/TracePrepass.h"
+#include "cli/Version.h"
+#include "file/Console.h"
+#include "file/File.h"
+#include "file/OpenFailure.h"
+#include "listing/ListingDirectives.h"
+#include "listing/SymbolDump.h"
+#include "repair/RepairPlan.h"
+#include "repair/RepairedFile.h"
+#include "xex/AtariFacts.h"
+#include "xex/LoadScan.h"
+
+namespace {
+
+using repair::PieceKind;
+using xex::RangeLength;
+
+// The source whole, with the word at its start read first: a file that is no
+// load file is told so without reading more of it. Returns false when the
+// read failed; the bytes that could be read are kept.
+bool ReadSource(CFile& source, std::vector<uint8_t>& bytes) {
+  const auto length = static_cast<std::size_t>(source.GetLength());
+  bytes.resize(std::min<std::size_t>(length, 2));
+  int got = 0;
+  if (!bytes.empty() && (!source.Read(bytes.data(), static_cast<int>(bytes.size()), &got) || got < 0)) got = 0;
+  bytes.resize(static_cast<std::size_t>(got));
+  if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFF || length == 2) return true;
+  bytes.resize(length);
+  int rest = 0;
+  const int wanted = static_cast<int>(length - 2);
+  if (!source.Read(bytes.data() + 2, wanted, &rest) || rest < 0) rest = 0;
+  bytes.resize(2 + static_cast<std::size_t>(rest));
+  return true;
+}
+
+std::string_view MergeReport(repair::MergeRule rule) {
+  switch (rule) {
+    case repair::MergeRule::GapFill: return "\t\tBlock merges with a previous block (gap fill)\n";
+    case repair::MergeRule::AdjoinsAfter: return "\t\tBlock merges with a previous block\n";
+    case repair::MergeRule::AdjoinsBefore: return "\t\tBlock merges with a previous block (unexpected ordering)\n";
+    case repair::MergeRule::LiesInside: return "\t\tWarning:  Completely overlaps a previous block--merged\n";
+    case repair::MergeRule::CoversStart:
+    case repair::MergeRule::CoversEnd: return "\t\tWarning:  Partially overlaps a previous block--merged\n";
+    case repair::MergeRule::None: break;
+  }
+  return {};
+}
+
+std::string_view RemarkText(xex::RemarkCode code) {
+  switch (code) {
+    case xex::RemarkCode::RepeatedHeader: return "     :  Unexpected second 0xffff format header\n";
+    case xex::RemarkCode::PartialRunAddress: return "     :  Partial run address\n";
+    case xex::RemarkCode::SecondRunAddress: return "     :  Unexpected second run address\n";
+    case xex::RemarkCode::PartialInitAddress: return "     :  Partial init address\n";
+  }
+  return {};
+}
+
+// The report, the listing and the files of one source, printed over its
+// reading: segment by segment, with the address image loaded as DOS would.
+class FileRun {
+ public:
+  FileRun(const Options& options, const char* sourceName, const char* destName)
+      : options(options), sourceName(sourceName), destName(destName) {}
+
+  int Run(const trace::Hints& hints);
+
+ private:
+  template <typename... Values>
+  void Put(const char* format, Values... values) {
+    std::array<char, 128> line;
+    const int length = std::snprintf(line.data(), line.size(), format, values...);
+    text.append(line.data(), static_cast<std::size_t>(length));
+  }
+  void Put(std::string_view line) { text += line; }
+  void Prefixed(std::string_view line) {
+    text += prefix;
+    text += line;
+  }
+  // Hands the text so far to standard output, as anything bound for standard
+  // error must first.
+  void Flush() {
+    console::Out(text);
+    text.clear();
+  }
+  void Fail(const char* format, const char* name) {
+    Flush();
+    console::ErrF(format, name);
+    outputFailed = true;
+  }
+
+  void WriteSymbolFile();
+  void PrintNameLine();
+  void PrintOffset(uint32_t offset);
+  void ReportBlock(bool prefixed, uint16_t first, uint16_t last, int32_t length);
+  uint16_t ImageWord(uint16_t address) const {
+    return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
+  }
+  void PrintVector(uint16_t vector, uint16_t first, uint16_t last, bool run);
+  void PrintRemarks(std::size_t segment, xex::RemarkCode code);
+  void HandOver(std::size_t segment, bool list);
+  void PrintSegment(std::size_t segment);
+  void PrintFault();
+  void WriteBlockFile(uint16_t first, uint16_t last);
+  bool WriteDestination(CFile& dest);
+
+  const Options& options;
+  const char* const sourceName;
+  const char* const destName;
+  const bool silent = options.silent;
+  const std::string_view prefix = IsSource(options.syntax) ? ";" : "";
+  std::string text;  // printed, not yet on standard output
+  std::vector<uint8_t> bytes;
+  xex::LoadScan scan;
+  repair::RepairPlan plan;
+  std::unique_ptr<uint8_t[]> image;  // the 64 KiB Atari address space, as loaded so far
+  std::unique_ptr<listing::ListingDirectives> directives;
+  std::size_t nextRemark = 0;
+  std::size_t nextHandOver = 0;
+  uint16_t blockFileNumber = 0;
+  FileId sourceId;
+  FileId destId;
+  // A file could not be written, or was refused to protect another: the run
+  // goes on but ends with exit status -1.
+  bool outputFailed = false;
+};
+
+// The include file that the listing's include line names, for -dumps. A file
+// that will not be written needs no refusal, even when it is the source.
+void FileRun::WriteSymbolFile() {
+  const char* name = options.syntax == SyntaxMode::Xa     ? "system.inc"
+                     : options.syntax == SyntaxMode::Xasm ? "symbols.asx"
+                                                          : nullptr;
+  if (name == nullptr || !DumpWritesFile(options.SymbolMask())) return;
+  if (SameFile(IdentifyPath(name), sourceId)) {
+    Fail("Refusing to overwrite the source file %s\n", name);
+    return;
+  }
+  if (!DumpSymbols(name, options.syntax, options.SymbolMask())) outputFailed = true;
+}
+
+void FileRun::PrintNameLine() {
+  if (silent) {
+    Put("%s: ", sourceName);
+  } else if (options.syntax == SyntaxMode::Plain) {
+    Put("Binary file:  %s\n", sourceName);
+  } else {
+    Put(prefix);
+    Put("Binary file:  %s\n", CommentSafeName(sourceName, options.syntax == SyntaxMode::Xa).c_str());
+  }
+}
+
+// The offset column "[%04lX] " of the word about to be read, unless silent.
+void FileRun::PrintOffset(uint32_t offset) {
+  if (silent) return;
+  Put(prefix);
+  Put("[%04lX] ", static_cast<long>(offset));
+}
+
+// A Block line and its origin directive, for a range about to be handed over.
+// A line that completes the offset's line takes no prefix.
+void FileRun::ReportBlock(bool prefixed, uint16_t first, uint16_t last, int32_t length) {
+  if (silent) return;
+  if (prefixed) Put(prefix);
+  Put("Block:  %04X-%04X (%04X)\n", first, last, static_cast<unsigned>(length));
+  directives->Origin(first, last);
+}
+
+// The directives of the vector, of which first..last holds one or both bytes.
+void FileRun::PrintVector(uint16_t vector, uint16_t first, uint16_t last, bool run) {
+  if (first <= vector && last > vector) {
+    if (run) {
+      directives->RunVector(ImageWord(vector));
+    } else {
+      directives->InitVector(ImageWord(vector));
+    }
+  } else {
+    directives->PartialVector(first > vector ? first : last, image.get());
+  }
+}
+
+// The segment's remarks of that kind, next in file order.
+void FileRun::PrintRemarks(std::size_t segment, xex::RemarkCode code) {
+  while (nextRemark < scan.remarks.size() && scan.remarks[nextRemark].segment == segment &&
+         scan.remarks[nextRemark].code == code) {
+    const xex::Remark& remark = scan.remarks[nextRemark++];
+    if (code == xex::RemarkCode::RepeatedHeader) {
+      PrintOffset(remark.offset);
+      if (!silent) {
+        Prefixed(RemarkText(code));
+        directives->RepeatedHeader();
+      }
+    } else if (!silent) {
+      Prefixed(RemarkText(code));
+    }
+  }
+}
+
+// The next range of the plan: its block file, how it merged, its listing.
+void FileRun::HandOver(std::size_t segment, bool list) {
+  const repair::HandOver& range = plan.handOvers[nextHandOver++];
+  if (options.split) WriteBlockFile(range.first, range.last);
+  if (range.rule != repair::MergeRule::None && !silent) Prefixed(MergeReport(range.rule));
+  if (list && options.disassemble) directives->Block(segment, range.first, range.last, image.get());
+}
+
+void FileRun::PrintSegment(std::size_t index) {
+  const xex::Segment& segment = scan.segments[index];
+  PrintRemarks(index, xex::RemarkCode::RepeatedHeader);
+  PrintOffset(segment.offset);
+  // $0000-$0000 loads nothing: its byte is in the image only while the segment
+  // is listed, so that a block holding $0000 keeps the byte loaded there.
+  const uint8_t zeroPageByte = image[0];
+  std::memcpy(image.get() + segment.first, bytes.data() + segment.dataOffset, segment.Length());
+
+  const bool run = segment.TouchesRunVector();
+  if (run) {
+    PrintRemarks(index, xex::RemarkCode::PartialRunAddress);
+    PrintRemarks(index, xex::RemarkCode::SecondRunAddress);
+    if (!silent) {
+      Prefixed({});
+      Put("Run  :  %04X\n", ImageWord(xex::runVector));
+      PrintVector(xex::runVector, segment.first, segment.last, true);
+    }
+  }
+  const repair::SegmentPieces cut = repair::CutSegment(segment);
+  const repair::Piece* initPiece = cut.count > 0 && cut.pieces[cut.count - 1].kind == PieceKind::InitVector
+                                       ? &cut.pieces[cut.count - 1]
+                                       : nullptr;
+  // In assembler source the init vector's directives follow the bytes loaded
+  // after it in the same segment, so that the init routine finds them loaded.
+  const bool vectorDirectivesLater = initPiece != nullptr && cut.count > 1 &&
+                                     cut.pieces[cut.count - 2].kind == PieceKind::AfterInitVector &&
+                                     IsSource(options.syntax);
+  for (uint8_t number = 0; number < cut.count; ++number) {
+    const repair::Piece& piece = cut.pieces[number];
+    if (piece.kind != PieceKind::Plain && (number == 0 || cut.pieces[number - 1].kind == PieceKind::Plain)) {
+      PrintRemarks(index, xex::RemarkCode::PartialInitAddress);
+      if (!silent) {
+        Prefixed({});
+        Put("Init :  %04X\n", ImageWord(xex::initVector));
+        if (!vectorDirectivesLater) PrintVector(xex::initVector, initPiece->first, initPiece->last, false);
+      }
+    }
+    switch (piece.kind) {
+      case PieceKind::Plain:
+        ReportBlock(run, piece.first, piece.last, RangeLength(piece.first, piece.last));
+        HandOver(index, true);
+        break;
+      case PieceKind::AfterInitVector:
+        ReportBlock(true, piece.first, piece.last, RangeLength(piece.first, piece.last));
+        HandOver(index, true);
+        if (!silent && vectorDirectivesLater) PrintVector(xex::initVector, initPiece->first, initPiece->last, false);
+        break;
+      case PieceKind::InitVector:
+        HandOver(index, true);
+        break;
+    }
+  }
+  if (segment.IsPadding()) {
+    ReportBlock(false, 0, 0, 1);
+    // $0000-$0000 is no block; assembler source still needs its one data byte.
+    if (options.disassemble && IsSource(options.syntax)) directives->Block(index, 0, 0, image.get());
+    image[0] = zeroPageByte;
+  }
+  Flush();
+}
+
+void FileRun::PrintFault() {
+  PrintRemarks(scan.segments.size(), xex::RemarkCode::RepeatedHeader);
+  const xex::Fault& fault = scan.fault;
+  if (fault.code == xex::FaultCode::None) return;
+  PrintOffset(fault.offset);
+  if (fault.code == xex::FaultCode::InvalidRange) {
+    // The 16-bit length, as the range's words give it.
+    ReportBlock(false, fault.first, fault.last, RangeLength(fault.first, fault.last) & 0xFFFF);
+    Put(prefix);
+  } else if (fault.code == xex::FaultCode::Truncated) {
+    ReportBlock(false, fault.first, fault.last, RangeLength(fault.first, fault.last));
+    Put(prefix);
+  }
+  Put("Error:  ");
+  Put(fault.text);
+  Put("\n");
+}
+
+// With -split every range handed over also becomes a load file of its own.
+void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
+  std::array<char, 16> name;
+  std::snprintf(name.data(), name.size(), "blk%04X.blk", blockFileNumber);
+  ++blockFileNumber;
+  const FileId existing = IdentifyPath(name.data());
+  if (SameFile(existing, sourceId)) return Fail("Refusing to overwrite the source file %s\n", name.data());
+  if (SameFile(existing, destId)) return Fail("Refusing to overwrite the destination file %s\n", name.data());
+  CFile file;
+  if (file.OpenWrite(name.data())) {
+    repair::WriteOneBlockFile(file, first, last, image.get() + first);
+    file.Close();
+    if (!file.WriteFailed()) return;
+  }
+  Fail("Unable to write file %s\n", name.data());
+}
+
+int FileRun::Run(const trace::Hints& hints) {
+  console::ErrF("%s", versionBanner);
+  CFile source;
+  if (!source.OpenRead(sourceName)) {
+    ReportOpenFailure(sourceName, OpenFailureText(source));
+    return -1;
+  }
+  sourceId = source.Identity();
+  ReadSource(source, bytes);
+  source.Close();
+  const bool loadFile = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF;
+
+  trace::ListingPlan tracePlan;
+  if (options.trace && loadFile) {
+    if (!PlanTracedListing(options, sourceName, sourceId, bytes, hints, tracePlan, outputFailed)) return 1;
+  }
+  if (options.dumps) WriteSymbolFile();
+  if (!loadFile) {
+    Flush();
+    console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
+    return -1;
+  }
+  PrintNameLine();
+
+  // From here on, a run that ends early first ends the name line that -silent
+  // leaves open, so that the next file's line starts on a line of its own.
+  CFile dest;
+  if (destName != nullptr) {
+    if (SameFile(IdentifyPath(destName), sourceId)) {
+      Flush();
+      console::EndOutLine();
+      console::ErrF("Refusing to overwrite the source file %s\n", destName);
+      return -1;
+    }
+    if (!dest.OpenWrite(destName)) {
+      Flush();
+      console::EndOutLine();
+      ReportOpenFailure(destName, OpenFailureText(dest));
+      return -1;
+    }
+    destId = dest.Identity();
+  }
+
+  scan = xex::ScanLoadFile(bytes);
+  plan = repair::PlanRepair(scan, options.gapLength);
+  image.reset(new (std::nothrow) uint8_t[xex::addressSpaceSize]());
+  if (!image || plan.outOfMemory) {
+    Flush();
+    console::EndOutLine();
+    console::ErrF(image ? "Unable to alloc memory--aborted\n" : "Unable to allocate memory for address space.\n");
+    return -1;
+  }
+  directives = std::make_unique<listing::ListingDirectives>(text, options.syntax, options.SymbolMask(),
+                                                            options.trace ? &tracePlan : nullptr);
+  directives->Include();
+  directives->FileHeader();
+  for (std::size_t index = 0; index < scan.segments.size(); ++index) PrintSegment(index);
+  PrintFault();
+  // No verdict follows a fault, nor a file of just the header.
+  const bool sound = scan.Sound();
+  Flush();
+  if (!sound) console::EndOutLine();
+
+  // The run vector goes last, once, with the value the image holds at the end.
+  if (nextHandOver < plan.handOvers.size()) HandOver(scan.segments.size(), false);
+  if (destName != nullptr && !WriteDestination(dest)) outputFailed = true;
+  image.reset();
+
+  if (sound) Prefixed("Ok!\n");
+  if (options.lint) batch::AppendLintLines(text, scan, bytes, prefix);
+  Flush();
+  return outputFailed ? -1 : 0;
+}
+
+// Writes the repaired file, closes it and reads it back: it must load as the
+// source does.
+bool FileRun::WriteDestination(CFile& dest) {
+  if (!repair::WriteRepairedFile(dest, bytes, scan, plan)) {
+    Fail("%s", "Unable to alloc memory--aborted\n");
+    return false;
+  }
+  dest.Close();
+  if (dest.WriteFailed()) {
+    Fail("Unable to write file %s\n", destName);
+    return false;
+  }
+  Flush();
+  return CheckRepairedFile(bytes, destName, options.gapLength);
+}
+
+}  // namespace
+
+int RunFile(const Options& options, const char* sourceName, const char* destName, const trace::Hints& hints) {
+  FileRun run(options, sourceName, destName);
+  return run.Run(hints);
+}

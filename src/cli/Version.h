@@ -1,0 +1,4 @@
+#pragma once
+// The program's version, set once, as the project's version in CMakeLists.txt.
+
+inline constexpr const char* versionBanner = "Tolvane v" TOLVANE_VERSION "\n";

@@ -1,0 +1,13 @@
+#pragma once
+// The three forms of the listing.
+
+#include <cstdint>
+
+enum class SyntaxMode : int32_t {
+  Plain = 0,  // plain listing with addresses and bytes in front
+  Xa = 1,     // source for the XA cross-assembler
+  Xasm = 2,   // source for the XASM cross-assembler
+};
+
+// Assembler source rather than the plain listing.
+inline constexpr bool IsSource(SyntaxMode syntax) { return syntax != SyntaxMode::Plain; }
