@@ -150,7 +150,7 @@ void FileRun::WriteSymbolFile() {
     Fail("Refusing to overwrite the source file %s\n", name);
     return;
   }
-  if (!DumpSymbols(name, options.syntax, options.SymbolMask())) outputFailed = true;
+  if (!DumpSymbols(name, options.syntax, options.SymbolMask())) Fail("Unable to write file %s\n", name);
 }
 
 void FileRun::PrintNameLine() {

@@ -6,6 +6,7 @@
 
 #include "cli/CommentName.h"
 #include "file/Console.h"
+#include "file/File.h"
 #include "file/FileId.h"
 #include "file/OpenFailure.h"
 #include "listing/AtariSymbols.h"
@@ -44,11 +45,38 @@ bool WriteFoundHints(const char* name, const char* sourceName, const FileId& sou
   return true;
 }
 
+// An error of the file's items, as "NAME:LINE: what is wrong".
+void ReportHintError(const char* name, const trace::HintError& error) {
+  console::ErrF("%s:%u: %s\n", name, static_cast<unsigned>(error.line), error.text.c_str());
+}
+
+int ReadHintsFile(const char* name, trace::NameTest systemName, trace::Hints& hints) {
+  CFile file;
+  std::string text;
+  bool read = file.OpenRead(name) != 0;
+  if (read) {
+    text.resize(static_cast<std::size_t>(file.GetLength()));
+    int got = 0;
+    read = text.empty() || (file.Read(text.data(), file.GetLength(), &got) && got == file.GetLength());
+    file.Close();
+  }
+  if (!read) {
+    console::ErrF("Unable to read hints file %s\n", name);
+    return 0;
+  }
+  trace::HintError error;
+  if (!trace::ParseHints(text, systemName, hints, error)) {
+    ReportHintError(name, error);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int ReadTraceHints(const Options& options, trace::Hints& hints) {
   if (options.infoName == nullptr) return 1;
-  return trace::ReadHintsFile(options.infoName, IsSystemName, hints);
+  return ReadHintsFile(options.infoName, IsSystemName, hints);
 }
 
 int PlanTracedListing(const Options& options, const char* sourceName, const FileId& sourceId,
@@ -56,7 +84,7 @@ int PlanTracedListing(const Options& options, const char* sourceName, const File
                       bool& outputFailed) {
   trace::HintError error;
   if (!trace::BuildListingPlan(file, hints, options.infoOutName != nullptr, plan, error)) {
-    trace::ReportHintError(options.infoName, error);
+    ReportHintError(options.infoName, error);
     return 0;
   }
   if (options.infoOutName != nullptr && !WriteFoundHints(options.infoOutName, sourceName, sourceId, plan))

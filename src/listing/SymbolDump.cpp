@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "file/Console.h"
 #include "listing/AtariSymbols.h"
 
 namespace {
@@ -27,10 +26,7 @@ bool DumpWritesFile(uint32_t mask) { return mask != 0; }
 int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask) {
   if (!DumpWritesFile(mask)) return 1;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "w"));
-  if (!file) {
-    console::ErrF("Unable to write file %s\n", fileName);
-    return 0;
-  }
+  if (!file) return 0;
   bool written = true;
   if (const char* assignment = AssignmentFor(syntax)) {
     for (const AtariSymbol& symbol : atariSymbols) {
@@ -47,9 +43,5 @@ int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask) {
   // The stream keeps the last lines in its buffer until the close, so a full
   // disk may show only there.
   if (std::fclose(file.release()) != 0) written = false;
-  if (!written) {
-    console::ErrF("Unable to write file %s\n", fileName);
-    return 0;
-  }
-  return 1;
+  return written ? 1 : 0;
 }

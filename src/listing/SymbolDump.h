@@ -11,6 +11,6 @@
 bool DumpWritesFile(uint32_t mask);
 
 // Writes every row whose group is in mask, leaving out the BASE+d rows. Nothing
-// is created when mask is 0. Returns 0 after printing "Unable to write file"
-// when the file could not be created, written or closed; else 1.
+// is created when mask is 0. Returns 0 when the file could not be created,
+// written or closed; else 1.
 int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask);

@@ -6,8 +6,6 @@
 #include <map>
 #include <optional>
 
-#include "file/Console.h"
-#include "file/File.h"
 #include "trace/LabelNames.h"
 
 namespace trace {
@@ -212,32 +210,6 @@ std::string FormatHints(const Hints& hints, std::string_view comment) {
   for (const HintEntry& entry : hints.entries) text += "entry " + Hex4(entry.address) + "\n";
   for (const HintLabel& label : hints.labels) text += "label " + Hex4(label.address) + " " + label.name + "\n";
   return text;
-}
-
-void ReportHintError(const char* name, const HintError& error) {
-  console::ErrF("%s:%u: %s\n", name, static_cast<unsigned>(error.line), error.text.c_str());
-}
-
-int ReadHintsFile(const char* name, NameTest systemName, Hints& hints) {
-  CFile file;
-  std::string text;
-  bool read = file.OpenRead(name) != 0;
-  if (read) {
-    text.resize(static_cast<std::size_t>(file.GetLength()));
-    int got = 0;
-    read = text.empty() || (file.Read(text.data(), file.GetLength(), &got) && got == file.GetLength());
-    file.Close();
-  }
-  if (!read) {
-    console::ErrF("Unable to read hints file %s\n", name);
-    return 0;
-  }
-  HintError error;
-  if (!ParseHints(text, systemName, hints, error)) {
-    ReportHintError(name, error);
-    return 0;
-  }
-  return 1;
 }
 
 }  // namespace trace

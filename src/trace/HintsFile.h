@@ -61,11 +61,4 @@ int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintErr
 // labels, after a comment line with the text given.
 std::string FormatHints(const Hints& hints, std::string_view comment);
 
-// Reads and parses the file; an error is printed on standard error as
-// "NAME:LINE: what is wrong". Returns 0 when the run must stop.
-int ReadHintsFile(const char* name, NameTest systemName, Hints& hints);
-
-// Prints an error of the file's items found after reading it.
-void ReportHintError(const char* name, const HintError& error);
-
 }  // namespace trace

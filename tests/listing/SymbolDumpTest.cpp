@@ -122,21 +122,22 @@ TEST_F(SymbolDumpTest, ReplacesAnOlderFile) {
   EXPECT_EQ(Lines(dir.ReadText("symbols.asx")).size(), 21u);
 }
 
-TEST_F(SymbolDumpTest, UncreatableFileIsReported) {
+TEST_F(SymbolDumpTest, UncreatableFileFails) {
   const std::string path = dir.File("no-such-dir/system.inc");
   EXPECT_EQ(Dump(path, SyntaxMode::Xa, symDefaultGroups), 0);
-  EXPECT_EQ(printed.err, "Unable to write file " + path + "\n");
+  EXPECT_EQ(printed.err, "");
   EXPECT_EQ(printed.out, "");
 }
 
 // The file opens, but the data never reaches the disk: a few lines stay in the
 // stream's buffer until the close, all groups overflow it while writing.
-TEST_F(SymbolDumpTest, FailedWriteIsReported) {
+TEST_F(SymbolDumpTest, FailedWriteFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   for (const uint32_t mask : {static_cast<uint32_t>(symOsRom), static_cast<uint32_t>(symAllGroups)}) {
     SCOPED_TRACE(mask);
     EXPECT_EQ(Dump("/dev/full", SyntaxMode::Xa, mask), 0);
-    EXPECT_EQ(printed.err, "Unable to write file /dev/full\n");
+    // The run that asked for the file tells of the failure.
+    EXPECT_EQ(printed.err, "");
   }
 }
 
