@@ -11,6 +11,7 @@
 
 #include "repair/RepairedFile.h"
 #include "support/LoadFileBuilder.h"
+#include "support/MemoryFile.h"
 #include "xex/LoadScan.h"
 
 namespace {
@@ -60,22 +61,6 @@ TEST(RepairPlan, SegmentsAreCutAtTheVectors) {
     EXPECT_TRUE(SamePieces(repair::CutSegment(segment), c.pieces));
   }
 }
-
-// The repaired file of a fixture, as the writer writes it.
-class MemoryFile : public CGenFile {
- public:
-  int Read(void*, int, int*) override { return 0; }
-  int Write(const void* buffer, int count, int* putCount) override {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    written.insert(written.end(), bytes, bytes + count);
-    if (putCount != nullptr) *putCount = count;
-    return 1;
-  }
-  int Seek(int32_t, int) override { return 1; }
-  void Close() override {}
-
-  Bytes written;
-};
 
 Bytes Repaired(const Bytes& file, uint16_t gapLength = 0) {
   const xex::LoadScan scan = xex::ScanLoadFile(file);
