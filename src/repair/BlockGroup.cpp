@@ -262,8 +262,17 @@ MergeRule BlockGroup::Add(uint16_t first, uint16_t last) {
 
 void BlockGroup::End(bool latestLast, std::vector<BlockRange>& written) {
   const BlockNumber heldBack = latestLast ? latestTaker : noBlock;
+  // A block of one byte at an address of two equal bytes reads as padding
+  // when little follows it; the blocks of a group do not overlap, so it goes
+  // first, where the rest of the group follows it.
+  const auto readsAsPadding = [](const BlockRange& block) {
+    return block.first == block.last && (block.first >> 8) == (block.first & 0xFF) && block.first != 0;
+  };
   for (BlockNumber number = 0; number < blocks.size(); ++number) {
-    if (number != heldBack) written.push_back(blocks[number]);
+    if (number != heldBack && readsAsPadding(blocks[number])) written.push_back(blocks[number]);
+  }
+  for (BlockNumber number = 0; number < blocks.size(); ++number) {
+    if (number != heldBack && !readsAsPadding(blocks[number])) written.push_back(blocks[number]);
   }
   if (heldBack != noBlock) written.push_back(blocks[heldBack]);
   groupStart += blocks.size();

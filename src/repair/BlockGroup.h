@@ -45,9 +45,11 @@ class BlockGroup {
   const std::vector<BlockRange>& Blocks() const { return blocks; }
 
   // Ends the group and appends its blocks to written, in the order they are
-  // written: with latestLast, the block that took the latest range goes after
-  // the others (the loader calls an init routine as soon as the segment that
-  // stores its vector is loaded, so the rest of its group goes first).
+  // written: a block of one byte at an address whose two bytes are equal
+  // first (elsewhere it may read as padding at the end of the file), and with
+  // latestLast, the block that took the latest range after the others (the
+  // loader calls an init routine as soon as the segment that stores its
+  // vector is loaded, so the rest of its group goes first).
   void End(bool latestLast, std::vector<BlockRange>& written);
 
  private:

@@ -88,7 +88,9 @@ int ScanSegment(WordCursor& cursor, LoadScan& scan, bool& runVectorSeen, ScanRul
   }
   segment.dataOffset = cursor.Position();
 
-  const uint32_t rest = (size - segment.dataOffset + 4) & 0xFFFF;
+  // The bytes from the segment's words to the end, counted in full: a file of
+  // more than 64 KiB is no short run of padding at its end.
+  const uint32_t rest = size - segment.dataOffset + 4;
   const bool oneRepeatedByte = segment.first == segment.last && (segment.first >> 8) == (segment.first & 0xFF);
   if (rules.garbageFillEnds && oneRepeatedByte && segment.first != 0 && rest <= garbageFillLimit) {
     scan.fault = MakeFault(FaultCode::GarbageFill, segment.offset,

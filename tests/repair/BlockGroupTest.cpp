@@ -69,6 +69,15 @@ MergeRule ReferenceAdd(std::vector<Range>& list, uint16_t newFirst, uint16_t new
   return MergeRule::None;
 }
 
+// The order the blocks of a group are written in: a one-byte block at an
+// address of two equal bytes (other than $0000) first, the others as they came.
+std::vector<Range> WrittenOrder(std::vector<Range> blocks) {
+  std::stable_partition(blocks.begin(), blocks.end(), [](const Range& block) {
+    return block.first == block.last && (block.first >> 8) == (block.first & 0xFF) && block.first != 0;
+  });
+  return blocks;
+}
+
 // One group after another, as the repair plans them.
 class BlockGroups : public ::testing::Test {
  protected:
@@ -130,7 +139,7 @@ TEST_F(BlockGroups, IndexedSearchMatchesTheWalk) {
     const int32_t steps = ranges.Pick(1, 120);
     for (int32_t step = 0; step < steps; ++step) {
       if (ranges.Pick(1, flushOneIn) == 1) {
-        ASSERT_EQ(Flush(), expected) << "sequence " << sequence << " step " << step;
+        ASSERT_EQ(Flush(), WrittenOrder(expected)) << "sequence " << sequence << " step " << step;
         expected.clear();
         continue;
       }
@@ -141,7 +150,7 @@ TEST_F(BlockGroups, IndexedSearchMatchesTheWalk) {
           << " gaps " << gapLength;
       ASSERT_EQ(ListedRanges(), expected) << "sequence " << sequence << " step " << step;
     }
-    ASSERT_EQ(Flush(), expected) << "sequence " << sequence;
+    ASSERT_EQ(Flush(), WrittenOrder(expected)) << "sequence " << sequence;
   }
 }
 
@@ -174,7 +183,7 @@ TEST_F(BlockGroups, ListsAroundTheWalkLimitMatchTheWalk) {
             << testing::PrintToString(range) << " gaps " << gapLength;
         ASSERT_EQ(ListedRanges(), expected) << nodes << " nodes, sequence " << sequence << " step " << step;
       }
-      ASSERT_EQ(Flush(), expected) << nodes << " nodes, sequence " << sequence;
+      ASSERT_EQ(Flush(), WrittenOrder(expected)) << nodes << " nodes, sequence " << sequence;
     }
   }
 }
@@ -197,7 +206,7 @@ TEST_F(BlockGroups, IndexTakesTheNodesAsTheyGrew) {
   EXPECT_EQ(Add(0xC020, 0xC020), MergeRule::GapFill);
   expected.front().last = 0xC020;
   EXPECT_EQ(ListedRanges(), expected);
-  EXPECT_EQ(Flush(), expected);
+  EXPECT_EQ(Flush(), WrittenOrder(expected));
 }
 
 TEST_F(BlockGroups, FullListMatchesTheWalk) {
@@ -221,7 +230,7 @@ TEST_F(BlockGroups, FullListMatchesTheWalk) {
       ASSERT_EQ(Add(range.first, range.last), rule) << "gaps " << gapLength << " step " << step;
     }
     ASSERT_EQ(ListedRanges(), expected);
-    EXPECT_EQ(Flush(), expected);
+    EXPECT_EQ(Flush(), WrittenOrder(expected));
   }
 }
 
@@ -274,13 +283,14 @@ TEST_F(BlockGroups, LongGroupAfterALongGroupIsIndexedAfresh) {
   EXPECT_EQ(Add(0x5001, 0x5001), MergeRule::AdjoinsAfter);
 }
 
-TEST_F(BlockGroups, InitGroupWritesTheLatestTakerLast) {
+TEST_F(BlockGroups, GroupWritesWhatReadsAsPaddingFirstAndTheInitVectorLast) {
   Add(0x02E4, 0x02FF);
   Add(0x3000, 0x30FF);
+  Add(0x3131, 0x3131);
   EXPECT_EQ(Add(0x02E2, 0x02E3), MergeRule::AdjoinsBefore);
   std::vector<Range> written;
   group->End(true, written);
-  EXPECT_EQ(written, (std::vector<Range>{{0x3000, 0x30FF}, {0x02E2, 0x02FF}}));
+  EXPECT_EQ(written, (std::vector<Range>{{0x3131, 0x3131}, {0x3000, 0x30FF}, {0x02E2, 0x02FF}}));
 }
 
 }  // namespace
