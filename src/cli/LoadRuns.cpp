@@ -14,6 +14,7 @@
 #include "file/OpenFailure.h"
 #include "file/WholeFile.h"
 #include "xex/LoadModel.h"
+#include "batch/FileCheck.h"
 #include "cli/Version.h"
 
 namespace {
@@ -45,11 +46,17 @@ std::unique_ptr<xex::Load> LoadNamedFile(const char* name) {
 
 bool StopsAtFault(const xex::Load& load) { return load.scan.fault.code != xex::FaultCode::None; }
 
+// A file of just the header loads nothing, and is no sound file either: the
+// queries stop at it as at a fault.
+bool StopsEarly(const xex::Load& load) { return StopsAtFault(load) || load.scan.HeaderOnly(); }
+
 // "[0106] Error:  Truncated file: ..." as the report shows the fault.
 std::string FaultText(const xex::Load& load) {
+  const bool headerOnly = load.scan.HeaderOnly();
   char offset[16];
-  std::snprintf(offset, sizeof offset, "[%04lX] ", static_cast<unsigned long>(load.scan.fault.offset));
-  return offset + std::string("Error:  ") + load.scan.fault.text;
+  std::snprintf(offset, sizeof offset, "[%04lX] ",
+                static_cast<unsigned long>(headerOnly ? load.scan.fileSize : load.scan.fault.offset));
+  return offset + std::string("Error:  ") + (headerOnly ? batch::headerOnlyText : load.scan.fault.text);
 }
 
 int RunCompare(const Options& options) {
@@ -59,10 +66,10 @@ int RunCompare(const Options& options) {
   const std::unique_ptr<xex::Load> b = LoadNamedFile(nameB);
   if (!a || !b) return -1;
   console::OutF("A: %s\nB: %s\n", nameA, nameB);
-  if (StopsAtFault(*a)) console::OutF("A stops at %s\n", FaultText(*a).c_str());
-  if (StopsAtFault(*b)) console::OutF("B stops at %s\n", FaultText(*b).c_str());
+  if (StopsEarly(*a)) console::OutF("A stops at %s\n", FaultText(*a).c_str());
+  if (StopsEarly(*b)) console::OutF("B stops at %s\n", FaultText(*b).c_str());
   // A load that stops at a fault is not the same as one that goes on to the end.
-  if (StopsAtFault(*a) != StopsAtFault(*b)) return -1;
+  if (StopsEarly(*a) != StopsEarly(*b)) return -1;
 
   const compare::Comparison comparison = compare::CompareLoads(*a, *b);
   if (comparison.Same()) {
@@ -93,16 +100,25 @@ std::string ChecksumLine(const std::string& hex, const char* name) {
   return (anyEscaped ? "\\" : "") + hex + "  " + escaped + "\n";
 }
 
-int RunFingerprint(const char* name) {
+// A line for every file named, as sha256sum writes them; a file that cannot
+// be read or is no load file is told about, and the others are still done.
+int RunFingerprints(int argc, char** argv) {
   if (!digest::Available()) {
     console::ErrF("-fingerprint needs SHA-256, which this build lacks (Debian: libssl-dev, zlib1g-dev)\n");
     return -1;
   }
-  const std::unique_ptr<xex::Load> loaded = LoadNamedFile(name);
-  if (!loaded) return -1;
-  console::Out(ChecksumLine(digest::Hex(compare::LoadFingerprint(*loaded)), name));
-  if (StopsAtFault(*loaded)) console::ErrF("%s stops at %s\n", name, FaultText(*loaded).c_str());
-  return 0;
+  int status = 0;
+  for (int file = 1; file < argc; ++file) {
+    const char* name = argv[file];
+    const std::unique_ptr<xex::Load> loaded = LoadNamedFile(name);
+    if (!loaded) {
+      status = -1;
+      continue;
+    }
+    console::Out(ChecksumLine(digest::Hex(compare::LoadFingerprint(*loaded)), name));
+    if (StopsEarly(*loaded)) console::ErrF("%s stops at %s\n", name, FaultText(*loaded).c_str());
+  }
+  return status;
 }
 
 }  // namespace
@@ -115,18 +131,17 @@ int RunLoadQuery(const Options& options, int argc, char** argv) {
     console::OutF("%s cannot be combined with %s\n", query, conflict);
     return 1;
   }
-  // -compare names its two files; -fingerprint takes the one source file.
-  const int filesAllowed = options.compareFirst != nullptr ? 0 : 1;
-  if (argc > filesAllowed + 1) {
-    console::OutF("%s cannot be combined with the file name %s\n", query, argv[filesAllowed + 1]);
+  // -compare names its two files; -fingerprint takes one or more.
+  if (options.compareFirst != nullptr && argc > 1) {
+    console::OutF("%s cannot be combined with the file name %s\n", query, argv[1]);
     return 1;
   }
-  if (argc < filesAllowed + 1) {
+  if (options.compareFirst == nullptr && argc < 2) {
     PrintUsage(usageHeading);
     return 1;
   }
   console::ErrF("%s", versionBanner);
-  return options.compareFirst != nullptr ? RunCompare(options) : RunFingerprint(argv[1]);
+  return options.compareFirst != nullptr ? RunCompare(options) : RunFingerprints(argc, argv);
 }
 
 bool CheckRepairedFile(std::span<const uint8_t> sourceBytes, const char* destName, uint16_t gapLength) {

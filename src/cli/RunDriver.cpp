@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,15 @@ int RunCommandLine(int argc, char** argv) {
 
 int RunTolvane(int argc, char** argv) {
   console::Reset();
-  int status = RunCommandLine(argc, argv);
+  int status;
+  try {
+    status = RunCommandLine(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Whatever the run was holding went with the stack.
+    console::EndOutLine();
+    console::ErrF("Unable to alloc memory--aborted\n");
+    status = -1;
+  }
   if (!console::FlushOut()) {
     console::ErrF("Unable to write standard output\n");
     status = -1;

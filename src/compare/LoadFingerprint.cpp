@@ -74,7 +74,7 @@ digest::Sha256Value LoadFingerprint(const xex::Load& load) {
     form.Byte('R');
     form.Word(*load.runAddress);
   }
-  form.Byte(load.scan.fault.code == xex::FaultCode::None ? 'E' : 'F');
+  form.Byte(load.scan.Sound() ? 'E' : 'F');
   return form.Final();
 }
 

@@ -52,8 +52,14 @@ int CFile::OpenWrite(const char* name) {
   lastWasWrite = 0;
   if (name == nullptr) return FailOpen(OpenFailure::System, EFAULT);
   int descriptor;
+  // A FIFO opened for reading too would take the bytes in with no reader to
+  // come: it is opened for writing alone, and the open waits for its reader,
+  // as the shell's > does.
+  struct stat named {};
+  const bool fifo = ::stat(name, &named) == 0 && S_ISFIFO(named.st_mode);
+  const int access = fifo ? O_WRONLY : O_RDWR | O_CREAT | O_TRUNC;
   // An ordinary file: the umask decides who else may read it.
-  do descriptor = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  do descriptor = ::open(name, access | O_CLOEXEC, 0666);
   while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return FailOpen(OpenFailure::System, errno);
   struct stat status {};

@@ -44,7 +44,9 @@ TEST_F(LoadFingerprintTest, CanonicalFormByHand) {
       'E',
   };
   EXPECT_EQ(Fingerprint(file), Sha256(form));
-  EXPECT_EQ(Fingerprint(LoadFileBuilder()), Sha256({'E'}));
+  // Just the header: no segment follows it, and the load is marked as stopped.
+  EXPECT_EQ(Fingerprint(LoadFileBuilder()), Sha256({'F'}));
+  EXPECT_EQ(Fingerprint(LoadFileBuilder().Segment(0x0000, {0x00})), Sha256({'E'}));
   EXPECT_EQ(Fingerprint(LoadFileBuilder().RawSegment(0x2000, 0x20FF, {})), Sha256({'F'}));
 }
 

@@ -21,6 +21,9 @@ RunCase Comparing(const Bytes& a, const Bytes& b, const std::string& out, int st
           .status = status};
 }
 
+// A sound file that loads nothing: one segment of padding.
+const Bytes nothingLoaded = LoadFileBuilder().Segment(0x0000, {0x00});
+
 std::string Differ(const std::string& lines) { return "Not the same load\n" + lines; }
 
 const Bytes program =
@@ -91,7 +94,7 @@ TEST(Compare, FirstDifferenceInWords) {
        LoadFileBuilder().Filled(0x4000, 0x10, 0xA9).Filled(0x4010, 1, 0xEA).Filled(0x4011, 0xE3, 0xA9)
            .Filled(0x40F4, 0x0C, 0xEA),
        "  final memory $4010: $A9 in A, $EA in B (and 12 more bytes in $4010-$40FF)\n"},
-      {"the run address", LoadFileBuilder().Run(0x2000), LoadFileBuilder(), "  run address: $2000 in A, none in B\n"},
+      {"the run address", LoadFileBuilder().Run(0x2000), nothingLoaded, "  run address: $2000 in A, none in B\n"},
       {"a register", LoadFileBuilder().Segment(0xD301, {0xFE}), LoadFileBuilder().Segment(0xD301, {0xFF}),
        "  hardware store 1 $D301: $FE in A, $FF in B\n"},
       {"an init call more", LoadFileBuilder().Init(0x2000), LoadFileBuilder().Init(0x2000).Segment(0xD301, {0xFE}),
@@ -116,7 +119,7 @@ TEST(Compare, TellsElevenDifferencesAndCountsTheRest) {
     if (i < 11) told += line;
   }
   CheckRun(Comparing(a, b, Differ(told + "  and 2 more differences\n"), 2));
-  CheckRun(Comparing(LoadFileBuilder().Init(0x2000).Init(0x2000), LoadFileBuilder(),
+  CheckRun(Comparing(LoadFileBuilder().Init(0x2000).Init(0x2000), nothingLoaded,
                      Differ("  event 1: init call $2000 in A, none in B\n"
                             "  event 2: init call $2000 in A, none in B\n"),
                      2));
@@ -174,7 +177,6 @@ TEST(Compare, RefusesWhatWouldWriteOrList) {
       {{"-compare", "a.xex", "b.xex", "-fingerprint"}, "-compare cannot be combined with -fingerprint\n"},
       {{"-compare", "a.xex", "b.xex", "out.xex"}, "-compare cannot be combined with the file name out.xex\n"},
       {{"-fingerprint", "-split", "a.xex"}, "-fingerprint cannot be combined with -split\n"},
-      {{"-fingerprint", "a.xex", "out.xex"}, "-fingerprint cannot be combined with the file name out.xex\n"},
       // The switch typed is named, not the -d that -trace, -info and -infoout imply.
       {{"-compare", "a.xex", "b.xex", "-trace"}, "-compare cannot be combined with -trace\n"},
       {{"-info", "hints.txt", "-fingerprint", "a.xex"}, "-fingerprint cannot be combined with -info\n"},
@@ -199,6 +201,13 @@ TEST(Compare, RefusesWhatWouldWriteOrList) {
             .inputs = {{"a.xex", program}, {"b.xex", program}},
             .out = namesAB + "Same load\n",
             .err = banner});
+}
+
+TEST(Compare, HeaderOnlyStopsAsTheReportDoes) {
+  // A file of just the header loads nothing and has no "Ok!": it is not the
+  // same load as a file of one $0000-$0000 segment, which is sound.
+  CheckRun(Comparing(LoadFileBuilder(), LoadFileBuilder().Segment(0x0000, {0x00}),
+                     "A stops at [0002] Error:  No segment follows the header\n", 255));
 }
 
 using Fingerprint = NeedsDigests;
@@ -236,15 +245,26 @@ TEST_F(Fingerprint, FaultsNamesAndRefusals) {
             .err = banner + "in.xex stops at [0019] Error:  Unexpected end of file in load range start address\n"});
   // Named as sha256sum names a file with a backslash or a line end in its name.
   CheckRun({.args = {"-fingerprint", "a\\b\nc"},
-            .inputs = {{"a\\b\nc", LoadFileBuilder()}},
-            .out = std::string(1, '\\').append(Sha256Hex({'E'})).append("  a\\\\b\\nc\n"),
+            .inputs = {{"a\\b\nc", manualExample}},
+            .out = std::string(1, '\\').append(Sha256Hex(manualExampleForm)).append("  a\\\\b\\nc\n"),
             .err = banner});
+  CheckRun({.args = {"-fingerprint", "in.xex"},
+            .inputs = {{"in.xex", LoadFileBuilder()}},
+            .out = Sha256Hex({'F'}) + "  in.xex\n",
+            .err = banner + "in.xex stops at [0002] Error:  No segment follows the header\n"});
   CheckRun({.args = {"-fingerprint", "in.xex"},
             .inputs = {{"in.xex", Bytes{0x00, 0x00}}},
             .out = "in.xex: Not an Atari 8-bit binary load format file\n",
             .err = banner,
             .status = 255});
   CheckRun({.args = {"-fingerprint"}, .out = usageText, .status = 1});
+  // Several files, a line each; one that cannot be read is told about, and
+  // the run ends with 255.
+  CheckRun({.args = {"-fingerprint", "a.xex", "missing.xex", "b.xex"},
+            .inputs = {{"a.xex", manualExample}, {"b.xex", manualExample}},
+            .out = Sha256Hex(manualExampleForm) + "  a.xex\n" + Sha256Hex(manualExampleForm) + "  b.xex\n",
+            .err = banner + "Unable to open file\n\nmissing.xex: No such file or directory\n",
+            .status = 255});
   CheckRun({.args = {"-fingerprint", "missing.xex"},
             .err = banner + "Unable to open file\n\nmissing.xex: No such file or directory\n",
             .status = 255});
