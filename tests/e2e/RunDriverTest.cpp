@@ -1,8 +1,11 @@
 // A run from the banner to the verdict: opening the files, the header check,
 // the exit statuses, and what reaches the two console streams in which order.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -223,6 +226,31 @@ TEST(RunDriver, StreamsInterleaveInPrintOrder) {
                            "Refusing to overwrite the source file blk0000.blk\n"
                            "Ok!\n");
   EXPECT_EQ(split.status, 255);
+}
+
+TEST(RunDriver, FifoDestinationGetsTheRepairedFile) {
+  // Opened for writing alone, the FIFO waits for its reader and hands it the
+  // repaired file whole; it cannot be read back, so that check is skipped.
+  TempDir dir;
+  dir.Write("in.xex", soundFile);
+  const std::string fifo = dir.path() + "/out.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Bytes received;
+  std::thread reader([&] {
+    const int descriptor = ::open(fifo.c_str(), O_RDONLY);
+    uint8_t buffer[256];
+    for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) received.insert(received.end(), buffer, buffer + got);
+    ::close(descriptor);
+  });
+  const ProgramResult result = RunTolvane({"-s", "in.xex", "out.fifo"}, dir.path());
+  // Should the run not have opened the FIFO, the reader is let go.
+  const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (unblock >= 0) ::close(unblock);
+  reader.join();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "in.xex: Ok!\n");
+  EXPECT_EQ(result.err, banner);
+  EXPECT_EQ(received, soundFile);
 }
 
 }  // namespace
