@@ -33,6 +33,46 @@ std::string EventText(const LoadEvent* event) {
   return "hardware store " + Range(event->first, event->last);
 }
 
+// "[0126]": the file offset of a segment's words, as the report shows it.
+std::string OffsetText(const Load& load, std::size_t segment) {
+  char text[16];
+  std::snprintf(text, sizeof text, "[%04lX]", static_cast<unsigned long>(load.scan.segments[segment].offset));
+  return text;
+}
+
+// What of the load counts as loaded at a point of the comparison: the
+// segments before `segments`, and of the segment of a hardware store, the
+// bytes before the registers.
+struct LoadedSoFar {
+  std::size_t segments = 0;
+  const LoadEvent* event = nullptr;
+};
+
+// The segment that loaded the byte at address last, as far as the load has
+// gone, as "([0126])"; empty when none did.
+std::string LoaderOf(const Load& load, uint16_t address, const LoadedSoFar& soFar) {
+  for (std::size_t index = soFar.segments; index-- > 0;) {
+    const xex::Segment& segment = load.scan.segments[index];
+    if (segment.IsPadding() || !segment.Holds(address)) continue;
+    const bool storedLater = soFar.event != nullptr && index == soFar.event->segment &&
+                             soFar.event->kind == EventKind::HardwareStore && address > soFar.event->last;
+    if (!storedLater) return " (" + OffsetText(load, index) + ")";
+  }
+  return {};
+}
+
+// The segment that stored the last byte of RUNAD.
+std::string RunVectorLoader(const Load& load) {
+  for (std::size_t index = load.scan.segments.size(); index-- > 0;) {
+    if (load.scan.segments[index].TouchesRunVector()) return " (" + OffsetText(load, index) + ")";
+  }
+  return {};
+}
+
+std::string EventLoader(const Load& load, const LoadEvent* event) {
+  return event == nullptr ? std::string() : " (" + OffsetText(load, event->segment) + ")";
+}
+
 // How one address stands in the two memories.
 enum class Standing : uint8_t { Same, Unloaded, OnlyA, OnlyB, Values };
 
@@ -55,18 +95,27 @@ class Comparer {
       };
       Advance(inA != nullptr ? inA->changesBefore : a.changes.size(),
               inB != nullptr ? inB->changesBefore : b.changes.size());
+      soFarA = inA != nullptr ? LoadedSoFar{inA->segment + 1, inA} : LoadedSoFar{a.scan.segments.size(), nullptr};
+      soFarB = inB != nullptr ? LoadedSoFar{inB->segment + 1, inB} : LoadedSoFar{b.scan.segments.size(), nullptr};
       CompareMemory([&] { return "memory before " + label(); });
       if (matched) {
         CompareEvents(*inA, *inB, label);
       } else {
-        Tell([&] { return label() + ": " + Sides(EventText(inA), EventText(inB)); });
+        Tell([&] {
+          return label() + ": " + Sides(EventText(inA), EventLoader(a, inA), EventText(inB), EventLoader(b, inB));
+        });
       }
     }
     Advance(a.changes.size(), b.changes.size());
+    soFarA = {a.scan.segments.size(), nullptr};
+    soFarB = {b.scan.segments.size(), nullptr};
     CompareMemory([] { return std::string("final memory"); });
     if (a.runAddress != b.runAddress) {
-      const auto run = [](const std::optional<uint16_t>& address) { return address ? Word(*address) : "none"; };
-      Tell([&] { return "run address: " + Sides(run(a.runAddress), run(b.runAddress)); });
+      const auto run = [](const Load& load) {
+        return load.runAddress ? Word(*load.runAddress) : std::string("none");
+      };
+      const auto from = [](const Load& load) { return load.runAddress ? RunVectorLoader(load) : std::string(); };
+      Tell([&] { return "run address: " + Sides(run(a), from(a), run(b), from(b)); });
     }
     return std::move(result);
   }
@@ -74,14 +123,19 @@ class Comparer {
  private:
   bool Telling() const { return result.told.size() < toldDifferences; }
 
-  // "$2100 in A, $2180 in B"
-  std::string Sides(const std::string& inA, const std::string& inB) const {
-    return inA + " in " + std::string(options.nameA) + ", " + inB + " in " + std::string(options.nameB);
+  // "$2100 in A ([003E]), $2180 in B ([0044])": each side's value, and the
+  // segment that made it where one did.
+  std::string Sides(const std::string& inA, const std::string& fromA, const std::string& inB,
+                    const std::string& fromB) const {
+    return inA + " in " + std::string(options.nameA) + fromA + ", " + inB + " in " + std::string(options.nameB) +
+           fromB;
   }
 
-  // "$4010: $A9 in A, $EA in B (and 12 more bytes in $4010-$40FF)"
-  std::string BytesText(uint32_t first, uint32_t last, std::size_t count, uint8_t inA, uint8_t inB) const {
-    std::string text = Word(first) + ": " + Sides(Byte(inA), Byte(inB));
+  // "$4010: $A9 in A ([0126]), $EA in B ([0132]) (and 12 more bytes in
+  // $4010-$40FF)": where and from which segments.
+  std::string BytesText(uint32_t first, uint32_t last, std::size_t count, uint8_t inA, const std::string& fromA,
+                        uint8_t inB, const std::string& fromB) const {
+    std::string text = Word(first) + ": " + Sides(Byte(inA), fromA, Byte(inB), fromB);
     if (count > 1)
       text += " (and " + std::to_string(count - 1) + (count == 2 ? " more byte in " : " more bytes in ") +
               Range(first, last) + ")";
@@ -149,13 +203,18 @@ class Comparer {
             ++count;
           }
         }
-        Tell([&] { return place() + " " + BytesText(first, last, count, memoryA[first], memoryB[first]); });
+        Tell([&] {
+          return place() + " " +
+                 BytesText(first, last, count, memoryA[first], LoaderOf(a, first, soFarA), memoryB[first],
+                           LoaderOf(b, first, soFarB));
+        });
       } else {
         while (continues() && At(changed[next]) == standing) ++next;
         const bool inA = standing == Standing::OnlyA;
         Tell([&] {
           return place() + " " + Range(first, changed[next - 1]) + ": loaded in " +
-                 std::string(inA ? options.nameA : options.nameB) + ", not in " +
+                 std::string(inA ? options.nameA : options.nameB) +
+                 (inA ? LoaderOf(a, first, soFarA) : LoaderOf(b, first, soFarB)) + ", not in " +
                  std::string(inA ? options.nameB : options.nameA);
         });
       }
@@ -167,11 +226,16 @@ class Comparer {
   void CompareEvents(const LoadEvent& inA, const LoadEvent& inB, const Label& label) {
     if (inA.kind == EventKind::InitCall) {
       if (inA.first != inB.first)
-        Tell([&] { return label() + ": " + Sides(Word(inA.first), Word(inB.first)); });
+        Tell([&] {
+          return label() + ": " + Sides(Word(inA.first), EventLoader(a, &inA), Word(inB.first), EventLoader(b, &inB));
+        });
       return;
     }
     if (inA.first != inB.first || inA.last != inB.last) {
-      Tell([&] { return label() + ": " + Sides(Range(inA.first, inA.last), Range(inB.first, inB.last)); });
+      Tell([&] {
+        return label() + ": " + Sides(Range(inA.first, inA.last), EventLoader(a, &inA), Range(inB.first, inB.last),
+                                      EventLoader(b, &inB));
+      });
       return;
     }
     std::size_t firstDiffering = inA.bytes.size();
@@ -186,7 +250,8 @@ class Comparer {
     if (count == 0) return;
     Tell([&] {
       return label() + " " + BytesText(inA.first + firstDiffering, inA.first + lastDiffering, count,
-                                       inA.bytes[firstDiffering], inB.bytes[firstDiffering]);
+                                       inA.bytes[firstDiffering], EventLoader(a, &inA), inB.bytes[firstDiffering],
+                                       EventLoader(b, &inB));
     });
   }
 
@@ -200,6 +265,8 @@ class Comparer {
   xex::LoadedSet loadedA;
   xex::LoadedSet loadedB;
   std::vector<uint16_t> changed;  // by either load since the last event
+  LoadedSoFar soFarA;             // what of each load the memory compared holds
+  LoadedSoFar soFarB;
   Comparison result;
 };
 

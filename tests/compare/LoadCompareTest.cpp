@@ -57,59 +57,59 @@ const std::vector<CompareCase>& Cases() {
       {"an init call that finds less loaded",
        LoadFileBuilder().Filled(0x2000, 0x10, 1).Filled(0x2010, 0x10, 2).Init(0x2000),
        LoadFileBuilder().Filled(0x2000, 0x10, 1).Init(0x2000).Filled(0x2010, 0x10, 2),
-       {"memory before init call 1 $2010-$201F: loaded in A, not in B"}},
+       {"memory before init call 1 $2010-$201F: loaded in A ([0016]), not in B"}},
       {"another init address", LoadFileBuilder().Init(0x2100), LoadFileBuilder().Init(0x2180),
-       {"init call 1: $2100 in A, $2180 in B"}},
+       {"init call 1: $2100 in A ([0002]), $2180 in B ([0002])"}},
       {"one init call more", LoadFileBuilder().Init(0x2000), LoadFileBuilder().Init(0x2000).Init(0x2000),
-       {"event 2: none in A, init call $2000 in B"}},
+       {"event 2: none in A, init call $2000 in B ([0008])"}},
       {"no run address", program, LoadFileBuilder().Filled(0x2000, 0x100, 0xEA).Init(0x2000).Filled(0x3000, 0x10, 0x60),
-       {"run address: $3000 in A, none in B"}},
+       {"run address: $3000 in A ([0120]), none in B"}},
       {"another run address", LoadFileBuilder().Run(0x2000), LoadFileBuilder().Run(0x2001),
-       {"run address: $2000 in A, $2001 in B"}},
+       {"run address: $2000 in A ([0002]), $2001 in B ([0002])"}},
       {"the later of two overlapping segments wins", LoadFileBuilder().Filled(0x2000, 4, 1).Filled(0x2002, 4, 2),
        LoadFileBuilder().Filled(0x2002, 4, 2).Filled(0x2000, 4, 1),
-       {"final memory $2002: $02 in A, $01 in B (and 1 more byte in $2002-$2003)"}},
+       {"final memory $2002: $02 in A ([000A]), $01 in B ([000A]) (and 1 more byte in $2002-$2003)"}},
       {"bytes that differ in one stretch", LoadFileBuilder().Filled(0x4000, 0x100, 0xA9),
        LoadFileBuilder()
            .Filled(0x4000, 0x10, 0xA9)
            .Filled(0x4010, 1, 0xEA)
            .Filled(0x4011, 0xE2, 0xA9)
            .Filled(0x40F3, 0x0D, 0xEA),
-       {"final memory $4010: $A9 in A, $EA in B (and 13 more bytes in $4010-$40FF)"}},
+       {"final memory $4010: $A9 in A ([0002]), $EA in B ([0016]) (and 13 more bytes in $4010-$40FF)"}},
       {"zeros loaded or not", LoadFileBuilder().Filled(0x4000, 0x10, 0),
        LoadFileBuilder().Filled(0x4000, 4, 0).Filled(0x4008, 8, 0),
-       {"final memory $4004-$4007: loaded in A, not in B"}},
+       {"final memory $4004-$4007: loaded in A ([0002]), not in B"}},
       {"loaded by B only", LoadFileBuilder().Filled(0x4000, 1, 0),
        LoadFileBuilder().Filled(0x3FF0, 0x20, 0),
-       {"final memory $3FF0-$3FFF: loaded in B, not in A", "final memory $4001-$400F: loaded in B, not in A"}},
+       {"final memory $3FF0-$3FFF: loaded in B ([0002]), not in A", "final memory $4001-$400F: loaded in B ([0002]), not in A"}},
       {"another register", LoadFileBuilder().Segment(0xD301, {0xFE}), LoadFileBuilder().Segment(0xD300, {0xFF, 0xFE}),
-       {"hardware store 1: $D301 in A, $D300-$D301 in B"}},
+       {"hardware store 1: $D301 in A ([0002]), $D300-$D301 in B ([0002])"}},
       {"another byte for the register", LoadFileBuilder().Segment(0xD301, {0xFE}),
-       LoadFileBuilder().Segment(0xD301, {0xFF}), {"hardware store 1 $D301: $FE in A, $FF in B"}},
+       LoadFileBuilder().Segment(0xD301, {0xFF}), {"hardware store 1 $D301: $FE in A ([0002]), $FF in B ([0002])"}},
       {"other bytes for the registers", LoadFileBuilder().Segment(0xD000, Counting(0x20, 0)),
        LoadFileBuilder().Segment(0xD000, Join({Counting(4, 0), {0x99}, Counting(0x1A, 5), {0x99}})),
-       {"hardware store 1 $D004: $04 in A, $99 in B (and 1 more byte in $D004-$D01F)"}},
+       {"hardware store 1 $D004: $04 in A ([0002]), $99 in B ([0002]) (and 1 more byte in $D004-$D01F)"}},
       {"an init call where B stores a register",
        LoadFileBuilder().Init(0x2000).Segment(0xD301, {0xFE}),
        LoadFileBuilder().Segment(0xD301, {0xFE}).Init(0x2000),
-       {"event 1: init call $2000 in A, hardware store $D301 in B",
-        "event 2: hardware store $D301 in A, init call $2000 in B"}},
+       {"event 1: init call $2000 in A ([0002]), hardware store $D301 in B ([0002])",
+        "event 2: hardware store $D301 in A ([0008]), init call $2000 in B ([0007])"}},
       {"the memory a register store sees", LoadFileBuilder().Segment(0x2000, {1}).Segment(0xD301, {0xFE}),
        LoadFileBuilder().Segment(0x2000, {2}).Segment(0xD301, {0xFE}),
-       {"memory before hardware store 1 $2000: $01 in A, $02 in B"}},
+       {"memory before hardware store 1 $2000: $01 in A ([0002]), $02 in B ([0002])"}},
       {"a difference that stays is told once",
        LoadFileBuilder().Segment(0x2000, {1}).Init(0x2000).Init(0x2000),
        LoadFileBuilder().Segment(0x2000, {2}).Init(0x2000).Init(0x2000),
-       {"memory before init call 1 $2000: $01 in A, $02 in B"}},
+       {"memory before init call 1 $2000: $01 in A ([0002]), $02 in B ([0002])"}},
       {"a difference told again where it changes",
        LoadFileBuilder().Segment(0x2000, {1}).Init(0x2000).Segment(0x2000, {3}),
        LoadFileBuilder().Segment(0x2000, {2}).Init(0x2000),
-       {"memory before init call 1 $2000: $01 in A, $02 in B", "final memory $2000: $03 in A, $02 in B"}},
+       {"memory before init call 1 $2000: $01 in A ([0002]), $02 in B ([0002])", "final memory $2000: $03 in A ([000D]), $02 in B ([0002])"}},
       {"in load order",
        LoadFileBuilder().Segment(0x2000, {1}).Init(0x2000).Segment(0x3000, {1}).Run(0x2000),
        LoadFileBuilder().Segment(0x2000, {2}).Init(0x2001).Segment(0x3000, {2}).Run(0x2001),
-       {"memory before init call 1 $2000: $01 in A, $02 in B", "init call 1: $2000 in A, $2001 in B",
-        "final memory $3000: $01 in A, $02 in B", "run address: $2000 in A, $2001 in B"}},
+       {"memory before init call 1 $2000: $01 in A ([0002]), $02 in B ([0002])", "init call 1: $2000 in A ([0007]), $2001 in B ([0007])",
+        "final memory $3000: $01 in A ([000D]), $02 in B ([000D])", "run address: $2000 in A ([0012]), $2001 in B ([0012])"}},
   };
   return cases;
 }
@@ -131,7 +131,7 @@ TEST(LoadCompare, SidesSwap) {
     EXPECT_EQ(Compare(c.b, c.a).count, c.told.size());
   }
   EXPECT_EQ(Compare(LoadFileBuilder().Init(0x2180), LoadFileBuilder().Init(0x2100)).told,
-            std::vector<std::string>{"init call 1: $2180 in A, $2100 in B"});
+            std::vector<std::string>{"init call 1: $2180 in A ([0002]), $2100 in B ([0002])"});
 }
 
 TEST(LoadCompare, TellsElevenAndCountsTheRest) {
@@ -144,8 +144,8 @@ TEST(LoadCompare, TellsElevenAndCountsTheRest) {
   const compare::Comparison comparison = Compare(a, b);
   EXPECT_EQ(comparison.count, 15u);
   ASSERT_EQ(comparison.told.size(), compare::toldDifferences);
-  EXPECT_EQ(comparison.told.front(), "final memory $2000: $01 in A, $02 in B");
-  EXPECT_EQ(comparison.told.back(), "final memory $2014: $01 in A, $02 in B");
+  EXPECT_EQ(comparison.told.front(), "final memory $2000: $01 in A ([0002]), $02 in B ([0002])");
+  EXPECT_EQ(comparison.told.back(), "final memory $2014: $01 in A ([0034]), $02 in B ([0034])");
 }
 
 // A repaired file with -gaps loads $00 into the gaps it fills.
@@ -156,7 +156,7 @@ TEST(LoadCompare, ZeroFillInBCanBeLeftOut) {
   const compare::CompareOptions zeroFill{.zeroFillInB = true};
   EXPECT_TRUE(Compare(source, filled, zeroFill).Same());
   EXPECT_EQ(Compare(source, filled).told,
-            std::vector<std::string>{"memory before init call 1 $0500-$050F: loaded in B, not in A"});
+            std::vector<std::string>{"memory before init call 1 $0500-$050F: loaded in B ([0002]), not in A"});
   // Only $00, only in B, and only where A has loaded nothing so far.
   const Bytes filledWithFF =
       LoadFileBuilder().Segment(0x0400, Join({Bytes(0x100, 1), Bytes(0x10, 0xFF), Bytes(0xF0, 2)})).Init(0x0400);
@@ -166,16 +166,16 @@ TEST(LoadCompare, ZeroFillInBCanBeLeftOut) {
   const Bytes loadsGapLater = Join({source, gapLoaded});
   EXPECT_EQ(Compare(loadsGapLater, Join({filled, gapLoaded}), zeroFill).count, 0u);
   EXPECT_EQ(Compare(loadsGapLater, filled, zeroFill).told,
-            std::vector<std::string>{"final memory $0500: $03 in A, $00 in B (and 15 more bytes in $0500-$050F)"});
+            std::vector<std::string>{"final memory $0500: $03 in A ([0200]), $00 in B ([0002]) (and 15 more bytes in $0500-$050F)"});
 }
 
 TEST(LoadCompare, NamesTheSidesAsTold) {
   const compare::CompareOptions named{.nameA = "the source", .nameB = "the repaired file"};
   EXPECT_EQ(Compare(LoadFileBuilder().Filled(0x2000, 2, 1).Run(0x2000), LoadFileBuilder().Filled(0x2001, 2, 1), named)
                 .told,
-            (std::vector<std::string>{"final memory $2000: loaded in the source, not in the repaired file",
-                                      "final memory $2002: loaded in the repaired file, not in the source",
-                                      "run address: $2000 in the source, none in the repaired file"}));
+            (std::vector<std::string>{"final memory $2000: loaded in the source ([0002]), not in the repaired file",
+                                      "final memory $2002: loaded in the repaired file ([0002]), not in the source",
+                                      "run address: $2000 in the source ([0008]), none in the repaired file"}));
 }
 
 // The comparison goes as far as each load goes; the fault is the caller's.

@@ -86,19 +86,19 @@ TEST(Compare, FirstDifferenceInWords) {
     std::string differences;
   } cases[] = {
       {"an init address", LoadFileBuilder().Segment(0x2100, {0x60}).Init(0x2100),
-       LoadFileBuilder().Segment(0x2100, {0x60}).Init(0x2180), "  init call 1: $2100 in A, $2180 in B\n"},
+       LoadFileBuilder().Segment(0x2100, {0x60}).Init(0x2180), "  init call 1: $2100 in A ([0007]), $2180 in B ([0007])\n"},
       {"a range loaded by one only", LoadFileBuilder().Filled(0x3000, 0x100, 0).Init(0x2000),
        LoadFileBuilder().Init(0x2000).Filled(0x3000, 0x100, 0),
-       "  memory before init call 1 $3000-$30FF: loaded in A, not in B\n"},
+       "  memory before init call 1 $3000-$30FF: loaded in A ([0002]), not in B\n"},
       {"bytes of the final memory", LoadFileBuilder().Filled(0x4000, 0x100, 0xA9),
        LoadFileBuilder().Filled(0x4000, 0x10, 0xA9).Filled(0x4010, 1, 0xEA).Filled(0x4011, 0xE3, 0xA9)
            .Filled(0x40F4, 0x0C, 0xEA),
-       "  final memory $4010: $A9 in A, $EA in B (and 12 more bytes in $4010-$40FF)\n"},
-      {"the run address", LoadFileBuilder().Run(0x2000), nothingLoaded, "  run address: $2000 in A, none in B\n"},
+       "  final memory $4010: $A9 in A ([0002]), $EA in B ([0016]) (and 12 more bytes in $4010-$40FF)\n"},
+      {"the run address", LoadFileBuilder().Run(0x2000), nothingLoaded, "  run address: $2000 in A ([0002]), none in B\n"},
       {"a register", LoadFileBuilder().Segment(0xD301, {0xFE}), LoadFileBuilder().Segment(0xD301, {0xFF}),
-       "  hardware store 1 $D301: $FE in A, $FF in B\n"},
+       "  hardware store 1 $D301: $FE in A ([0002]), $FF in B ([0002])\n"},
       {"an init call more", LoadFileBuilder().Init(0x2000), LoadFileBuilder().Init(0x2000).Segment(0xD301, {0xFE}),
-       "  event 2: none in A, hardware store $D301 in B\n"},
+       "  event 2: none in A, hardware store $D301 in B ([0008])\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -114,14 +114,16 @@ TEST(Compare, TellsElevenDifferencesAndCountsTheRest) {
     const auto address = static_cast<uint16_t>(0x3000 + 2 * i);
     a.Init(address);
     b.Init(static_cast<uint16_t>(address + 1));
-    char line[64];
-    std::snprintf(line, sizeof line, "  init call %d: $%04X in A, $%04X in B\n", i + 1, address, address + 1);
+    char line[80];
+    // Each init vector is a segment of six bytes, after the two of the header.
+    std::snprintf(line, sizeof line, "  init call %d: $%04X in A ([%04X]), $%04X in B ([%04X])\n", i + 1, address,
+                  2 + 6 * i, address + 1, 2 + 6 * i);
     if (i < 11) told += line;
   }
   CheckRun(Comparing(a, b, Differ(told + "  and 2 more differences\n"), 2));
   CheckRun(Comparing(LoadFileBuilder().Init(0x2000).Init(0x2000), nothingLoaded,
-                     Differ("  event 1: init call $2000 in A, none in B\n"
-                            "  event 2: init call $2000 in A, none in B\n"),
+                     Differ("  event 1: init call $2000 in A ([0002]), none in B\n"
+                            "  event 2: init call $2000 in A ([0008]), none in B\n"),
                      2));
 }
 
