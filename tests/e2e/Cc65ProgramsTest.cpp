@@ -1,6 +1,6 @@
 // Real programs from the cc65 toolchain, built in the test: Tolvane must find
 // them sound, repair them into files that load the same, and list them as XA
-// source that assembles back to the program.
+// and XASM source that assembles back to the program.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <map>
 
 #include "SameLoad.h"
-#include "XaAssembly.h"
+#include "Assembly.h"
 
 namespace {
 
@@ -204,51 +204,46 @@ void ExpectRepair(const TempDir& dir) {
 
 // The listing, with the default groups and with all of them, untraced and
 // traced, assembles back.
-void ExpectListing(const TempDir& dir, BackFile listing) {
+void ExpectListing(const Assembler& assembler, const TempDir& dir, BackFile listing) {
   const Bytes program = dir.Read("prog.xex");
   const std::vector<std::vector<std::string>> switchSets = {
       {}, {"-azh", "-amr"}, {"-trace"}, {"-trace", "-azh", "-amr"}};
   for (const std::vector<std::string>& switches : switchSets) {
     SCOPED_TRACE(testing::PrintToString(switches));
-    ExpectRoundTrip(program, AssembleListing(dir, "prog.xex", switches), listing);
+    ExpectRoundTrip(program, AssembleListing(assembler, dir, "prog.xex", switches), listing);
   }
 }
 
-TEST(Cc65Programs, OwnPrograms) {
-  for (const char* tool : {"cl65", "xa"}) {
-    if (auto missing = MissingTool(tool)) {
+// The assembler comes from the fixture; cl65 is checked the same way.
+class Cc65Programs : public AssemblerTest {
+ protected:
+  void SetUp() override {
+    AssemblerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (auto missing = MissingTool("cl65")) {
       if (UnderCi()) FAIL() << *missing;
       GTEST_SKIP() << *missing;
     }
   }
+};
+
+TEST_P(Cc65Programs, OwnPrograms) {
   for (const Cc65Program& program : ownPrograms) {
     SCOPED_TRACE(program.title);
     TempDir dir;
     ASSERT_TRUE(Build(dir, program));
     ExpectRepair(dir);
-    ExpectListing(dir, program.listing);
+    ExpectListing(assembler(), dir, program.listing);
   }
 }
 
-TEST(Cc65Programs, VectorsInAChunkListAsTheSameLoad) {
-  for (const char* tool : {"cl65", "xa"}) {
-    if (auto missing = MissingTool(tool)) {
-      if (UnderCi()) FAIL() << *missing;
-      GTEST_SKIP() << *missing;
-    }
-  }
+TEST_P(Cc65Programs, VectorsInAChunkListAsTheSameLoad) {
   TempDir dir;
   ASSERT_TRUE(Build(dir, vectorsInAChunk));
-  ExpectListing(dir, vectorsInAChunk.listing);
+  ExpectListing(assembler(), dir, vectorsInAChunk.listing);
 }
 
-TEST(Cc65Programs, DebianSamples) {
-  for (const char* tool : {"cl65", "xa"}) {
-    if (auto missing = MissingTool(tool)) {
-      if (UnderCi()) FAIL() << *missing;
-      GTEST_SKIP() << *missing;
-    }
-  }
+TEST_P(Cc65Programs, DebianSamples) {
   if (!std::filesystem::is_directory(samplesDir)) GTEST_SKIP() << "no cc65 samples in " << samplesDir;
   int built = 0;
   for (const Sample& sample : samples) {
@@ -263,10 +258,12 @@ TEST(Cc65Programs, DebianSamples) {
         RunCommand("cl65 -t " + std::string(sample.target) + " -O" + linker + " -o prog.xex sample.c", dir.path());
     ASSERT_EQ(build.status, 0) << build.output;
     ExpectRepair(dir);
-    ExpectListing(dir, BackFile::SameBytes);
+    ExpectListing(assembler(), dir, BackFile::SameBytes);
     ++built;
   }
   if (built == 0) GTEST_SKIP() << "none of the Atari samples is in " << samplesDir;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, Cc65Programs, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 }  // namespace

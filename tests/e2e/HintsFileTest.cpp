@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RunCase.h"
-#include "XaAssembly.h"
+#include "Assembly.h"
 
 namespace {
 
@@ -61,22 +61,24 @@ TEST(HintsFile, OverridesTheTrace) {
             banner});
 }
 
-TEST(HintsFile, NamesLandInSourceAsLabels) {
-  if (auto missing = MissingTool("xa")) {
-    if (UnderCi()) FAIL() << *missing;
-    GTEST_SKIP() << *missing;
-  }
+using HintedSource = AssemblerTest;
+
+TEST_P(HintedSource, NamesLandInSourceAsLabels) {
   TempDir dir;
   dir.Write("in.xex", hinted);
   dir.WriteText("hints.txt", hints);
-  const XaRoundTrip trip = AssembleListing(dir, "in.xex", {"-info", "hints.txt"});
+  const RoundTrip trip = AssembleListing(assembler(), dir, "in.xex", {"-info", "hints.txt"});
   ExpectRoundTrip(hinted, trip, BackFile::SameBytes);
-  EXPECT_NE(trip.listing.out.find("\t\t.WORD\tHANDLER, Start\t;200F  07 20 13 20 \n"
+  const std::string table = IsXasm() ? "\t\tDTA\ta(HANDLER),a(Start)\t;200F  07 20 13 20 \n"
+                                     : "\t\t.WORD\tHANDLER, Start\t;200F  07 20 13 20 \n";
+  EXPECT_NE(trip.listing.out.find(table +
                                   "Start\t\tNOP\t\t;2013  EA          \n"
                                   "\t\tJMP\tHANDLER\t;2014  4C 07 20    \n"),
             std::string::npos)
       << trip.listing.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, HintedSource, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 TEST(HintsFile, InfooutWritesWhatTheTraceFound) {
   CheckRun({{"-s", "-info", "hints.txt", "-infoout", "found.txt", "in.xex"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Assembly.h"
 #include "Documents.h"
 #include "digest/Digest.h"
 #include "support/ExternalTool.h"
@@ -58,11 +59,14 @@ std::vector<std::string> WithoutTrailingBlanks(std::vector<std::string> lines) {
   return lines;
 }
 
-bool NeedsXa(const TourBlock& block) {
+// The assembler that a block runs, if any: "xa" or "xasm".
+std::string AssemblerRun(const TourBlock& block) {
   for (const TourCommand& step : block.commands) {
-    if (step.command.rfind("xa ", 0) == 0) return true;
+    for (const char* tool : {"xa", "xasm"}) {
+      if (step.command.rfind(std::string(tool) + " ", 0) == 0) return tool;
+    }
   }
-  return false;
+  return "";
 }
 
 // -fingerprint needs a build with the digest libraries.
@@ -90,7 +94,7 @@ void RunBlock(const TourBlock& block) {
 TEST(Readme, TourPrintsWhatItShows) {
   int run = 0;
   for (const TourBlock& block : ReadTour()) {
-    if (NeedsXa(block)) continue;
+    if (!AssemblerRun(block).empty()) continue;
     if (NeedsDigests(block) && !digest::Available()) {
       // Under CI the libraries are there; elsewhere the block is left out.
       if (UnderCi()) ADD_FAILURE() << "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
@@ -102,19 +106,19 @@ TEST(Readme, TourPrintsWhatItShows) {
   EXPECT_GT(run, 0) << "README.md has no ```console block";
 }
 
-TEST(Readme, XaRoundTripPrintsWhatItShows) {
-  if (auto missing = MissingTool("xa")) {
-    if (UnderCi()) FAIL() << *missing;
-    GTEST_SKIP() << *missing;
-  }
+using ReadmeRoundTrip = AssemblerTest;
+
+TEST_P(ReadmeRoundTrip, PrintsWhatItShows) {
   int run = 0;
   for (const TourBlock& block : ReadTour()) {
-    if (!NeedsXa(block)) continue;
+    if (AssemblerRun(block) != assembler().tool) continue;
     RunBlock(block);
     ++run;
   }
-  EXPECT_GT(run, 0) << "README.md shows no round trip through xa";
+  EXPECT_GT(run, 0) << "README.md shows no round trip through " << assembler().tool;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, ReadmeRoundTrip, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 // The example files are made from their sources, as each source's head says.
 TEST(Readme, ExamplesAssembleFromTheirSources) {

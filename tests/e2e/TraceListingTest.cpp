@@ -1,6 +1,6 @@
 // -trace on small files, one rule each: the exact listing in the syntaxes
 // where the rule shows, every byte of the file listed once, and the source
-// assembling back through xa.
+// assembling back through xa and XASM.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RunCase.h"
-#include "XaAssembly.h"
+#include "Assembly.h"
 
 namespace {
 
@@ -340,17 +340,17 @@ TEST(TraceListing, ListsEveryByteOnce) {
   }
 }
 
-TEST(TraceListing, AssemblesBackWithXa) {
-  if (auto missing = MissingTool("xa")) {
-    if (UnderCi()) FAIL() << *missing;
-    GTEST_SKIP() << *missing;
-  }
+using TracedSource = AssemblerTest;
+
+TEST_P(TracedSource, AssemblesBack) {
   for (const ListingCase& c : traceCases) {
     SCOPED_TRACE(c.title);
     TempDir dir;
     dir.Write("in.xex", c.file);
-    ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", {"-trace"}), BackFile::SameBytes);
+    ExpectRoundTrip(c.file, AssembleListing(assembler(), dir, "in.xex", {"-trace"}), BackFile::SameBytes);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, TracedSource, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 }  // namespace

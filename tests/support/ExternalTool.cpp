@@ -8,6 +8,31 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
+
+namespace {
+
+struct ToolSource {
+  std::string_view tool;
+  std::string_view from;
+};
+
+// Where each tool the tests run comes from.
+constexpr ToolSource toolSources[] = {
+    {"xa", "Debian: xa65"},
+    {"cl65", "Debian: cc65"},
+    {"groff", "Debian: groff-base"},
+    {"xasm", "XASM 3.2.1, not packaged by Debian: build it from its source with Debian's ldc"},
+};
+
+std::string WhereFrom(const std::string& name) {
+  for (const ToolSource& source : toolSources) {
+    if (source.tool == name) return " (" + std::string(source.from) + ")";
+  }
+  return "";
+}
+
+}  // namespace
 
 std::optional<std::string> MissingTool(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -16,7 +41,7 @@ std::optional<std::string> MissingTool(const std::string& name) {
   while (std::getline(dirs, dir, ':')) {
     if (!dir.empty() && ::access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0) return std::nullopt;
   }
-  return "'" + name + "' is not installed (Debian: xa65 for xa, cc65 for cl65); test skipped";
+  return "'" + name + "' is not on PATH" + WhereFrom(name) + "; test skipped";
 }
 
 bool UnderCi() {

@@ -1,11 +1,12 @@
-// The real assembler as judge of the XA listing: for load files of many
-// shapes, the source that -xa prints must assemble with xa -M and give back
-// the file, byte for byte, or the same load where a segment that holds a
-// vector and other bytes is split.
+// The real assemblers as judges of the source: for load files of many shapes,
+// the source that -xa and -xasm print must assemble with xa -M and XASM and
+// give back the file, byte for byte, or the same load where a segment that
+// holds a vector and other bytes is split, or where XASM leaves out a
+// repeated header.
 
 #include <gtest/gtest.h>
 
-#include "XaAssembly.h"
+#include "Assembly.h"
 
 namespace {
 
@@ -128,8 +129,6 @@ const RoundTripCase sameBytes[] = {
          .Segment(0x0000, {0x00})
          .Segment(0x0000, {0xFF})
          .Filled(0x2100, 4, 0xEA)},
-    {"repeated headers",
-     LoadFileBuilder().Header().Segment(0x2000, helloCode).Header().Header().Segment(0x3020, helloText)},
     {"init and run vectors, each a segment of its own",
      LoadFileBuilder()
          .Segment(0x2000, helloCode)
@@ -145,28 +144,82 @@ const RoundTripCase sameBytes[] = {
          .Filled(0xFF00, 0xFF, 0xEA)
          .Segment(0xFFFE, {0x4C, 0x00})
          .Segment(0xFFF0, Join({Bytes(15, 0xEA), {0xAD}}))},
+    // Where XASM would continue its block at a plain ORG: the source starts
+    // one with ORG a: or ORG f:, or stands after RUN or INI.
+    {"adjoining segments", LoadFileBuilder().Filled(0x3000, 2, 0xEA).Filled(0x3002, 2, 0x60)},
+    {"a chain of adjoining segments with an overlap in it",
+     LoadFileBuilder()
+         .Filled(0x3000, 2, 0xEA)
+         .Filled(0x3002, 2, 0xEA)
+         .Filled(0x3004, 1, 0xEA)
+         .Filled(0x3002, 4, 0x60)
+         .Filled(0x3006, 1, 0x60)},
+    {"repeated headers between segments, adjoining and not",
+     LoadFileBuilder().Filled(0x3000, 2, 0xEA).Header().Filled(0x3002, 2, 0xEA).Header().Filled(0x4000, 1, 0x60)},
+    {"vectors between adjoining segments",
+     LoadFileBuilder()
+         .Filled(0x3000, 2, 0xEA)
+         .Init(0x3000)
+         .Filled(0x3002, 2, 0xEA)
+         .Run(0x3000)
+         .Filled(0x3004, 2, 0x60)
+         .Init(0x3004)
+         .Filled(0x02E4, 2, 0x60)},
+    {"single bytes of the vectors next to other bytes",
+     LoadFileBuilder()
+         .Filled(0x02DE, 2, 0xEA)
+         .Segment(0x02E0, {0x00})
+         .Segment(0x02E1, {0x30})
+         .Segment(0x02E2, {0x00})
+         .Segment(0x02E3, {0x30})
+         .Filled(0x02E4, 1, 0x60)},
+    {"hardware registers next to memory",
+     LoadFileBuilder().Filled(0xCFFE, 2, 0xEA).Segment(0xD000, {0x01, 0x02}).Segment(0xD002, {0x03})},
+    {"$0000-$0000 after a block that ends at $FFFF, then $0001",
+     LoadFileBuilder().Filled(0xFFF0, 0x10, 0xEA).Segment(0x0000, {0x42}).Filled(0x0001, 2, 0xEA)},
+    {"the hello example", ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/hello.xex")},
 };
 
-TEST(XaRoundTrip, GivesBackTheFileByteForByte) {
-  if (auto missing = MissingTool("xa")) {
-    if (UnderCi()) FAIL() << *missing;
-    GTEST_SKIP() << *missing;
-  }
+using SourceRoundTrip = AssemblerTest;
+
+TEST_P(SourceRoundTrip, GivesBackTheFileByteForByte) {
   for (const RoundTripCase& c : sameBytes) {
     for (const std::vector<std::string>& switches : symbolSwitches) {
       SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", with " + testing::PrintToString(switches)));
       TempDir dir;
       dir.Write("in.xex", c.file);
-      ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", switches), BackFile::SameBytes);
+      ExpectRoundTrip(c.file, AssembleListing(assembler(), dir, "in.xex", switches), BackFile::SameBytes);
     }
   }
 }
 
-TEST(XaRoundTrip, NamesEveryAddressOfEveryGroup) {
-  if (auto missing = MissingTool("xa")) {
-    if (UnderCi()) FAIL() << *missing;
-    GTEST_SKIP() << *missing;
+// XASM writes $FFFF only at the start of its output and before the block of
+// an ORG f:, so a repeated header right after the first or another one, or
+// before a vector, whose source is RUN or INI, is left out; XA keeps them all.
+const RoundTripCase repeatedHeaders[] = {
+    {"repeated headers",
+     LoadFileBuilder().Header().Segment(0x2000, helloCode).Header().Header().Segment(0x3020, helloText)},
+    {"a repeated header right after the first", LoadFileBuilder().Header().Filled(0x3000, 2, 0xEA)},
+    {"two repeated headers in a row",
+     LoadFileBuilder().Filled(0x3000, 2, 0xEA).Header().Header().Filled(0x3002, 2, 0xEA)},
+    {"a repeated header before the run vector", LoadFileBuilder().Filled(0x3000, 2, 0xEA).Header().Run(0x3000)},
+    {"a repeated header before the init vector",
+     LoadFileBuilder().Segment(0x2000, helloCode).Header().Init(0x2000).Segment(0x3020, helloText)},
+};
+
+TEST_P(SourceRoundTrip, RepeatedHeadersAsTheAssemblerWritesThem) {
+  for (const RoundTripCase& c : repeatedHeaders) {
+    for (const std::vector<std::string>& switches : {std::vector<std::string>{}, std::vector<std::string>{"-trace"}}) {
+      SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", traced"));
+      TempDir dir;
+      dir.Write("in.xex", c.file);
+      ExpectRoundTrip(c.file, AssembleListing(assembler(), dir, "in.xex", switches),
+                      IsXasm() ? BackFile::SameLoad : BackFile::SameBytes);
+    }
   }
+}
+
+TEST_P(SourceRoundTrip, NamesEveryAddressOfEveryGroup) {
   const Bytes file = LoadFileBuilder().Segment(0x2000, EveryNamedAddress());
   const std::vector<std::vector<std::string>> groups = {
       {},
@@ -184,14 +237,13 @@ TEST(XaRoundTrip, NamesEveryAddressOfEveryGroup) {
     SCOPED_TRACE(testing::PrintToString(switches));
     TempDir dir;
     dir.Write("in.xex", file);
-    const XaRoundTrip trip = AssembleListing(dir, "in.xex", switches);
-    ExpectRoundTrip(file, trip, BackFile::SameBytes);
+    ExpectRoundTrip(file, AssembleListing(assembler(), dir, "in.xex", switches), BackFile::SameBytes);
   }
 }
 
 Bytes WholeAddressSpace() {
-  // LDA $1234 over and over: xa keeps the whole source in a buffer of about
-  // 200,000 bytes, which 65,536 one-byte instructions would overrun.
+  // LDA $1234 over and over: xa runs out of memory after about 32,000
+  // statements, which 65,536 one-byte instructions would pass.
   Bytes bytes;
   while (bytes.size() < 0x10000) bytes.insert(bytes.end(), {0xAD, 0x34, 0x12});
   bytes.resize(0x10000);
@@ -228,47 +280,97 @@ const RoundTripCase loadEquivalent[] = {
          .Segment(0x02C4, Join({Page(0x02C4, 0x1C), WordBytes(0x2000), WordBytes(0x2000)}))
          .Segment(0x02C4, Join({Page(0x02C4, 0x1C), WordBytes(0x2010), WordBytes(0x2020), {0x00}}))},
     {"the whole address space $0000-$FFFF", WholeAddressSpace()},
+    {"both vectors among other bytes",
+     LoadFileBuilder()
+         .Filled(0x3000, 2, 0x60)
+         .Segment(0x02D0, Join({Bytes(0x10, 0xEA), WordBytes(0x3000), WordBytes(0x3000), Bytes(4, 0xEA)}))},
+    {"the init vector with bytes after it, then a segment that adjoins them",
+     LoadFileBuilder().Segment(0x02E2, {0x00, 0x30, 0xEA, 0xEA}).Filled(0x02E6, 1, 0x60).Filled(0x3000, 1, 0x60)},
+    {"one byte of the run vector at the end of a segment, then the other",
+     LoadFileBuilder().Filled(0x02D0, 0x11, 0xEA).Segment(0x02E1, {0x30}).Filled(0x3000, 1, 0x60)},
 };
 
-TEST(XaRoundTrip, SplitSegmentsLoadTheSame) {
-  if (auto missing = MissingTool("xa")) {
-    if (UnderCi()) FAIL() << *missing;
-    GTEST_SKIP() << *missing;
-  }
+TEST_P(SourceRoundTrip, SplitSegmentsLoadTheSame) {
   for (const RoundTripCase& c : loadEquivalent) {
     for (const std::vector<std::string>& switches : {std::vector<std::string>{}, std::vector<std::string>{"-trace"}}) {
       SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", traced"));
       TempDir dir;
       dir.Write("in.xex", c.file);
-      ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", switches), BackFile::SameLoad);
+      ExpectRoundTrip(c.file, AssembleListing(assembler(), dir, "in.xex", switches), BackFile::SameLoad);
     }
   }
 }
 
-// One byte of a vector is listed as the whole vector word, so the copy loads
-// the other byte too (from the image, where nothing else stored it).
-const RoundTripCase partialVectors[] = {
-    {"the high byte of RUNAD alone", LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02E1, {0x20})},
-    {"the low byte of INITAD alone", LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02E2, {0x00})},
-    {"a segment that ends in the low byte of RUNAD",
-     LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02C0, Page(0x02C0, 0x21))},
-    {"a segment that begins in the high byte of INITAD",
-     LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02E3, Page(0x02E3, 0x1D))},
+// One byte of a vector is listed as that byte alone, so the copy loads only
+// it: as it stands when it is a segment of its own, split off like a whole
+// vector when other bytes share its segment.
+struct PartialVectorCase {
+  const char* title;
+  Bytes file;
+  BackFile expected;
 };
 
-TEST(XaRoundTrip, PartialVectorsLoadOnlyTheirByte) {
-  if (auto missing = MissingTool("xa")) {
-    if (UnderCi()) FAIL() << *missing;
-    GTEST_SKIP() << *missing;
-  }
-  for (const RoundTripCase& c : partialVectors) {
+const PartialVectorCase partialVectors[] = {
+    {"the high byte of RUNAD alone", LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02E1, {0x20}),
+     BackFile::SameBytes},
+    {"the low byte of INITAD alone", LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02E2, {0x00}),
+     BackFile::SameBytes},
+    {"a segment that ends in the low byte of RUNAD",
+     LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02C0, Page(0x02C0, 0x21)), BackFile::SameLoad},
+    {"a segment that begins in the high byte of INITAD",
+     LoadFileBuilder().Segment(0x2000, helloCode).Segment(0x02E3, Page(0x02E3, 0x1D)), BackFile::SameLoad},
+};
+
+TEST_P(SourceRoundTrip, PartialVectorsLoadOnlyTheirByte) {
+  for (const PartialVectorCase& c : partialVectors) {
     for (const std::vector<std::string>& switches : {std::vector<std::string>{}, std::vector<std::string>{"-trace"}}) {
       SCOPED_TRACE(std::string(c.title) + (switches.empty() ? "" : ", traced"));
       TempDir dir;
       dir.Write("in.xex", c.file);
-      ExpectRoundTrip(c.file, AssembleListing(dir, "in.xex", switches), BackFile::SameLoad);
+      ExpectRoundTrip(c.file, AssembleListing(assembler(), dir, "in.xex", switches), c.expected);
     }
   }
 }
+
+// 12,000 calls, each of a routine of its own: a label each.
+Bytes ManyLabels() {
+  constexpr int calls = 12000;
+  constexpr uint16_t first = 0x1000;
+  constexpr uint16_t routines = first + 3 * calls + 1;  // after the calls and an RTS
+  Bytes code;
+  for (int call = 0; call < calls; ++call) {
+    const auto routine = static_cast<uint16_t>(routines + call);
+    code.insert(code.end(), {0x20, static_cast<uint8_t>(routine), static_cast<uint8_t>(routine >> 8)});
+  }
+  code.insert(code.end(), calls + 1, 0x60);
+  return LoadFileBuilder().Segment(first, code).Run(first);
+}
+
+struct LargeSourceCase {
+  const char* title;
+  Bytes file;
+  std::vector<std::string> switches;
+};
+
+// What xa runs out of memory on, and XASM takes: the way out the manual gives.
+const LargeSourceCase tooLargeForXa[] = {
+    {"63 KiB of one-byte instructions", LoadFileBuilder().Filled(0x0400, 0xFC00, 0xEA), {}},
+    {"12,000 labels", ManyLabels(), {"-trace"}},
+};
+
+using LargeSource = AssemblerTest;
+
+TEST_P(LargeSource, AssemblesBack) {
+  for (const LargeSourceCase& c : tooLargeForXa) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    dir.Write("in.xex", c.file);
+    ExpectRoundTrip(c.file, AssembleListing(assembler(), dir, "in.xex", c.switches), BackFile::SameBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Xasm, LargeSource, ::testing::Values(xasm), AssemblerName);
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, SourceRoundTrip, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 }  // namespace
