@@ -10,6 +10,13 @@
 
 namespace {
 
+// Branches forward past $FFFF (from $FFF0 and $FFFE) and back below $0000
+// (from $0004), each next to one that stays inside.
+const Bytes wrappingBranches = LoadFileBuilder()
+                                   .Segment(0xFFF0, {0xD0, 0x7F, 0xEA})
+                                   .Segment(0xFFFC, {0xF0, 0x01, 0xD0, 0x00})
+                                   .Segment(0x0004, {0xD0, 0x80, 0xF0, 0xF8});
+
 const ListingCase cases[] = {
     {"init routine right after INITAD is loaded before the init call",
      LoadFileBuilder().Segment(0x02E2, {0x00, 0x30, 0xEA, 0xEA}), {"-xa", "-dall"},
@@ -67,6 +74,56 @@ const ListingCase cases[] = {
      "\t\tBNE\t$0000\t;0002  D0 FC       \n"
      "\n"
      ";Ok!\n"},
+    {"a branch whose target wraps around $FFFF: XASM refuses it, so its bytes stand as data", wrappingBranches,
+     {"-xasm", "-dall"},
+     ";[0002] Block:  FFF0-FFF2 (0003)\n"
+     "\t\tORG\t$FFF0\n"
+     "\t\tDTA\t$D0,$7F\t;FFF0  D0 7F       \n"
+     "\t\tNOP\t\t;FFF2  EA          \n"
+     "\n"
+     ";[0009] Block:  FFFC-FFFF (0004)\n"
+     "\t\tORG\t$FFFC\n"
+     "\t\tBEQ\t$FFFF\t;FFFC  F0 01       \n"
+     "\t\tDTA\t$D0,$00\t;FFFE  D0 00       \n"
+     "\n"
+     ";[0011] Block:  0004-0007 (0004)\n"
+     "\t\tORG\t$0004\n"
+     "\t\tDTA\t$D0,$80\t;0004  D0 80       \n"
+     "\t\tBEQ\t$0000\t;0006  F0 F8       \n"
+     "\n"
+     ";Ok!\n"},
+    {"the same in XA, which takes the branch", wrappingBranches, {"-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  FFF0-FFF2 (0003)\n"
+     "\t\t*=\t$FFEC\n\t\t.WORD\t$FFF0\n\t\t.WORD\t$FFF2\n"
+     "\t\tBNE\t$0071\t;FFF0  D0 7F       \n"
+     "\t\tNOP\t\t;FFF2  EA          \n"
+     "\n"
+     ";[0009] Block:  FFFC-FFFF (0004)\n"
+     "\t\t*=\t$FFF8\n\t\t.WORD\t$FFFC\n\t\t.WORD\t$FFFF\n"
+     "\t\tBEQ\t$FFFF\t;FFFC  F0 01       \n"
+     "\t\tBNE\t$0000\t;FFFE  D0 00       \n"
+     "\n"
+     ";[0011] Block:  0004-0007 (0004)\n"
+     "\t\t*=\t$0000\n\t\t.WORD\t$0004\n\t\t.WORD\t$0007\n"
+     "\t\tBNE\t$FF86\t;0004  D0 80       \n"
+     "\t\tBEQ\t$0000\t;0006  F0 F8       \n"
+     "\n"
+     ";Ok!\n"},
+    {"the same in the plain listing", wrappingBranches, {"-d", "-dall"},
+     "[0002] Block:  FFF0-FFF2 (0003)\n"
+     "FFF0  D0 7F       BNE\t$0071\n"
+     "FFF2  EA          NOP\t\n"
+     "\n"
+     "[0009] Block:  FFFC-FFFF (0004)\n"
+     "FFFC  F0 01       BEQ\t$FFFF\n"
+     "FFFE  D0 00       BNE\t$0000\n"
+     "\n"
+     "[0011] Block:  0004-0007 (0004)\n"
+     "0004  D0 80       BNE\t$FF86\n"
+     "0006  F0 F8       BEQ\t$0000\n"
+     "\n"
+     "Ok!\n"},
 };
 
 TEST(AssemblerSource, RestructuredForTheAssembler) {

@@ -53,6 +53,13 @@ const Bytes loadedTwice = LoadFileBuilder()
                               .Segment(0x2000, {0x4C, 0x00, 0x20})
                               .Run(0x2000);
 
+// BNE from $FFF0 to $0071, and from $0071 back to $FFF3: the trace follows
+// both, and no label stands for a target across $FFFF.
+const Bytes wrappingBranches = LoadFileBuilder()
+                                   .Segment(0xFFF0, {0xD0, 0x7F, 0x60, 0x60})
+                                   .Segment(0x0071, {0xD0, 0x80, 0x60})
+                                   .Run(0xFFF0);
+
 const Bytes hardwareStore = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD01A, {0x94, 0x00}).Run(0x2000);
 
 const ListingCase traceCases[] = {
@@ -285,6 +292,65 @@ const ListingCase traceCases[] = {
      ";[0016] ;Run  :  2000\n"
      "\t\tRUN\t$2000\n"
      ";Ok!\n"},
+    {"branches across $FFFF", wrappingBranches, {"-trace"},
+     "[0002] Block:  FFF0-FFF3 (0004)\n"
+     "FFF0  D0 7F       BNE\t$0071\n"
+     "FFF2  60          RTS\t\n"
+     "\n"
+     "FFF3  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[000A] Block:  0071-0073 (0003)\n"
+     "0071  D0 80       BNE\t$FFF3\n"
+     "0073  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0011] Run  :  FFF0\n"
+     "Ok!\n"},
+    {"the same in XASM, which refuses such a branch: its bytes as data", wrappingBranches,
+     {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  FFF0-FFF3 (0004)\n"
+     "\t\tORG\t$FFF0\n"
+     "\t\tDTA\t$D0,$7F\t;FFF0  D0 7F       \n"
+     "\t\tRTS\t\t;FFF2  60          \n"
+     "\n"
+     "\t\tRTS\t\t;FFF3  60          \n"
+     "\n"
+     "\n"
+     ";[000A] Block:  0071-0073 (0003)\n"
+     "\t\tORG\t$0071\n"
+     "\t\tDTA\t$D0,$80\t;0071  D0 80       \n"
+     "\t\tRTS\t\t;0073  60          \n"
+     "\n"
+     "\n"
+     ";[0011] ;Run  :  FFF0\n"
+     "\t\tRUN\t$FFF0\n"
+     ";Ok!\n"},
+    {"the same in XA, which takes it", wrappingBranches, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  FFF0-FFF3 (0004)\n"
+     "\t\t*=\t$FFEC\n"
+     "\t\t.WORD\t$FFF0\n"
+     "\t\t.WORD\t$FFF3\n"
+     "\t\tBNE\t$0071\t;FFF0  D0 7F       \n"
+     "\t\tRTS\t\t;FFF2  60          \n"
+     "\n"
+     "\t\tRTS\t\t;FFF3  60          \n"
+     "\n"
+     "\n"
+     ";[000A] Block:  0071-0073 (0003)\n"
+     "\t\t*=\t$006D\n"
+     "\t\t.WORD\t$0071\n"
+     "\t\t.WORD\t$0073\n"
+     "\t\tBNE\t$FFF3\t;0071  D0 80       \n"
+     "\t\tRTS\t\t;0073  60          \n"
+     "\n"
+     "\n"
+     ";[0011] ;Run  :  FFF0\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\t$FFF0\n"
+     ";Ok!\n"},
     {"hardware registers as data in the plain listing", hardwareStore, {"-trace"},
      "[0002] Block:  2000-2000 (0001)\n"
      "2000  60          RTS\t\n"
@@ -335,7 +401,8 @@ Bytes DataBytes(const Bytes& file) {
 }
 
 TEST(TraceListing, ListsEveryByteOnce) {
-  for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, hardwareStore}) {
+  for (const Bytes& file :
+       {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, wrappingBranches, hardwareStore}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
 }
