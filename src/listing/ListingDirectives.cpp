@@ -1,5 +1,7 @@
 #include "listing/ListingDirectives.h"
 
+#include <string>
+
 #include "settings/RunSettings.h"
 #include "file/Console.h"
 #include "listing/Disassembler.h"
@@ -38,6 +40,20 @@ void NoteListedUpTo(uint16_t last) { runSettings.xasmBlock.next = static_cast<ui
 // after them whatever its address. A header waiting for a block is lost there:
 // these blocks take no prefix.
 void EndXasmBlock() { runSettings.xasmBlock = {}; }
+
+// A long listing goes to the console a piece at a time, so that it never
+// stands whole in memory: list(text, from) appends the lines from `from` on
+// and returns where the next piece begins.
+constexpr std::size_t listingPiece = 1 << 16;
+
+template <typename List>
+void PrintInPieces(uint16_t first, uint16_t last, const List& list) {
+  std::string text;
+  for (uint32_t at = first; at <= last; text.clear()) {
+    at = list(text, static_cast<uint16_t>(at));
+    console::Out(text);
+  }
+}
 
 }  // namespace
 
@@ -90,7 +106,9 @@ void PrintInitVector(uint16_t address) {
 
 void PrintPartialVector(uint16_t address) {
   PrintOrigin(address, address);
-  DisassembleAsData(runSettings.syntax, runSettings.image + address, address, address);
+  std::string text;
+  DisassembleAsData(text, runSettings.syntax, runSettings.image + address, address, address);
+  console::Out(text);
   NoteListedUpTo(address);
 }
 
@@ -102,13 +120,21 @@ void DisassembleBlock(uint16_t first, uint16_t last) {
   if (runSettings.plan != nullptr && runSettings.plan->Covers(segment, first, last)) {
     // Traced, the hardware bytes are data lines like any other data.
     if (!onlyVectors)
-      ListTraced(runSettings.syntax, runSettings.allowedSymbols, *runSettings.plan, segment, bytes, first, last);
+      PrintInPieces(first, last, [&](std::string& text, uint16_t from) {
+        return ListTraced(text, runSettings.syntax, runSettings.allowedSymbols, *runSettings.plan, segment,
+                          runSettings.image + from, from, last, listingPiece);
+      });
   } else if (onlyHardware) {
     // Reading registers as code means nothing, but assembler source must still
     // carry the bytes, or the segment's header words stand without data.
-    DisassembleAsData(runSettings.syntax, bytes, first, last);
+    std::string text;
+    DisassembleAsData(text, runSettings.syntax, bytes, first, last);
+    console::Out(text);
   } else if (!onlyVectors) {
-    Disassemble(runSettings.syntax, runSettings.allowedSymbols, bytes, first, last);
+    PrintInPieces(first, last, [&](std::string& text, uint16_t from) {
+      return Disassemble(text, runSettings.syntax, runSettings.allowedSymbols, runSettings.image + from, from, last,
+                         listingPiece);
+    });
   }
   if (!onlyVectors) NoteListedUpTo(last);
   console::Out("\n");
