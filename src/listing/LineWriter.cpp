@@ -10,8 +10,9 @@ namespace {
 // and XA source of code take about 14 characters a byte.
 constexpr std::size_t expectedSizePerByte = 16;
 
-// The string is grown this much ahead of the lines: growing it fills the new
-// room with zeros, so a step past what the lines take is work thrown away.
+// The string is grown a step ahead of the lines, within the room reserved:
+// growing fills the new room with zeros, which is work thrown away past the
+// last line, and each step costs a call.
 constexpr std::size_t roomStep = 16 * lineRoom;
 
 }  // namespace

@@ -48,7 +48,8 @@ std::string_view DataDirective(SyntaxMode syntax);
 const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
                           uint32_t symbolMask);
 
-// ", " between the items of a data line (XASM takes no blank: ",").
+// ", " between the items of a data line (XASM takes no blank: ","), a
+// character at a time: a copy of a short text costs a call.
 inline char* PutSeparator(char* at, SyntaxMode syntax) {
   at = linetext::Put(at, ',');
   return syntax == SyntaxMode::Xasm ? at : linetext::Put(at, ' ');
@@ -98,7 +99,6 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  SyntaxMode Syntax() const { return syntax; }
   bool Full() const { return used >= sizeLimit; }
 
   // An instruction line: the mnemonic, a tab and what putOperand(char*)
