@@ -66,7 +66,7 @@ std::string_view RemarkText(xex::RemarkCode code) {
 
 // The report, the listing and the files of one source, printed over its
 // reading: segment by segment, with the address image loaded as DOS would.
-class FileRun {
+class FileRun final : public listing::TextSink {
  public:
   FileRun(const Options& options, const char* sourceName, const char* destName)
       : options(options), sourceName(sourceName), destName(destName) {}
@@ -90,6 +90,10 @@ class FileRun {
   void Flush() {
     console::Out(text);
     text.clear();
+  }
+  void Take(std::string& taken) override {
+    console::Out(taken);
+    taken.clear();
   }
   void Fail(const char* format, const char* name) {
     Flush();
@@ -375,7 +379,7 @@ int FileRun::Run(const trace::Hints& hints) {
     console::ErrF("Unable to allocate memory for address space.\n");
     return -1;
   }
-  directives = std::make_unique<listing::ListingDirectives>(text, options.syntax, options.SymbolMask(),
+  directives = std::make_unique<listing::ListingDirectives>(text, *this, options.syntax, options.SymbolMask(),
                                                             options.trace ? &tracePlan : nullptr);
   directives->Include();
   directives->FileHeader();
