@@ -13,13 +13,6 @@ bool WayIsSound(const TraceState& state, uint32_t to, bool outsideIsSound) {
   return state.Has(to, explored) && !state.Has(to, unsound);
 }
 
-}  // namespace
-
-bool PlausibleTarget(const TraceState& state, uint16_t target) {
-  if (state.input.executable.test(target)) return true;
-  return target < 0x0700 || (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
-}
-
 bool Sound(const TraceState& state, uint16_t at) {
   if (state.Has(at, keptTrusted)) return true;
   const Instruction instruction = DecodeAt(state.memory, at);
@@ -37,6 +30,13 @@ bool Sound(const TraceState& state, uint16_t at) {
     case Flow::Invalid: break;
   }
   return false;
+}
+
+}  // namespace
+
+bool PlausibleTarget(const TraceState& state, uint16_t target) {
+  if (state.input.executable.test(target)) return true;
+  return target < 0x0700 || (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
 }
 
 // The fresh instructions start out sound. Earlier instructions never depend

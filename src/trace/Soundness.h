@@ -19,12 +19,10 @@ namespace trace {
 // nothing loaded. JMP (vector) reads the same places.
 bool PlausibleTarget(const TraceState& state, uint16_t target);
 
-// Whether the instruction at at is sound by what is known of those it leads
-// to; one kept on a trusted way always is.
-bool Sound(const TraceState& state, uint16_t at);
-
-// Judges the fresh instructions: those found unsound are marked so, and so,
-// in turn, is each instruction that depended on them and is no longer sound.
+// Judges the fresh instructions by what is known of those they lead to (one
+// kept on a trusted way always is sound): those found unsound are marked so,
+// and so, in turn, is each instruction that depended on them and is no
+// longer sound.
 void Judge(TraceState& state);
 
 // Judges every explored instruction anew, now that the trusted ways are kept
