@@ -26,7 +26,7 @@ INIT_VECTOR = struct.pack("<HHH", 0x02E2, 0x02E3, 0x2000)
 
 
 def walked_block_limit():
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "loadfile", "BlockList.h")
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "repair", "BlockGroup.h")
     with open(header) as text:
         return int(re.search(r"walkedBlockLimit = (\d+);", text.read()).group(1))
 
@@ -37,9 +37,11 @@ def segment(first, data):
 
 def garbage_like(first, offset, total):
     # A one-byte segment $XYXY whose first word lies less than $500 bytes
-    # (counted in 16 bits) before the end reads as fill left by a disk tool.
-    rest = (total - offset) & 0xFFFF
-    return (first >> 8) == (first & 0xFF) and first != 0 and rest <= 0x4FF
+    # before the end reads as fill left by a disk tool. Earlier builds counted
+    # the bytes in 16 bits: those are avoided too, so that an old and a new
+    # build read the same files.
+    rest = total - offset
+    return (first >> 8) == (first & 0xFF) and first != 0 and (rest <= 0x4FF or rest & 0xFFFF <= 0x4FF)
 
 
 def plain(size):

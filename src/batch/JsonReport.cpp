@@ -1,12 +1,12 @@
 #include "batch/JsonReport.h"
 
 #include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
+#include "text/Hex.h"
 #include "xex/LoadModel.h"
 
 namespace batch {
@@ -95,11 +95,7 @@ Json Warnings(const FileCheck& check) {
   return warnings;
 }
 
-std::string Crc32Text(uint32_t crc) {
-  std::array<char, 9> text;
-  std::snprintf(text.data(), text.size(), "%08x", crc);
-  return text.data();
-}
+std::string Crc32Text(uint32_t crc) { return text::Hex(crc, 8, text::HexCase::Lower); }
 
 }  // namespace
 

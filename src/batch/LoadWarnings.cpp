@@ -1,7 +1,8 @@
 #include "batch/LoadWarnings.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "text/Hex.h"
 
 namespace batch {
 namespace {
@@ -13,15 +14,11 @@ bool Meets(const xex::Segment& segment, uint16_t first, uint16_t last) {
 }
 
 std::string SegmentSubject(const xex::Segment& segment) {
-  std::array<char, 32> text;
-  std::snprintf(text.data(), text.size(), "Segment %04X-%04X", segment.first, segment.last);
-  return text.data();
+  return "Segment " + text::Hex(segment.first, 4) + "-" + text::Hex(segment.last, 4);
 }
 
 std::string AddressSubject(const char* vector, uint16_t address) {
-  std::array<char, 32> text;
-  std::snprintf(text.data(), text.size(), "%s address %04X", vector, address);
-  return text.data();
+  return std::string(vector) + " address " + text::Hex(address, 4);
 }
 
 void SegmentWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::vector<Warning>& warnings) {

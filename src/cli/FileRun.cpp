@@ -11,6 +11,7 @@
 
 #include "batch/ReportLines.h"
 #include "cli/CommentName.h"
+#include "cli/FileSource.h"
 #include "cli/LoadRuns.h"
 #include "cli/TracePrepass.h"
 #include "cli/Version.h"
@@ -29,22 +30,15 @@ namespace {
 using repair::PieceKind;
 using xex::RangeLength;
 
-// The source whole, with the word at its start read first: a file that is no
-// load file is told so without reading more of it. Returns false when the
-// read failed; the bytes that could be read are kept.
-bool ReadSource(CFile& source, std::vector<uint8_t>& bytes) {
-  const auto length = static_cast<std::size_t>(source.GetLength());
-  bytes.resize(std::min<std::size_t>(length, 2));
+// The source whole, for the work that looks at all of it at once; what could
+// not be read is left out.
+std::vector<uint8_t> ReadSource(CFile& source) {
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(source.GetLength()));
   int got = 0;
+  source.Seek(0, SEEK_SET);
   if (!bytes.empty() && (!source.Read(bytes.data(), static_cast<int>(bytes.size()), &got) || got < 0)) got = 0;
   bytes.resize(static_cast<std::size_t>(got));
-  if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFF || length == 2) return true;
-  bytes.resize(length);
-  int rest = 0;
-  const int wanted = static_cast<int>(length - 2);
-  if (!source.Read(bytes.data() + 2, wanted, &rest) || rest < 0) rest = 0;
-  bytes.resize(2 + static_cast<std::size_t>(rest));
-  return true;
+  return bytes;
 }
 
 std::string_view MergeReport(repair::MergeRule rule) {
@@ -72,7 +66,7 @@ std::string_view RemarkText(xex::RemarkCode code) {
 
 // The report, the listing and the files of one source, printed over its
 // reading: segment by segment, with the address image loaded as DOS would.
-class FileRun {
+class FileRun final : public listing::TextSink {
  public:
   FileRun(const Options& options, const char* sourceName, const char* destName)
       : options(options), sourceName(sourceName), destName(destName) {}
@@ -97,6 +91,10 @@ class FileRun {
     console::Out(text);
     text.clear();
   }
+  void Take(std::string& taken) override {
+    console::Out(taken);
+    taken.clear();
+  }
   void Fail(const char* format, const char* name) {
     Flush();
     console::ErrF(format, name);
@@ -111,12 +109,13 @@ class FileRun {
     return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
   }
   void PrintVector(uint16_t vector, uint16_t first, uint16_t last, bool run);
-  void PrintRemarks(std::size_t segment, xex::RemarkCode code);
+  void PrintRemarks(xex::RemarkCode code);
   void HandOver(std::size_t segment, bool list);
-  void PrintSegment(std::size_t segment);
-  void PrintFault();
+  void PrintSegment(const xex::Segment& segment, std::size_t index, std::span<const uint8_t> data);
+  void PrintFault(const xex::Fault& fault);
   void WriteBlockFile(uint16_t first, uint16_t last);
-  bool WriteDestination(CFile& dest);
+  void WriteBlocks(std::size_t loaded);
+  bool CheckDestination(CFile& dest);
 
   const Options& options;
   const char* const sourceName;
@@ -124,13 +123,17 @@ class FileRun {
   const bool silent = options.silent;
   const std::string_view prefix = IsSource(options.syntax) ? ";" : "";
   std::string text;  // printed, not yet on standard output
-  std::vector<uint8_t> bytes;
-  xex::LoadScan scan;
-  repair::RepairPlan plan;
+  std::vector<uint8_t> bytes;  // the whole source, where the run needs it
   std::unique_ptr<uint8_t[]> image;  // the 64 KiB Atari address space, as loaded so far
   std::unique_ptr<listing::ListingDirectives> directives;
+  CFile dest;
+  // The segment being printed: its remarks, and the plan of its ranges and of
+  // the blocks of the groups it ends.
+  const std::vector<xex::Remark>* remarks = nullptr;
   std::size_t nextRemark = 0;
+  std::vector<repair::HandOver> handOvers;
   std::size_t nextHandOver = 0;
+  std::vector<repair::Block> blocks;
   uint16_t blockFileNumber = 0;
   FileId sourceId;
   FileId destId;
@@ -194,10 +197,9 @@ void FileRun::PrintVector(uint16_t vector, uint16_t first, uint16_t last, bool r
 }
 
 // The segment's remarks of that kind, next in file order.
-void FileRun::PrintRemarks(std::size_t segment, xex::RemarkCode code) {
-  while (nextRemark < scan.remarks.size() && scan.remarks[nextRemark].segment == segment &&
-         scan.remarks[nextRemark].code == code) {
-    const xex::Remark& remark = scan.remarks[nextRemark++];
+void FileRun::PrintRemarks(xex::RemarkCode code) {
+  while (nextRemark < remarks->size() && (*remarks)[nextRemark].code == code) {
+    const xex::Remark& remark = (*remarks)[nextRemark++];
     if (code == xex::RemarkCode::RepeatedHeader) {
       PrintOffset(remark.offset);
       if (!silent) {
@@ -212,25 +214,30 @@ void FileRun::PrintRemarks(std::size_t segment, xex::RemarkCode code) {
 
 // The next range of the plan: its block file, how it merged, its listing.
 void FileRun::HandOver(std::size_t segment, bool list) {
-  const repair::HandOver& range = plan.handOvers[nextHandOver++];
+  const repair::HandOver& range = handOvers[nextHandOver++];
   if (options.split) WriteBlockFile(range.first, range.last);
   if (range.rule != repair::MergeRule::None && !silent) Prefixed(MergeReport(range.rule));
   if (list && options.disassemble) directives->Block(segment, range.first, range.last, image.get());
 }
 
-void FileRun::PrintSegment(std::size_t index) {
-  const xex::Segment& segment = scan.segments[index];
-  PrintRemarks(index, xex::RemarkCode::RepeatedHeader);
+// Writes the blocks of the groups that end once `loaded` segments are loaded.
+void FileRun::WriteBlocks(std::size_t loaded) {
+  if (destName != nullptr) repair::WriteBlocksAt(dest, blocks, loaded, image.get());
+}
+
+void FileRun::PrintSegment(const xex::Segment& segment, std::size_t index, std::span<const uint8_t> data) {
+  PrintRemarks(xex::RemarkCode::RepeatedHeader);
   PrintOffset(segment.offset);
+  WriteBlocks(index);
   // $0000-$0000 loads nothing: its byte is in the image only while the segment
   // is listed, so that a block holding $0000 keeps the byte loaded there.
   const uint8_t zeroPageByte = image[0];
-  std::memcpy(image.get() + segment.first, bytes.data() + segment.dataOffset, segment.Length());
+  std::memcpy(image.get() + segment.first, data.data(), segment.Length());
 
   const bool run = segment.TouchesRunVector();
   if (run) {
-    PrintRemarks(index, xex::RemarkCode::PartialRunAddress);
-    PrintRemarks(index, xex::RemarkCode::SecondRunAddress);
+    PrintRemarks(xex::RemarkCode::PartialRunAddress);
+    PrintRemarks(xex::RemarkCode::SecondRunAddress);
     if (!silent) {
       Prefixed({});
       Put("Run  :  %04X\n", ImageWord(xex::runVector));
@@ -249,7 +256,7 @@ void FileRun::PrintSegment(std::size_t index) {
   for (uint8_t number = 0; number < cut.count; ++number) {
     const repair::Piece& piece = cut.pieces[number];
     if (piece.kind != PieceKind::Plain && (number == 0 || cut.pieces[number - 1].kind == PieceKind::Plain)) {
-      PrintRemarks(index, xex::RemarkCode::PartialInitAddress);
+      PrintRemarks(xex::RemarkCode::PartialInitAddress);
       if (!silent) {
         Prefixed({});
         Put("Init :  %04X\n", ImageWord(xex::initVector));
@@ -277,12 +284,12 @@ void FileRun::PrintSegment(std::size_t index) {
     if (options.disassemble && IsSource(options.syntax)) directives->Block(index, 0, 0, image.get());
     image[0] = zeroPageByte;
   }
+  WriteBlocks(index + 1);
   Flush();
 }
 
-void FileRun::PrintFault() {
-  PrintRemarks(scan.segments.size(), xex::RemarkCode::RepeatedHeader);
-  const xex::Fault& fault = scan.fault;
+void FileRun::PrintFault(const xex::Fault& fault) {
+  PrintRemarks(xex::RemarkCode::RepeatedHeader);
   if (fault.code == xex::FaultCode::None) return;
   PrintOffset(fault.offset);
   if (fault.code == xex::FaultCode::InvalidRange) {
@@ -308,7 +315,7 @@ void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
   if (SameFile(existing, destId)) return Fail("Refusing to overwrite the destination file %s\n", name.data());
   CFile file;
   if (file.OpenWrite(name.data())) {
-    repair::WriteOneBlockFile(file, first, last, image.get() + first);
+    repair::WriteOneBlockFile(file, first, last, image.get());
     file.Close();
     if (!file.WriteFailed()) return;
   }
@@ -323,9 +330,16 @@ int FileRun::Run(const trace::Hints& hints) {
     return -1;
   }
   sourceId = source.Identity();
-  ReadSource(source, bytes);
-  source.Close();
-  const bool loadFile = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF;
+  const auto size = static_cast<uint32_t>(source.GetLength());
+  // The trace, -lint and the check of the repaired file look at the whole
+  // file; the report alone reads it a window at a time.
+  FileSource window(source);
+  const bool whole = options.trace || options.lint || destName != nullptr;
+  if (whole) bytes = ReadSource(source);
+  xex::MemorySource inMemory(bytes);
+  xex::ByteSource& file = whole ? static_cast<xex::ByteSource&>(inMemory) : window;
+  const std::span<const uint8_t> start = file.At(0, 2);
+  const bool loadFile = start.size() == 2 && start[0] == 0xFF && start[1] == 0xFF;
 
   trace::ListingPlan tracePlan;
   if (options.trace && loadFile) {
@@ -341,7 +355,6 @@ int FileRun::Run(const trace::Hints& hints) {
 
   // From here on, a run that ends early first ends the name line that -silent
   // leaves open, so that the next file's line starts on a line of its own.
-  CFile dest;
   if (destName != nullptr) {
     if (SameFile(IdentifyPath(destName), sourceId)) {
       Flush();
@@ -356,48 +369,59 @@ int FileRun::Run(const trace::Hints& hints) {
       return -1;
     }
     destId = dest.Identity();
+    dest.WriteWord(xex::headerWord);
   }
 
-  scan = xex::ScanLoadFile(bytes);
-  plan = repair::PlanRepair(scan, options.gapLength);
   image.reset(new (std::nothrow) uint8_t[xex::addressSpaceSize]());
-  if (!image || plan.outOfMemory) {
+  if (!image) {
     Flush();
     console::EndOutLine();
-    console::ErrF(image ? "Unable to alloc memory--aborted\n" : "Unable to allocate memory for address space.\n");
+    console::ErrF("Unable to allocate memory for address space.\n");
     return -1;
   }
-  directives = std::make_unique<listing::ListingDirectives>(text, options.syntax, options.SymbolMask(),
+  directives = std::make_unique<listing::ListingDirectives>(text, *this, options.syntax, options.SymbolMask(),
                                                             options.trace ? &tracePlan : nullptr);
   directives->Include();
   directives->FileHeader();
-  for (std::size_t index = 0; index < scan.segments.size(); ++index) PrintSegment(index);
-  PrintFault();
+  xex::LoadReader reader(file, size);
+  repair::RepairPlanner planner(options.gapLength);
+  remarks = &reader.Remarks();
+  bool more = true;
+  while (more) {
+    more = reader.Next();
+    nextRemark = 0;
+    nextHandOver = 0;
+    handOvers.clear();
+    blocks.clear();
+    if (more) {
+      const std::size_t index = reader.SegmentsRead() - 1;
+      planner.Add(reader.Current(), index, handOvers, blocks);
+      PrintSegment(reader.Current(), index, reader.Data());
+    }
+  }
+  PrintFault(reader.LastFault());
   // No verdict follows a fault, nor a file of just the header.
-  const bool sound = scan.Sound();
+  const bool sound = reader.LastFault().code == xex::FaultCode::None && reader.SegmentsRead() > 0;
   Flush();
   if (!sound) console::EndOutLine();
 
   // The run vector goes last, once, with the value the image holds at the end.
-  if (nextHandOver < plan.handOvers.size()) HandOver(scan.segments.size(), false);
-  if (destName != nullptr && !WriteDestination(dest)) outputFailed = true;
+  planner.Finish(reader.SegmentsRead(), handOvers, blocks);
+  if (nextHandOver < handOvers.size()) HandOver(reader.SegmentsRead(), false);
+  WriteBlocks(reader.SegmentsRead());
+  if (destName != nullptr && !CheckDestination(dest)) outputFailed = true;
   image.reset();
 
   if (sound) Prefixed("Ok!\n");
-  if (options.lint) batch::AppendLintLines(text, scan, bytes, prefix);
+  if (options.lint) batch::AppendLintLines(text, xex::ScanLoadFile(bytes), bytes, prefix);
   Flush();
   return outputFailed ? -1 : 0;
 }
 
-// Writes the repaired file, closes it and reads it back: it must load as the
-// source does.
-bool FileRun::WriteDestination(CFile& dest) {
-  if (!repair::WriteRepairedFile(dest, bytes, scan, plan)) {
-    Fail("%s", "Unable to alloc memory--aborted\n");
-    return false;
-  }
-  dest.Close();
-  if (dest.WriteFailed()) {
+// Closes the repaired file and reads it back: it must load as the source does.
+bool FileRun::CheckDestination(CFile& written) {
+  written.Close();
+  if (written.WriteFailed()) {
     Fail("Unable to write file %s\n", destName);
     return false;
   }

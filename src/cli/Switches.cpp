@@ -1,13 +1,14 @@
 #include "cli/Switches.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "file/Console.h"
 #include "file/FileId.h"
 #include "cli/Options.h"
+#include "text/Hex.h"
 
 namespace {
 
@@ -109,32 +110,12 @@ constexpr int usageColumn = 21;
 
 bool IsSwitchCharacter(char c) { return c == '-' || c == '/'; }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The scanf "%X" conversion, kept to 32 bits without overflow: white space, a
-// sign, an optional 0x, then hexadecimal digits up to the first other character.
-// Returns 0 when no digit could be converted.
+// The scanf "%X" conversion, kept to 32 bits without overflow. Returns 0 when
+// no digit could be converted.
 int ConvertHex(const char* text, int& value) {
-  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  bool converted = false;
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    converted = true;  // the 0 counts even when no digit follows the x
-    text += HexDigitValue(text[2]) >= 0 ? 2 : 1;
-  }
-  uint32_t magnitude = 0;
-  for (; HexDigitValue(*text) >= 0; ++text) {
-    magnitude = magnitude << 4 | static_cast<uint32_t>(HexDigitValue(*text));
-    converted = true;
-  }
+  const std::optional<uint32_t> converted = text::ScanHex(text);
   if (!converted) return 0;
-  value = static_cast<int>(negative ? 0u - magnitude : magnitude);
+  value = static_cast<int>(*converted);
   return 1;
 }
 

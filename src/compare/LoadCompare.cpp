@@ -1,7 +1,8 @@
 #include "compare/LoadCompare.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "text/Hex.h"
 
 namespace compare {
 
@@ -11,17 +12,9 @@ using xex::EventKind;
 using xex::Load;
 using xex::LoadEvent;
 
-std::string Word(uint32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(value));
-  return text;
-}
+std::string Word(uint32_t value) { return std::string("$").append(text::Hex(value, 4)); }
 
-std::string Byte(uint8_t value) {
-  char text[4];
-  std::snprintf(text, sizeof text, "$%02X", value);
-  return text;
-}
+std::string Byte(uint8_t value) { return std::string("$").append(text::Hex(value, 2)); }
 
 std::string Range(uint32_t first, uint32_t last) { return first == last ? Word(first) : Word(first) + "-" + Word(last); }
 

@@ -5,39 +5,17 @@
 #include <cstring>
 #include <string_view>
 
-#include "file/Console.h"
-#include "listing/AtariSymbols.h"
 #include "listing/LineText.h"
+#include "listing/LineWriter.h"
 
 namespace {
 
-using linetext::Flush;
-using linetext::hexPairs;
-using linetext::LineBlock;
 using linetext::Put;
 using linetext::PutHex2;
 using linetext::PutHex4;
 
-// Address, two blanks and four byte columns of three characters: one for each
-// byte an instruction can have, and a fourth that stays blank.
-constexpr std::size_t byteColumns = 3;
-constexpr std::string_view blankColumn = "   ";
-
-// The longest line: two tabs, a four-letter mnemonic, a tab, the operand's whole
-// room (it is formatted in place), the comment with its field, and the empty
-// line after RTS.
-constexpr std::size_t lineSize = 80;
-constexpr std::size_t fieldSize = 4 + 2 + blankColumn.size() * (byteColumns + 1);
-static_assert(lineSize >= 2 + 4 + 1 + operandTextSize + 2 + fieldSize + 2);
-
-// Every 6502 mnemonic has three letters (the opcode table's tests hold it to
-// that), so its length need not be measured.
-constexpr std::size_t mnemonicLength = 3;
-
 // Undocumented SKW: the assemblers know no such mnemonic, so source keeps its bytes.
 constexpr uint8_t opcodeSkw = 0x7C;
-
-std::string_view DataDirective(SyntaxMode syntax) { return syntax == SyntaxMode::Xasm ? "DTA" : ".BYT"; }
 
 // The assemblers would pick zero page addressing for an absolute operand below
 // $0100, which changes the code's length; these prefixes force absolute.
@@ -48,11 +26,6 @@ std::string_view AbsolutePrefix(SyntaxMode syntax) {
     case SyntaxMode::Plain: break;
   }
   return "";
-}
-
-// Relative and immediate operands are numbers, never addresses worth a name.
-bool TakesName(AddrMode mode, uint32_t operandBytes) {
-  return operandBytes > 0 && mode != AddrMode::Relative && mode != AddrMode::Immediate;
 }
 
 // In source, "BASE+A" would read as BASE plus a label A, so a letter offset
@@ -83,61 +56,6 @@ char* PutAbsolute(char* at, SyntaxMode syntax, const char* name, uint8_t byte1, 
   return Put(at, index);
 }
 
-// The bytes of one line. Those past the shown ones are zero, so all can be read
-// without looking at the count.
-using LineBytes = std::array<uint8_t, byteColumns>;
-
-char* PutField(char* at, uint16_t address, const LineBytes& lineBytes, uint32_t shown) {
-  static constexpr std::array<char, 2> blankPair = {' ', ' '};
-  at = PutHex4(at, address);
-  at = Put(at, "  ");
-  for (std::size_t column = 0; column < byteColumns; ++column) {
-    // Picked without a jump: the count of shown bytes changes from line to line.
-    const bool showsByte = column < shown;
-    at = std::copy_n(showsByte ? hexPairs[lineBytes[column]].data() : blankPair.data(), 2, at);
-    at = Put(at, ' ');
-  }
-  return Put(at, blankColumn);
-}
-
-// What a line shows after its mnemonic. Its text is formatted straight into
-// the line, which has room for the longest.
-struct Operand {
-  AddrMode mode = AddrMode::Implied;
-  int count = 0;  // operand bytes, or data bytes for AddrMode::DataBytes
-  const char* name = nullptr;
-};
-
-char* PutOperand(char* at, SyntaxMode syntax, const Operand& operand, uint16_t address,
-                 const LineBytes& lineBytes) {
-  return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), operand.mode,
-                            operand.count, lineBytes[0], lineBytes[1], lineBytes[2], operand.name, address);
-}
-
-// One line in the syntax's form; shown bytes from lineBytes go into the field.
-void PrintLine(LineBlock& block, SyntaxMode syntax, std::string_view mnemonic, const Operand& operand,
-               uint16_t address, const LineBytes& lineBytes, uint32_t shown, bool emptyLineAfter) {
-  if (block.text.size() - block.used < lineSize) Flush(block);
-  char* const start = block.text.data() + block.used;
-  char* at = start;
-  if (IsSource(syntax)) {
-    at = Put(at, "\t\t");
-    at = Put(at, mnemonic);
-    at = Put(at, '\t');
-    at = PutOperand(at, syntax, operand, address, lineBytes);
-    at = Put(at, "\t;");
-    at = PutField(at, address, lineBytes, shown);
-  } else {
-    at = PutField(at, address, lineBytes, shown);
-    at = Put(at, mnemonic);
-    at = Put(at, '\t');
-    at = PutOperand(at, syntax, operand, address, lineBytes);
-  }
-  at = Put(at, '\n');
-  if (emptyLineAfter) at = Put(at, '\n');
-  block.used += static_cast<std::size_t>(at - start);
-}
-
 }  // namespace
 
 int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrMode mode, int count,
@@ -153,15 +71,11 @@ int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrM
       at = Put(at, '$');
       at = PutHex4(at, static_cast<uint16_t>(address + 2 + static_cast<int8_t>(byte1)));
       break;
-    case AddrMode::DataBytes:
-      at = Put(at, '$');
-      at = PutHex2(at, opcode);
-      if (count == 2) {
-        // XASM takes no blank after the comma of a data list.
-        at = Put(at, syntax == SyntaxMode::Xasm ? ",$" : ", $");
-        at = PutHex2(at, byte1);
-      }
+    case AddrMode::DataBytes: {
+      const std::array<uint8_t, 2> bytes = {opcode, byte1};
+      at = listing::PutDataBytes(at, syntax, std::span(bytes).first(count == 2 ? 2 : 1));
       break;
+    }
     case AddrMode::Immediate:
       at = Put(at, "#$");
       at = PutHex2(at, byte1);
@@ -205,13 +119,13 @@ int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrM
   return static_cast<int>(at - out.data());
 }
 
-void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, uint16_t first,
-                 uint16_t last) {
+uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes,
+                     uint16_t first, uint16_t last, std::size_t sizeLimit) {
   // 32 bits, so that a range ending at $FFFF stops instead of wrapping to $0000.
   const uint32_t end = static_cast<uint32_t>(last) + 1;
-  LineBlock lines;
+  listing::LineWriter lines(out, syntax, end - first, sizeLimit);
   uint32_t at = first;
-  while (at < end) {
+  while (at < end && !lines.Full()) {
     const uint8_t* lineStart = bytes + (at - first);
     const uint8_t opcode = lineStart[0];
     const OpcodeInfo& info = OpcodeTable[opcode];
@@ -219,44 +133,43 @@ void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, u
     const bool cut = at + operandBytes >= end;
     // A cut line shows the bytes left in the range; the missing ones are not read.
     const uint32_t shown = cut ? end - at : operandBytes + 1;
+    const std::span<const uint8_t> lineBytes(lineStart, shown);
     const uint8_t byte1 = shown > 1 ? lineStart[1] : 0;
     const uint8_t byte2 = shown > 2 ? lineStart[2] : 0;
     const auto address = static_cast<uint16_t>(at);
+    const auto putOperand = [&](AddrMode mode, int count, const char* name) {
+      return [=](char* text) {
+        return text + FormatOperand(syntax, std::span<char, operandTextSize>(text, operandTextSize), mode, count,
+                                    opcode, byte1, byte2, name, address);
+      };
+    };
 
-    std::string_view mnemonic;
-    Operand operand;
     if (cut || info.mnemonic == nullptr || (IsSource(syntax) && opcode == opcodeSkw)) {
       if (IsSource(syntax)) {
-        mnemonic = DataDirective(syntax);
-        operand = {AddrMode::DataBytes, static_cast<int>(shown), nullptr};
+        lines.Data({}, address, lineBytes, listing::DataDirective(syntax),
+                   putOperand(AddrMode::DataBytes, static_cast<int>(shown), nullptr));
       } else {
-        mnemonic = cut ? "!!!" : "???";
+        lines.Instruction({}, address, lineBytes, cut ? "!!!" : "???", [](char* text) { return text; });
       }
     } else {
-      mnemonic = std::string_view(info.mnemonic, mnemonicLength);
-      operand = {info.mode, static_cast<int>(operandBytes), nullptr};
-      if (TakesName(info.mode, operandBytes)) {
-        const int32_t value = operandBytes == 1 ? byte1 : byte1 | byte2 << 8;
-        operand.name = FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
-      }
+      lines.Instruction({}, address, lineBytes, info.mnemonic,
+                        putOperand(info.mode, static_cast<int>(operandBytes),
+                                   listing::OperandSymbol(info, static_cast<int>(operandBytes), byte1, byte2,
+                                                          symbolMask)));
+      lines.EndInstruction(opcode);
     }
-
-    // RTS and RTI end a routine: an empty line sets the next one apart.
-    const bool routineEnd = opcode == opcodeRts || opcode == opcodeRti;
-    PrintLine(lines, syntax, mnemonic, operand, address, {opcode, byte1, byte2}, shown, routineEnd);
     at += shown;
   }
-  Flush(lines);
+  return at;
 }
 
-void DisassembleAsData(SyntaxMode syntax, const uint8_t* bytes, uint16_t first, uint16_t last) {
+void DisassembleAsData(std::string& out, SyntaxMode syntax, const uint8_t* bytes, uint16_t first, uint16_t last) {
   if (!IsSource(syntax)) return;
   const uint32_t end = static_cast<uint32_t>(last) + 1;
-  LineBlock lines;
+  listing::LineWriter lines(out, syntax, end - first, listing::noSizeLimit);
   for (uint32_t at = first; at < end; ++at) {
-    const auto address = static_cast<uint16_t>(at);
-    PrintLine(lines, syntax, DataDirective(syntax), {AddrMode::DataBytes, 1, nullptr}, address,
-              {bytes[at - first], 0, 0}, 1, false);
+    const std::span<const uint8_t> lineBytes(bytes + (at - first), 1);
+    lines.Data({}, static_cast<uint16_t>(at), lineBytes, listing::DataDirective(syntax),
+               [&](char* text) { return listing::PutDataBytes(text, syntax, lineBytes); });
   }
-  Flush(lines);
 }

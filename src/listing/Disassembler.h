@@ -1,21 +1,27 @@
 #pragma once
-// Turns a range of the address image into 6502 source lines on standard output.
+// Turns a range of the address image into 6502 listing or source lines,
+// appended to the caller's string.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "listing/Syntax.h"
 #include "cpu/OpcodeTable.h"
+#include "listing/LineWriter.h"
 
 // Lines for the bytes of first..last (inclusive); bytes points at the byte of
-// first. Names come from the symbol groups in symbolMask.
-void Disassemble(SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes, uint16_t first,
-                 uint16_t last);
+// first. Names come from the symbol groups in symbolMask. Stops early at the
+// end of the line that brings out to sizeLimit characters; returns the address
+// of the next line, last + 1 when the range is done. The listing of a range
+// in pieces, each piece from that address on, is the listing in one call.
+uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes,
+                     uint16_t first, uint16_t last, std::size_t sizeLimit = listing::noSizeLimit);
 
 // One data line per byte of first..last, in the assembler's data form (".BYT"
 // or "DTA"), for bytes that must be reproduced but not read as code.
-void DisassembleAsData(SyntaxMode syntax, const uint8_t* bytes, uint16_t first, uint16_t last);
+void DisassembleAsData(std::string& out, SyntaxMode syntax, const uint8_t* bytes, uint16_t first, uint16_t last);
 
 // Room for the longest operand text: a name of up to operandNameLimit
 // characters with its prefix, index and parentheses.

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 
-#include "file/Console.h"
 #include "listing/Disassembler.h"
 #include "listing/TracedListing.h"
 #include "xex/AtariFacts.h"
@@ -18,11 +17,9 @@ void Append(std::string& out, const char* format, Values... values) {
   out.append(text.data(), static_cast<std::size_t>(length));
 }
 
-// The disassembler writes to the console: what came before goes first.
-void FlushBefore(std::string& out) {
-  console::Out(out);
-  out.clear();
-}
+// A long listing is handed on a piece at a time, so that it never stands
+// whole in memory.
+constexpr std::size_t listingPiece = 1 << 16;
 
 }  // namespace
 
@@ -82,25 +79,37 @@ void ListingDirectives::InitVector(uint16_t address) {
 
 void ListingDirectives::PartialVector(uint16_t address, const uint8_t* image) {
   Origin(address, address);
-  FlushBefore(out);
-  DisassembleAsData(syntax, image + address, address, address);
+  DisassembleAsData(out, syntax, image + address, address, address);
   xasmBlock.ListedUpTo(address);
+}
+
+// list(from) appends the lines from `from` on, up to a piece, and returns
+// where the next piece begins.
+template <typename List>
+void ListingDirectives::InPieces(uint16_t first, uint16_t last, const List& list) {
+  for (uint32_t at = first; at <= last;) {
+    at = list(static_cast<uint16_t>(at));
+    if (at <= last) sink.Take(out);
+  }
 }
 
 void ListingDirectives::Block(std::size_t segment, uint16_t first, uint16_t last, const uint8_t* image) {
   const bool onlyVectors = first >= xex::runVector && last <= xex::vectorsLast;
   const bool onlyHardware = first >= xex::hardwareFirst && last <= xex::hardwareLast;
-  const uint8_t* bytes = image + first;
-  FlushBefore(out);
   if (plan != nullptr && plan->Covers(segment, first, last)) {
     // Traced, the hardware bytes are data lines like any other data.
-    if (!onlyVectors) ListTraced(syntax, symbolMask, *plan, segment, bytes, first, last);
+    if (!onlyVectors)
+      InPieces(first, last, [&](uint16_t from) {
+        return ListTraced(out, syntax, symbolMask, *plan, segment, image + from, from, last, listingPiece);
+      });
   } else if (onlyHardware) {
     // Reading registers as code means nothing, but assembler source must still
     // carry the bytes, or the segment's header words stand without data.
-    DisassembleAsData(syntax, bytes, first, last);
+    DisassembleAsData(out, syntax, image + first, first, last);
   } else if (!onlyVectors) {
-    Disassemble(syntax, symbolMask, bytes, first, last);
+    InPieces(first, last, [&](uint16_t from) {
+      return Disassemble(out, syntax, symbolMask, image + from, from, last, listingPiece);
+    });
   }
   if (!onlyVectors) xasmBlock.ListedUpTo(last);
   out += '\n';

@@ -14,11 +14,23 @@
 
 namespace listing {
 
+// Where a long listing's text goes a piece at a time: the caller takes what
+// the text holds and leaves it empty.
+class TextSink {
+ public:
+  virtual void Take(std::string& text) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+
 class ListingDirectives {
  public:
-  // The text goes to out. plan, when not null, is the traced listing's.
-  ListingDirectives(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan* plan)
-      : out(out), syntax(syntax), symbolMask(symbolMask), plan(plan) {}
+  // The text goes to out, which sink empties when a listing is long. plan,
+  // when not null, is the traced listing's.
+  ListingDirectives(std::string& out, TextSink& sink, SyntaxMode syntax, uint32_t symbolMask,
+                    const trace::ListingPlan* plan)
+      : out(out), sink(sink), syntax(syntax), symbolMask(symbolMask), plan(plan) {}
 
   void Include();
   void FileHeader();
@@ -40,8 +52,11 @@ class ListingDirectives {
 
  private:
   void XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address);
+  template <typename List>
+  void InPieces(uint16_t first, uint16_t last, const List& list);
 
   std::string& out;
+  TextSink& sink;
   const SyntaxMode syntax;
   const uint32_t symbolMask;
   const trace::ListingPlan* const plan;

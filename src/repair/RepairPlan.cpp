@@ -10,52 +10,6 @@ namespace {
 using xex::initVector;
 using xex::runVector;
 
-// Loads the scan's segments into groups of blocks, in file order.
-class Planner {
- public:
-  Planner(RepairPlan& plan, uint16_t gapLength) : plan(plan), group(gapLength) {}
-
-  void AddRange(uint16_t first, uint16_t last, std::size_t segment) {
-    plan.handOvers.push_back({first, last, segment, group.Add(first, last)});
-  }
-
-  // Writes the group with the image as `loaded` segments leave it.
-  void EndGroup(std::size_t loaded, bool initVectorLast) {
-    ended.clear();
-    group.End(initVectorLast, ended);
-    for (const BlockRange& block : ended) plan.blocks.push_back({block.first, block.last, loaded});
-  }
-
- private:
-  RepairPlan& plan;
-  BlockGroup group;
-  std::vector<BlockRange> ended;
-};
-
-void PlanSegments(const xex::LoadScan& scan, Planner& planner) {
-  const std::vector<xex::Segment>& segments = scan.segments;
-  bool runVectorSeen = false;
-  for (std::size_t index = 0; index < segments.size(); ++index) {
-    const xex::Segment& segment = segments[index];
-    // A store into a hardware register acts at once (PORTB switches banks and
-    // ROM), so such a segment is a group of its own, loaded in file order: what
-    // came before is written with the bytes it had before the store.
-    if (segment.TouchesHardware()) planner.EndGroup(index, false);
-    runVectorSeen = runVectorSeen || segment.TouchesRunVector();
-    const SegmentPieces cut = CutSegment(segment);
-    for (uint8_t piece = 0; piece < cut.count; ++piece) {
-      const Piece& each = cut.pieces[piece];
-      planner.AddRange(each.first, each.last, index);
-      // The loader calls the init routine here: nothing merges across it.
-      if (each.kind == PieceKind::InitVector) planner.EndGroup(index + 1, true);
-    }
-    if (segment.TouchesHardware()) planner.EndGroup(index + 1, false);
-  }
-  // The run vector goes last, once, with the value the image holds at the end.
-  if (runVectorSeen) planner.AddRange(runVector, runVector + 1, segments.size());
-  planner.EndGroup(segments.size(), false);
-}
-
 }  // namespace
 
 SegmentPieces CutSegment(const xex::Segment& segment) {
@@ -87,11 +41,42 @@ SegmentPieces CutSegment(const xex::Segment& segment) {
   return cut;
 }
 
+void RepairPlanner::EndGroup(std::size_t loaded, bool initVectorLast, std::vector<Block>& blocks) {
+  ended.clear();
+  group.End(initVectorLast, ended);
+  for (const BlockRange& block : ended) blocks.push_back({block.first, block.last, loaded});
+}
+
+void RepairPlanner::Add(const xex::Segment& segment, std::size_t index, std::vector<HandOver>& handOvers,
+                        std::vector<Block>& blocks) {
+  // A store into a hardware register acts at once (PORTB switches banks and
+  // ROM), so such a segment is a group of its own, loaded in file order: what
+  // came before is written with the bytes it had before the store.
+  if (segment.TouchesHardware()) EndGroup(index, false, blocks);
+  runVectorSeen = runVectorSeen || segment.TouchesRunVector();
+  const SegmentPieces cut = CutSegment(segment);
+  for (uint8_t piece = 0; piece < cut.count; ++piece) {
+    const Piece& each = cut.pieces[piece];
+    handOvers.push_back({each.first, each.last, index, group.Add(each.first, each.last)});
+    // The loader calls the init routine here: nothing merges across it.
+    if (each.kind == PieceKind::InitVector) EndGroup(index + 1, true, blocks);
+  }
+  if (segment.TouchesHardware()) EndGroup(index + 1, false, blocks);
+}
+
+void RepairPlanner::Finish(std::size_t segments, std::vector<HandOver>& handOvers, std::vector<Block>& blocks) {
+  // The run vector goes last, once, with the value the image holds at the end.
+  if (runVectorSeen) handOvers.push_back({runVector, runVector + 1, segments, group.Add(runVector, runVector + 1)});
+  EndGroup(segments, false, blocks);
+}
+
 RepairPlan PlanRepair(const xex::LoadScan& scan, uint16_t gapLength) {
   RepairPlan plan;
   try {
-    Planner planner(plan, gapLength);
-    PlanSegments(scan, planner);
+    RepairPlanner planner(gapLength);
+    for (std::size_t index = 0; index < scan.segments.size(); ++index)
+      planner.Add(scan.segments[index], index, plan.handOvers, plan.blocks);
+    planner.Finish(scan.segments.size(), plan.handOvers, plan.blocks);
   } catch (const std::bad_alloc&) {
     plan = RepairPlan{};
     plan.outOfMemory = true;

@@ -67,6 +67,27 @@ struct RepairPlan {
   bool outOfMemory = false;   // the plan could not be made: nothing else holds
 };
 
+// The plan made a segment at a time, as the file is read. Throws
+// std::bad_alloc when memory runs out.
+class RepairPlanner {
+ public:
+  explicit RepairPlanner(uint16_t gapLength) : group(gapLength) {}
+
+  // Plans the segment with that index: appends the ranges it hands over to
+  // handOvers, and the blocks of the groups it ends to blocks.
+  void Add(const xex::Segment& segment, std::size_t index, std::vector<HandOver>& handOvers,
+           std::vector<Block>& blocks);
+  // After the last of `segments` segments: the run vector and the last group.
+  void Finish(std::size_t segments, std::vector<HandOver>& handOvers, std::vector<Block>& blocks);
+
+ private:
+  void EndGroup(std::size_t loaded, bool initVectorLast, std::vector<Block>& blocks);
+
+  BlockGroup group;
+  std::vector<BlockRange> ended;
+  bool runVectorSeen = false;
+};
+
 // The segments read before the fault, if any; gapLength as -gaps gives it.
 RepairPlan PlanRepair(const xex::LoadScan& scan, uint16_t gapLength);
 

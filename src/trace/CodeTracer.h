@@ -12,34 +12,17 @@
 // undefined opcode never is), and so is every routine it calls or jumps to; of
 // its branches only the sound ways are code. Everything else is code only
 // where it is sound.
+//
+// The stages, each over a TraceState: MarkStrings, Explore, Judge, Keep,
+// FollowPointers, SecondPass.
 
 #include <cstdint>
 #include <vector>
 
-#include "trace/AddressSpace.h"
+#include "trace/PointerScan.h"
+#include "trace/TraceState.h"
 
 namespace trace {
-
-struct TraceInput {
-  const Memory* memory = nullptr;
-  AddressSet executable;  // loaded memory that code may run through
-  AddressSet dataStops;   // bytes a hint calls data: a path ends there, soundly
-  std::vector<uint16_t> trusted;  // entries the loader or the user vouches for
-};
-
-enum class PointerUse : uint8_t {
-  CodeVector,  // stored into an OS code vector, or given to SETVBV
-  Call,        // in A (low) and X (high) at a JSR or JMP, as cc65 passes it
-  Stored,      // stored into two consecutive bytes
-};
-
-// An address built from two immediate operands.
-struct Pointer {
-  uint16_t target = 0;
-  uint16_t lowAt = 0;   // the instruction whose immediate is the low byte
-  uint16_t highAt = 0;  // and the high byte
-  PointerUse use = PointerUse::Stored;
-};
 
 struct TraceResult {
   std::vector<uint16_t> starts;   // the first byte of every instruction of the code, ascending

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <map>
 #include <optional>
 
+#include "text/Hex.h"
 #include "trace/LabelNames.h"
 
 namespace trace {
@@ -47,23 +47,12 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // One to four hexadecimal digits, after an optional '$'.
 std::optional<uint16_t> Address(std::string_view text) {
   if (!text.empty() && text[0] == '$') text.remove_prefix(1);
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  uint32_t value = 0;
-  for (char c : text) {
-    if (HexDigit(c) < 0) return std::nullopt;
-    value = value << 4 | static_cast<uint32_t>(HexDigit(c));
-  }
-  return static_cast<uint16_t>(value);
+  const std::optional<uint32_t> value = text::ParseHex(text, 4);
+  if (!value) return std::nullopt;
+  return static_cast<uint16_t>(*value);
 }
 
 std::string Quoted(std::string_view text) {
@@ -73,11 +62,7 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-std::string Hex4(uint16_t value) {
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "%04X", value);
-  return text.data();
-}
+std::string Hex4(uint16_t value) { return text::Hex(value, 4); }
 
 std::string LineRef(uint32_t line) { return "line " + std::to_string(line); }
 

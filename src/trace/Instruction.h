@@ -34,4 +34,34 @@ Instruction DecodeAt(const Memory& memory, uint16_t address);
 // True when the instruction's bytes do not run past $FFFF.
 bool FitsInMemory(const Instruction& instruction, uint16_t address);
 
+// The address right after the instruction, $10000 for one that ends at $FFFF.
+inline uint32_t After(const Instruction& instruction, uint16_t address) {
+  return uint32_t{address} + instruction.length;
+}
+
+// How control reaches an address from an instruction.
+enum class Way : uint8_t { OnToNext, BranchWay, JumpTarget, IntoCall, BackFromCall };
+
+// Calls way(to, kind) for every address control may reach from the
+// instruction; next is the address right after it.
+template <typename Visit>
+void ForEachWay(const Instruction& instruction, uint32_t next, Visit way) {
+  switch (instruction.flow) {
+    case Flow::Next: way(next, Way::OnToNext); break;
+    case Flow::Branch:
+      way(next, Way::BranchWay);
+      way(instruction.target, Way::BranchWay);
+      break;
+    case Flow::Jump: way(instruction.target, Way::JumpTarget); break;
+    case Flow::Call:
+      way(instruction.target, Way::IntoCall);
+      way(next, Way::BackFromCall);
+      break;
+    case Flow::Return:
+    case Flow::IndirectJump:
+    case Flow::Break:
+    case Flow::Invalid: break;
+  }
+}
+
 }  // namespace trace

@@ -4,12 +4,11 @@
 #include <cctype>
 
 #include "cpu/OpcodeTable.h"
+#include "text/Hex.h"
 
 namespace trace {
 
 namespace {
-
-constexpr std::string_view hexDigits = "0123456789ABCDEF";
 
 // XASM's directives and pseudo instructions, and the register names, in
 // alphabetical order.
@@ -79,8 +78,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 GeneratedName GeneratedLabel(uint16_t address) {
-  return {'L', hexDigits[address >> 12], hexDigits[address >> 8 & 0xF], hexDigits[address >> 4 & 0xF],
-          hexDigits[address & 0xF], '\0'};
+  GeneratedName name{'L'};
+  text::PutHex4(name.data() + 1, address);
+  return name;
 }
 
 bool IsLabelName(std::string_view name) {
@@ -91,7 +91,7 @@ bool IsLabelName(std::string_view name) {
 bool HasGeneratedForm(std::string_view name) {
   if (name.size() != 5 || Upper(name[0]) != 'L') return false;
   return std::all_of(name.begin() + 1, name.end(),
-                     [](char c) { return hexDigits.find(Upper(c)) != std::string_view::npos; });
+                     [](char c) { return text::HexDigitValue(c) >= 0; });
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 // format: the report of one file, the repair, the batch check, the load model
 // and the tracer all work from it.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -86,6 +87,78 @@ struct LoadScan {
 // loader reads such a segment as any other.
 struct ScanRules {
   bool garbageFillEnds = true;
+};
+
+// The bytes of a load file as the reader asks for them, front to back: a
+// window of them in memory, moved on by the source when a request leaves it.
+class ByteSource {
+ public:
+  // The bytes at offset..offset+count-1, fewer where the bytes end; valid
+  // until the next call.
+  std::span<const uint8_t> At(uint32_t offset, uint32_t count) {
+    if (offset >= windowStart && uint64_t{offset - windowStart} + count <= window.size())
+      return window.subspan(offset - windowStart, count);
+    return Refill(offset, count);
+  }
+
+ protected:
+  ~ByteSource() = default;
+  // Moves the window so that it starts at offset, as far as the bytes go, and
+  // returns At's answer.
+  virtual std::span<const uint8_t> Refill(uint32_t offset, uint32_t count) = 0;
+
+  std::span<const uint8_t> window;
+  uint32_t windowStart = 0;
+};
+
+// Bytes in memory: the window is all of them.
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::span<const uint8_t> bytes) { window = bytes; }
+
+ private:
+  std::span<const uint8_t> Refill(uint32_t offset, uint32_t count) override {
+    if (offset >= window.size()) return {};
+    return window.subspan(offset, std::min<std::size_t>(count, window.size() - offset));
+  }
+};
+
+// The one reader of the format: a load file of size bytes read a segment at a
+// time. Bytes that the source does not deliver, as of a file that shrank while
+// it was read, are missing bytes.
+class LoadReader {
+ public:
+  LoadReader(ByteSource& source, uint32_t size, ScanRules rules = {});
+
+  // Reads the next segment whole. False at the end of the file, or at the
+  // fault that ends the reading (see LastFault).
+  bool Next();
+  // The segment just read, its bytes (valid until the next call) and its
+  // remarks; after the last Next the remarks are those before the end.
+  const Segment& Current() const { return segment; }
+  std::span<const uint8_t> Data() const { return data; }
+  const std::vector<Remark>& Remarks() const { return remarks; }
+  std::size_t SegmentsRead() const { return segmentsRead; }
+  const Fault& LastFault() const { return fault; }
+
+ private:
+  uint32_t Left() const { return size - position; }
+  uint16_t ReadWord();
+  bool Stop(Fault stop);
+  void NoteVectorRemarks();
+
+  ByteSource& source;
+  const uint32_t size;
+  const ScanRules rules;
+  uint32_t position = 0;
+  bool started = false;
+  bool stopped = false;
+  bool runVectorSeen = false;
+  std::size_t segmentsRead = 0;
+  Segment segment;
+  std::span<const uint8_t> data;
+  std::vector<Remark> remarks;
+  Fault fault;
 };
 
 // Reads a whole load file. Files over 2 GiB are the caller's to refuse.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,6 @@
 
 #include "listing/AtariSymbols.h"
 #include "xex/AtariFacts.h"
-#include "file/Console.h"
 
 namespace {
 
@@ -25,18 +25,27 @@ std::unique_ptr<uint8_t[]> ExactCopy(const ByteList& bytes) {
   return copy;
 }
 
+// The lines that are not empty.
+std::size_t LinesWithText(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) count += text[at] == '\n' && at > 0 && text[at - 1] != '\n';
+  return count;
+}
+
+uint16_t Last(const ByteList& bytes, uint16_t first) { return static_cast<uint16_t>(first + bytes.size() - 1); }
+
 std::string Listing(SyntaxMode syntax, const ByteList& bytes, uint16_t first, uint32_t mask = 0) {
   const auto range = ExactCopy(bytes);
-  console::StartCapture();
-  Disassemble(syntax, mask, range.get(), first, static_cast<uint16_t>(first + bytes.size() - 1));
-  return console::StopCapture().out;
+  std::string out;
+  EXPECT_EQ(Disassemble(out, syntax, mask, range.get(), first, Last(bytes, first)), first + bytes.size());
+  return out;
 }
 
 std::string DataListing(SyntaxMode syntax, const ByteList& bytes, uint16_t first) {
   const auto range = ExactCopy(bytes);
-  console::StartCapture();
-  DisassembleAsData(syntax, range.get(), first, static_cast<uint16_t>(first + bytes.size() - 1));
-  return console::StopCapture().out;
+  std::string out;
+  DisassembleAsData(out, syntax, range.get(), first, Last(bytes, first));
+  return out;
 }
 
 // One range, and its exact listing in each of the three syntaxes.
@@ -312,6 +321,55 @@ TEST(DisassembleAsData, RangeEndingAtFFFFStopsThere) {
   EXPECT_EQ(whole.size(), xex::addressSpaceSize * line.size());
   EXPECT_TRUE(whole.starts_with(line));
   EXPECT_TRUE(whole.ends_with("\t\t.BYT\t$00\t;FFFF  00          \n"));
+}
+
+TEST(Disassemble, AppendsToTheText) {
+  const ByteList bytes = {0xEA};
+  std::string out = "before\n";
+  Disassemble(out, SyntaxMode::Plain, 0, bytes.data(), 0x2000, 0x2000);
+  EXPECT_EQ(out, "before\n2000  EA          NOP\t\n");
+  DisassembleAsData(out, SyntaxMode::Xasm, bytes.data(), 0x2000, 0x2000);
+  EXPECT_EQ(out, "before\n2000  EA          NOP\t\n\t\tDTA\t$EA\t;2000  EA          \n");
+}
+
+// Listed a piece at a time, each piece from where the one before stopped, a
+// range gives the lines of one call: no instruction cut at a piece's end, and
+// the empty line after RTS with its line. A piece stops at the first line end
+// at or past the limit.
+TEST(Disassemble, PiecesMakeTheWholeListing) {
+  ByteList bytes(0x1000);
+  uint32_t seed = 1;
+  for (uint8_t& byte : bytes) {
+    seed = seed * 1103515245 + 12345;
+    byte = static_cast<uint8_t>(seed >> 16);
+  }
+  for (std::size_t at = 0; at < bytes.size(); at += 37) bytes[at] = opcodeRts;
+  const auto range = ExactCopy(bytes);
+  const uint16_t first = 0xF000;
+  for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
+    const std::string whole = Listing(syntax, bytes, first, symAllGroups);
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{100}, std::size_t{5000}}) {
+      SCOPED_TRACE(testing::Message() << "syntax " << static_cast<int>(syntax) << ", limit " << limit);
+      std::string pieces;
+      std::size_t calls = 0;
+      for (uint32_t at = first; at <= 0xFFFF; ++calls) {
+        std::string piece;
+        const uint32_t next = Disassemble(piece, syntax, symAllGroups, range.get() + (at - first),
+                                          static_cast<uint16_t>(at), 0xFFFF, limit);
+        ASSERT_GT(next, at);
+        if (next <= 0xFFFF) {
+          EXPECT_GE(piece.size(), limit);
+        }
+        EXPECT_TRUE(piece.ends_with('\n'));
+        pieces += piece;
+        at = next;
+      }
+      EXPECT_EQ(pieces, whole);
+      if (limit == 1) {
+        EXPECT_EQ(calls, LinesWithText(whole)) << "one line a call";
+      }
+    }
+  }
 }
 
 // Operand texts straight from FormatOperand, for what the walk cannot reach.

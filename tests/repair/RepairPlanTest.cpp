@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,20 @@ TEST(RepairPlan, SegmentsAreCutAtTheVectors) {
   }
 }
 
+// The repaired file as the run writes it: the header, then each group's
+// blocks as soon as loading has come to their moment.
 Bytes Repaired(const Bytes& file, uint16_t gapLength = 0) {
   const xex::LoadScan scan = xex::ScanLoadFile(file);
   const repair::RepairPlan plan = repair::PlanRepair(scan, gapLength);
+  std::vector<uint8_t> image(0x10000);
   MemoryFile dest;
-  EXPECT_TRUE(repair::WriteRepairedFile(dest, file, scan, plan));
+  dest.WriteWord(0xFFFF);
+  for (std::size_t loaded = 0; loaded <= scan.segments.size(); ++loaded) {
+    repair::WriteBlocksAt(dest, plan.blocks, loaded, image.data());
+    if (loaded == scan.segments.size()) break;
+    const xex::Segment& segment = scan.segments[loaded];
+    if (!segment.IsPadding()) std::copy_n(file.begin() + segment.dataOffset, segment.Length(), image.begin() + segment.first);
+  }
   return dest.written;
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,46 @@ TEST(LoadScan, SegmentQuestions) {
     EXPECT_EQ(segment.TouchesHardware(), t.hardware);
     EXPECT_TRUE(segment.Holds(t.first) && segment.Holds(t.last));
     EXPECT_FALSE(segment.Holds(static_cast<uint16_t>(t.first - 1)));
+  }
+}
+
+// A source that delivers only so many bytes of a file that is longer, as a
+// file that shrank while it was read; refilled a few bytes at a time, so that
+// requests cross the window.
+class ShrunkSource final : public xex::ByteSource {
+ public:
+  ShrunkSource(const Bytes& bytes, std::size_t delivered) : bytes(bytes), delivered(delivered) {}
+
+ private:
+  std::span<const uint8_t> Refill(uint32_t offset, uint32_t count) override {
+    const std::size_t end = std::min<std::size_t>(delivered, offset + std::max<uint32_t>(count, 3));
+    window = offset < end ? std::span<const uint8_t>(bytes).subspan(offset, end - offset) : std::span<const uint8_t>();
+    windowStart = offset;
+    return window.subspan(0, std::min<std::size_t>(count, window.size()));
+  }
+
+  const Bytes& bytes;
+  std::size_t delivered;
+};
+
+TEST(LoadReader, BytesThatNeverComeAreMissing) {
+  const Bytes file = LoadFileBuilder().Filled(0x2000, 0x10, 0xEA).Filled(0x3000, 0x100, 0x60);
+  for (const std::size_t delivered : {std::size_t{0x1A}, std::size_t{0x1B}, std::size_t{0x80}}) {
+    SCOPED_TRACE(delivered);
+    ShrunkSource source(file, delivered);
+    xex::LoadReader reader(source, static_cast<uint32_t>(file.size()));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Current().first, 0x2000);
+    EXPECT_EQ(reader.Data().size(), 0x10u);
+    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(reader.SegmentsRead(), 1u);
+    const xex::Fault& fault = reader.LastFault();
+    EXPECT_EQ(fault.code, FaultCode::Truncated);
+    EXPECT_EQ(fault.offset, 0x16u);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Truncated file:  missing data in load block (%04lX bytes missing)",
+                  static_cast<unsigned long>(0x100 - (delivered - 0x1A)));
+    EXPECT_EQ(fault.text, expected);
   }
 }
 

@@ -1,0 +1,58 @@
+#include "listing/LineWriter.h"
+
+#include "listing/AtariSymbols.h"
+
+namespace listing {
+
+namespace {
+
+// A first guess at the size of the lines, reserved at once: the plain listing
+// and XA source of code take about 14 characters a byte.
+constexpr std::size_t expectedSizePerByte = 16;
+
+// The string is grown a step ahead of the lines, within the room reserved:
+// growing fills the new room with zeros, which is work thrown away past the
+// last line, and each step costs a call.
+constexpr std::size_t roomStep = 16 * lineRoom;
+
+}  // namespace
+
+std::string_view DataDirective(SyntaxMode syntax) {
+  return syntax == SyntaxMode::Xasm ? std::string_view("DTA") : std::string_view(".BYT");
+}
+
+const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
+                          uint32_t symbolMask) {
+  if (operandBytes == 0 || info.mode == AddrMode::Relative || info.mode == AddrMode::Immediate) return nullptr;
+  const int32_t value = operandBytes == 1 ? byte1 : byte1 | byte2 << 8;
+  return FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
+}
+
+LineWriter::LineWriter(std::string& out, SyntaxMode syntax, std::size_t byteCount, std::size_t sizeLimit)
+    : out(out), used(out.size()), sizeLimit(sizeLimit), syntax(syntax) {
+  const std::size_t toLimit = sizeLimit - std::min(sizeLimit, used);
+  // Room for the line that reaches the limit, and the empty line after it.
+  out.reserve(used + std::min(byteCount * expectedSizePerByte, toLimit) + 2 * lineRoom);
+}
+
+LineWriter::~LineWriter() { out.resize(used); }
+
+void LineWriter::Grow() { out.resize(std::min(used + roomStep, std::max(out.capacity(), used + lineRoom))); }
+
+void LineWriter::Equate(std::string_view name, std::string_view base, uint16_t distance) {
+  char* at = linetext::Put(Room(), name);
+  switch (syntax) {
+    case SyntaxMode::Xa: at = linetext::Put(at, "\t=\t"); break;
+    case SyntaxMode::Xasm: at = linetext::Put(at, "\tEQU\t"); break;
+    case SyntaxMode::Plain: at = linetext::Put(at, " = "); break;
+  }
+  at = linetext::Put(at, base);
+  at = linetext::Put(at, '+');
+  EndLine(linetext::Put(at, static_cast<char>('0' + distance)));
+}
+
+void LineWriter::EndInstruction(uint8_t opcode) {
+  if (opcode == opcodeRts || opcode == opcodeRti) EndLine(Room());
+}
+
+}  // namespace listing

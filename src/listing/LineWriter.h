@@ -1,0 +1,191 @@
+#pragma once
+// The one writer of listing lines, for the plain listing and the assemblers'
+// source, untraced and traced: the field of address and bytes and where it
+// stands in each syntax, labels, the data directive, the Atari name of an
+// operand, the line that defines a label inside a line, and the empty line
+// after a routine. The caller writes only what a line says after its mnemonic
+// or directive.
+//
+// Lines go straight into the caller's string, which is grown ahead of them
+// and cut back to the text when the writer ends. A listing may stop once the
+// string holds a given size, at the end of a line, and go on from there in
+// another call: a long listing need not stand whole in memory.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cpu/OpcodeTable.h"
+#include "listing/LineText.h"
+#include "listing/Syntax.h"
+
+namespace listing {
+
+// Room for the longest line with its label line: a label, a data line of eight
+// bytes each written as a number or of four words each a name, and its field.
+inline constexpr std::size_t lineRoom = 256;
+
+// The byte columns of the field: an instruction's three at most and a blank
+// one, and the eight bytes of a data line of the plain listing, whose text
+// follows them. Source keeps the first width for data too, to the bytes' end.
+inline constexpr std::size_t instructionColumns = 4;
+inline constexpr std::size_t dataColumns = 8;
+
+// The size limit of a listing that goes on to the end of its range.
+inline constexpr std::size_t noSizeLimit = SIZE_MAX;
+
+// ".BYT" (XA) or "DTA" (XASM).
+std::string_view DataDirective(SyntaxMode syntax);
+
+// The Atari name of an instruction's operand when its group is in symbolMask
+// (the writing name for a store); null when there is none, and for relative
+// and immediate operands, which are numbers. byte1 and byte2 are the operand's.
+// operandBytes is the mode's count of operand bytes.
+const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
+                          uint32_t symbolMask);
+
+// ", " between the items of a data line (XASM takes no blank: ","), a
+// character at a time: a copy of a short text costs a call.
+inline char* PutSeparator(char* at, SyntaxMode syntax) {
+  at = linetext::Put(at, ',');
+  return syntax == SyntaxMode::Xasm ? at : linetext::Put(at, ' ');
+}
+
+// "$AD, $34": bytes as numbers, separated for the syntax.
+inline char* PutDataBytes(char* at, SyntaxMode syntax, std::span<const uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) at = PutSeparator(at, syntax);
+    at = linetext::PutHex2(linetext::Put(at, '$'), bytes[i]);
+  }
+  return at;
+}
+
+// The field: the address, two blanks, then three characters for each byte,
+// its digits and a blank, and blank columns up to `columns` (3 at least).
+// bytes holds one byte at least.
+inline char* PutField(char* at, uint16_t address, std::span<const uint8_t> bytes, std::size_t columns) {
+  static constexpr std::array<char, 2> blankPair = {' ', ' '};
+  at = linetext::PutHex4(at, address);
+  at = linetext::Put(at, "  ");
+  const std::size_t count = bytes.size();
+  // An instruction's columns are picked without a jump, since the count of its
+  // bytes changes from line to line; a blank one reads the first byte, which
+  // is there.
+  for (std::size_t column = 0; column < 3; ++column) {
+    const bool shows = column < count;
+    const uint8_t byte = bytes[shows ? column : 0];
+    at = std::copy_n(shows ? linetext::hexPairs[byte].data() : blankPair.data(), 2, at);
+    at = linetext::Put(at, ' ');
+  }
+  for (std::size_t column = 3; column < count; ++column) {
+    at = linetext::PutHex2(at, bytes[column]);
+    at = linetext::Put(at, ' ');
+  }
+  for (std::size_t column = std::max<std::size_t>(count, 3); column < columns; ++column) at = linetext::Put(at, "   ");
+  return at;
+}
+
+class LineWriter {
+ public:
+  // byteCount, the bytes that the lines will show, sizes the first room.
+  // Full() tells when out holds sizeLimit characters or more.
+  LineWriter(std::string& out, SyntaxMode syntax, std::size_t byteCount, std::size_t sizeLimit);
+  // Leaves out holding the text before the writer and the lines it wrote.
+  ~LineWriter();
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  bool Full() const { return used >= sizeLimit; }
+
+  // An instruction line: the mnemonic, a tab and what putOperand(char*)
+  // writes, returning the position after it. label may be empty. bytes are
+  // those the field shows. Every mnemonic has three letters (the opcode
+  // table's tests hold it to that), so its length need not be measured.
+  template <typename PutOperand>
+  void Instruction(std::string_view label, uint16_t address, std::span<const uint8_t> bytes,
+                   const char* mnemonic, PutOperand putOperand);
+
+  // A data line. In source: the directive, a tab and what putItems(char*)
+  // writes; in the plain listing only the items, after a field of eight
+  // columns, with no blanks at the line's end.
+  template <typename PutItems>
+  void Data(std::string_view label, uint16_t address, std::span<const uint8_t> bytes, std::string_view directive,
+            PutItems putItems);
+
+  // "NAME = BASE+d" in the syntax's form: a label d bytes into the line of BASE.
+  void Equate(std::string_view name, std::string_view base, uint16_t distance);
+
+  // After an instruction and the lines that belong to it: RTS and RTI end a
+  // routine, and an empty line sets the next one apart.
+  void EndInstruction(uint8_t opcode);
+
+ private:
+  // The place of the next line, with room for it.
+  char* Room() {
+    if (out.size() - used < lineRoom) Grow();
+    return out.data() + used;
+  }
+  void Grow();
+  // The label: its own line in the plain listing, the first field in source,
+  // where the tabs after it bring what follows to the same column.
+  char* PutLabel(char* at, std::string_view label) const {
+    if (!label.empty()) at = linetext::Put(at, label);
+    if (IsSource(syntax)) {
+      at[0] = '\t';
+      at[1] = '\t';
+      return at + (label.size() < 8 ? 2 : 1);
+    }
+    return label.empty() ? at : linetext::Put(at, ":\n");
+  }
+  // In source, after the line's text: the comment that holds the field.
+  char* PutSourceField(char* at, uint16_t address, std::span<const uint8_t> bytes) const {
+    at = linetext::Put(at, "\t;");
+    return PutField(at, address, bytes, instructionColumns);
+  }
+  void EndLine(char* at) {
+    at = linetext::Put(at, '\n');
+    used = static_cast<std::size_t>(at - out.data());
+  }
+
+  std::string& out;
+  std::size_t used;  // out's text; past it lies the room
+  std::size_t sizeLimit;
+  SyntaxMode syntax;
+};
+
+template <typename PutOperand>
+void LineWriter::Instruction(std::string_view label, uint16_t address, std::span<const uint8_t> bytes,
+                             const char* mnemonic, PutOperand putOperand) {
+  char* at = PutLabel(Room(), label);
+  if (!IsSource(syntax)) at = PutField(at, address, bytes, instructionColumns);
+  // Stored a letter at a time: a copy of three bytes would cost a call.
+  at[0] = mnemonic[0];
+  at[1] = mnemonic[1];
+  at[2] = mnemonic[2];
+  at += 3;
+  at = putOperand(linetext::Put(at, '\t'));
+  if (IsSource(syntax)) at = PutSourceField(at, address, bytes);
+  EndLine(at);
+}
+
+template <typename PutItems>
+void LineWriter::Data(std::string_view label, uint16_t address, std::span<const uint8_t> bytes,
+                      std::string_view directive, PutItems putItems) {
+  char* at = PutLabel(Room(), label);
+  if (IsSource(syntax)) {
+    at = linetext::Put(at, directive);
+    at = putItems(linetext::Put(at, '\t'));
+    at = PutSourceField(at, address, bytes);
+  } else {
+    char* const field = at;
+    at = putItems(linetext::Put(PutField(at, address, bytes, dataColumns), ' '));
+    while (at > field && at[-1] == ' ') --at;
+  }
+  EndLine(at);
+}
+
+}  // namespace listing

@@ -1,0 +1,30 @@
+#include "trace/FoundHints.h"
+
+namespace trace {
+
+Hints SummarizeFound(const PlanState& state) {
+  Hints found;
+  found.entries = state.hints.entries;
+  found.labels = state.hints.labels;
+  for (uint32_t at = 0; at < addressCount; ++at) {
+    if (state.finalOwner[at] < 0 || !state.Labelable(at)) continue;
+    HintKind kind = HintKind::Data;
+    switch (state.Role(static_cast<std::size_t>(state.finalOwner[at]), at)) {
+      case ByteRole::Instruction:
+      case ByteRole::Operand: kind = HintKind::Code; break;
+      case ByteRole::Text: kind = HintKind::Text; break;
+      case ByteRole::Word:
+      case ByteRole::WordHigh: kind = HintKind::Words; break;
+      case ByteRole::Data: break;
+    }
+    const bool joins = !found.ranges.empty() && found.ranges.back().kind == kind && found.ranges.back().last + 1u == at;
+    if (joins) {
+      found.ranges.back().last = static_cast<uint16_t>(at);
+    } else {
+      found.ranges.push_back({kind, static_cast<uint16_t>(at), static_cast<uint16_t>(at), 0});
+    }
+  }
+  return found;
+}
+
+}  // namespace trace

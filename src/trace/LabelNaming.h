@@ -1,0 +1,14 @@
+#pragma once
+// The last stage of the listing plan: the labels it defines and the names
+// the hints give them; the others get names made from their addresses
+// (GeneratedLabel) as the listing prints them.
+
+#include "trace/PlanState.h"
+
+namespace trace {
+
+// Sets the tables' labelled addresses to those wanted, and their names from
+// the hints, by address. Needs PlaceLabels first.
+void NameLabels(PlanState& state);
+
+}  // namespace trace

@@ -1,0 +1,32 @@
+#include "trace/LabelledOperand.h"
+
+namespace trace {
+
+std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uint8_t byte1, uint8_t byte2,
+                                            const std::optional<ImmediateHalf>& immediate) {
+  switch (mode) {
+    case AddrMode::Absolute:
+    case AddrMode::AbsoluteX:
+    case AddrMode::AbsoluteY:
+    case AddrMode::Indirect: return OperandLabel{static_cast<uint16_t>(byte1 | byte2 << 8), OperandForm::Address};
+    case AddrMode::Relative: {
+      // A branch across $FFFF keeps its number: the assemblers need not wrap.
+      const int32_t target = int32_t{address} + 2 + static_cast<int8_t>(byte1);
+      if (target < 0 || target > 0xFFFF) return std::nullopt;
+      return OperandLabel{static_cast<uint16_t>(target), OperandForm::Address};
+    }
+    case AddrMode::Immediate: {
+      if (!immediate) return std::nullopt;
+      const uint8_t half = immediate->high ? static_cast<uint8_t>(immediate->target >> 8)
+                                           : static_cast<uint8_t>(immediate->target);
+      if (half != byte1) return std::nullopt;
+      return OperandLabel{immediate->target, immediate->high ? OperandForm::HighByte : OperandForm::LowByte};
+    }
+    default: break;
+  }
+  // Zero page operands keep their numbers: an assembler that meets a label
+  // defined further down would make them absolute.
+  return std::nullopt;
+}
+
+}  // namespace trace

@@ -1,0 +1,51 @@
+#include "trace/LineStarts.h"
+
+namespace trace {
+
+namespace {
+
+constexpr std::size_t dataLineBytes = 8;
+
+void StartLines(PlanSegment& segment, const AddressSet& wanted) {
+  const auto role = [&](uint32_t i) { return static_cast<ByteRole>(segment.bytes[i] & PlanSegment::roleMask); };
+  const auto labelAt = [&](uint32_t i) { return wanted.test(segment.first + i); };
+  const uint32_t size = static_cast<uint32_t>(segment.bytes.size());
+  for (uint32_t i = 0; i + 1 < size; ++i) {
+    if (role(i) == ByteRole::Word && labelAt(i + 1)) {
+      segment.bytes[i] = static_cast<uint8_t>(ByteRole::Data);
+      segment.bytes[i + 1] = static_cast<uint8_t>(ByteRole::Data);
+    }
+  }
+  uint32_t i = 0;
+  while (i < size) {
+    const uint32_t address = segment.first + i;
+    if (IsLoaderVector(address)) {
+      ++i;
+      continue;
+    }
+    segment.bytes[i] |= PlanSegment::lineStart;
+    const ByteRole first = role(i);
+    uint32_t next = i + 1;
+    if (first == ByteRole::Instruction) {
+      while (next < size && role(next) == ByteRole::Operand) ++next;
+    } else {
+      const ByteRole same = first == ByteRole::Word ? ByteRole::WordHigh : first;
+      const auto continues = [&](uint32_t j) {
+        if (j >= size || j - i >= dataLineBytes || IsLoaderVector(segment.first + j) || labelAt(j)) return false;
+        const ByteRole r = role(j);
+        if (first == ByteRole::Word) return r == ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh);
+        return r == same;
+      };
+      while (continues(next)) ++next;
+    }
+    i = next;
+  }
+}
+
+}  // namespace
+
+void SetLineStarts(PlanState& state) {
+  for (PlanSegment& segment : state.tables.segments) StartLines(segment, state.wanted);
+}
+
+}  // namespace trace

@@ -1,0 +1,54 @@
+#include "trace/PlanHints.h"
+
+#include <optional>
+#include <string>
+
+#include "trace/LabelNames.h"
+
+namespace trace {
+
+namespace {
+
+std::string LabelDigits(uint16_t value) {
+  const GeneratedName name = GeneratedLabel(value);
+  return std::string(name.data() + 1, 4);
+}
+
+Forced ForcedOf(HintKind kind) {
+  switch (kind) {
+    case HintKind::Code: return Forced::Code;
+    case HintKind::Data: return Forced::Data;
+    case HintKind::Text: return Forced::Text;
+    case HintKind::Words: return Forced::Words;
+  }
+  return Forced::None;
+}
+
+}  // namespace
+
+int CheckHints(const PlanState& state, HintError& error) {
+  std::optional<HintError> first;
+  const auto report = [&first](uint32_t line, std::string text) {
+    if (!first || line < first->line) first = HintError{line, std::move(text)};
+  };
+  for (const HintLabel& label : state.hints.labels) {
+    if (!state.Labelable(label.address))
+      report(label.line, "label " + LabelDigits(label.address) + " lies in no loaded block");
+  }
+  for (const HintEntry& entry : state.hints.entries) {
+    if (!state.Executable(entry.address))
+      report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded at the end");
+  }
+  if (!first) return 1;
+  error = *first;
+  return 0;
+}
+
+void ForceHints(PlanState& state) {
+  state.forced.assign(addressCount, Forced::None);
+  for (const HintRange& range : state.hints.ranges) {
+    for (uint32_t at = range.first; at <= range.last; ++at) state.forced[at] = ForcedOf(range.kind);
+  }
+}
+
+}  // namespace trace

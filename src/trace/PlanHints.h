@@ -1,0 +1,17 @@
+#pragma once
+// The first stages of the listing plan: the hints held against the load, and
+// what they make of each byte of the memory at the end.
+
+#include "trace/HintsFile.h"
+#include "trace/PlanState.h"
+
+namespace trace {
+
+// Fails, with the error of the lowest line, when a label of the hints lies in
+// no listed byte or an entry in no byte loaded at the end.
+int CheckHints(const PlanState& state, HintError& error);
+
+// Sets forced from the hints' ranges, the later range over the earlier.
+void ForceHints(PlanState& state);
+
+}  // namespace trace

@@ -1,0 +1,86 @@
+#pragma once
+// The listing plan while its stages work on it: the load, the hints, the
+// tables the finished plan holds, and what each stage leaves for the next.
+//
+// The stages, in order: CheckHints and ForceHints (PlanHints.h), TraceMoments
+// (MomentTraces.h), ClassifyBytes (ByteClassification.h), SetLineStarts
+// (LineStarts.h), PlaceLabels (LabelPlacement.h), NameLabels (LabelNaming.h)
+// and, for -infoout, SummarizeFound (FoundHints.h).
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "trace/AddressSpace.h"
+#include "trace/HintsFile.h"
+#include "trace/PlanTables.h"
+#include "xex/LoadModel.h"
+
+namespace trace {
+
+// Enough for tens of init routines over a full memory; a file with thousands
+// of init calls gets its first ones traced and the rest listed as data.
+inline constexpr uint64_t planTraceBudget = uint64_t{1} << 24;
+
+// RUNAD and INITAD: the loader's, listed as its directives, never as bytes.
+inline bool IsLoaderVector(uint32_t address) { return address >= xex::runVector && address <= xex::initVector + 1; }
+inline bool IsHardwareRegister(uint32_t address) {
+  return address >= xex::hardwareFirst && address <= xex::hardwareLast;
+}
+
+// What the hints make of a byte of the memory at the end.
+enum class Forced : uint8_t { None, Code, Data, Text, Words };
+
+struct PlanState {
+  // Loads the file in the model and lays out the plan's segments, all bytes
+  // data, with the segment that loads each address last and the first that
+  // lists it.
+  PlanState(std::span<const uint8_t> file, const Hints& hints);
+
+  uint8_t& Byte(std::size_t s, uint32_t address) {
+    PlanSegment& segment = tables.segments[s];
+    return segment.bytes[address - segment.first];
+  }
+  ByteRole Role(std::size_t s, uint32_t address) const { return tables.segments[s].RoleAt(address); }
+  void SetRole(std::size_t s, uint32_t address, ByteRole role) {
+    uint8_t& byte = Byte(s, address);
+    byte = static_cast<uint8_t>((byte & ~PlanSegment::roleMask) | static_cast<uint8_t>(role));
+  }
+
+  // The hints rule the bytes of the memory at the end, which are those the
+  // last segment to load them holds.
+  Forced ForcedIn(std::size_t s, uint32_t address) const {
+    if (hints.ranges.empty()) return Forced::None;
+    return finalOwner[address] == static_cast<int32_t>(s) ? forced[address] : Forced::None;
+  }
+  bool IsForcedData(std::size_t s, uint32_t address) const {
+    const Forced kind = ForcedIn(s, address);
+    return kind != Forced::None && kind != Forced::Code;
+  }
+
+  // A label may stand at the address: it is listed, and no hardware register.
+  bool Labelable(uint32_t address) const {
+    return address < addressCount && listed.test(address) && !IsHardwareRegister(address);
+  }
+  // Loaded at the end, and no vector: where code may start.
+  bool Executable(uint32_t address) const {
+    return address < addressCount && load.loaded.test(address) && !IsLoaderVector(address);
+  }
+  void Want(uint16_t address) {
+    if (Labelable(address)) wanted.set(address);
+  }
+
+  std::span<const uint8_t> file;
+  const Hints& hints;
+  xex::Load load;
+  PlanTables tables;
+  uint64_t budget = planTraceBudget;
+  AddressSet listed;  // listed on lines of some segment
+  AddressSet traced;  // an opcode of the code at some moment
+  AddressSet wanted;  // gets a label
+  std::vector<int32_t> finalOwner;   // the segment that loads the address last, or -1
+  std::vector<int32_t> firstLister;  // the first segment that lists it, or -1
+  std::vector<Forced> forced;        // by address, once ForceHints ran
+};
+
+}  // namespace trace

@@ -1,0 +1,78 @@
+#pragma once
+// What the listing plan holds once its stages are done: the role of every
+// byte of every segment and where its lines begin, the labels, the segment
+// each one stands in and its name, and the immediates that build addresses.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "trace/AddressSpace.h"
+#include "trace/HintsFile.h"
+
+namespace trace {
+
+enum class ByteRole : uint8_t {
+  Data,         // a byte of a data line
+  Instruction,  // the opcode of an instruction line
+  Operand,      // the operand bytes after it
+  Text,         // a character of a text line
+  Word,         // the low byte of a word of a word table
+  WordHigh,     // and its high byte
+};
+
+// A label whose address is inside a line, defined after that line as the
+// label of the line's start plus the distance.
+struct RelativeLabel {
+  uint32_t segment = 0;
+  uint16_t line = 0;     // the address the line starts at
+  uint16_t address = 0;  // of the label
+};
+
+// An immediate operand that is one half of an address the code builds.
+struct ImmediateHalf {
+  uint32_t segment = 0;
+  uint16_t instruction = 0;
+  uint16_t target = 0;
+  bool high = false;
+};
+
+// The bytes of one segment, one a byte of the load: its role, and whether a
+// line starts there.
+struct PlanSegment {
+  static constexpr uint8_t roleMask = 0x07;
+  static constexpr uint8_t reached = 0x40;  // while the plan is built: a trace took the byte as an opcode
+  static constexpr uint8_t lineStart = 0x80;
+
+  ByteRole RoleAt(uint32_t address) const { return static_cast<ByteRole>(bytes[address - first] & roleMask); }
+  bool LineStartsAt(uint32_t address) const { return (bytes[address - first] & lineStart) != 0; }
+
+  uint16_t first = 0;
+  std::span<uint8_t> bytes;  // in the tables' storage
+};
+
+struct PlanTables {
+  PlanTables() = default;
+  // The segments point into the storage.
+  PlanTables(const PlanTables&) = delete;
+  PlanTables& operator=(const PlanTables&) = delete;
+  PlanTables(PlanTables&&) = default;
+  PlanTables& operator=(PlanTables&&) = default;
+
+  // The pointer half of the immediate operand at address, if the code builds one there.
+  std::optional<ImmediateHalf> ImmediateAt(std::size_t segment, uint16_t address) const;
+
+  std::vector<uint8_t> storage;  // the bytes of all segments, one after the other
+  std::vector<PlanSegment> segments;
+  AddressSet labelled;
+  std::vector<std::pair<uint16_t, uint32_t>> homes;     // the segment each label stands in, by address
+  std::vector<std::pair<uint16_t, std::string>> names;  // the hints' names, by address
+  std::vector<RelativeLabel> relative;                  // by segment, line and address
+  std::vector<ImmediateHalf> immediates;                // by segment and instruction
+  Hints found;  // what the trace found, when asked for
+};
+
+}  // namespace trace

@@ -1,0 +1,34 @@
+#pragma once
+// The addresses that code builds from two immediate operands: loaded into
+// registers, then stored into two consecutive bytes, handed to a call in A
+// and X, or to SETVBV in Y and X.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "trace/AddressSpace.h"
+
+namespace trace {
+
+enum class PointerUse : uint8_t {
+  CodeVector,  // stored into an OS code vector, or given to SETVBV
+  Call,        // in A (low) and X (high) at a JSR or JMP, as cc65 passes it
+  Stored,      // stored into two consecutive bytes
+};
+
+// An address built from two immediate operands.
+struct Pointer {
+  uint16_t target = 0;
+  uint16_t lowAt = 0;   // the instruction whose immediate is the low byte
+  uint16_t highAt = 0;  // and the high byte
+  PointerUse use = PointerUse::Stored;
+};
+
+// The pointers built along each straight stretch of the instructions that
+// start at starts (ascending), in the order they are completed; a stretch ends where the next start is not the next instruction, and after a
+// call, a jump or a return. Takes a budget unit per instruction while any is
+// left.
+std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t> starts, uint64_t& budget);
+
+}  // namespace trace

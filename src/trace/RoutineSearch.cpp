@@ -1,0 +1,70 @@
+#include "trace/RoutineSearch.h"
+
+#include <functional>
+#include <queue>
+
+#include "trace/Exploration.h"
+#include "trace/KeptCode.h"
+#include "trace/Soundness.h"
+
+namespace trace {
+
+namespace {
+
+bool Free(const TraceState& state, uint32_t address) {
+  return state.Runnable(address) && !state.Has(address, codeByte) && !state.Has(address, text);
+}
+
+}  // namespace
+
+bool RunEndsFrom(TraceState& state, uint16_t start) {
+  for (uint32_t at = start;;) {
+    if (at >= addressCount) return false;
+    if (state.Has(at, kept) && at != start) return true;
+    if (!Free(state, at) || state.budget == 0) return false;
+    --state.budget;
+    const auto here = static_cast<uint16_t>(at);
+    const Instruction instruction = DecodeAt(state.memory, here);
+    if (instruction.flow == Flow::Break || !state.Fits(instruction, here)) return false;
+    const uint32_t next = After(instruction, here);
+    for (uint32_t byte = at + 1; byte < next; ++byte) {
+      if (!Free(state, byte)) return false;
+    }
+    switch (instruction.flow) {
+      case Flow::Return:
+      case Flow::IndirectJump: return true;
+      case Flow::Jump: return PlausibleTarget(state, instruction.target);
+      case Flow::Call:
+        if (!PlausibleTarget(state, instruction.target)) return false;
+        break;
+      case Flow::Branch:
+        if (!state.Runnable(instruction.target)) return false;
+        break;
+      case Flow::Next:
+      case Flow::Break:
+      case Flow::Invalid: break;
+    }
+    at = next;
+  }
+}
+
+bool SecondPass(TraceState& state) {
+  const std::size_t before = state.keptList.size();
+  std::priority_queue<uint16_t, std::vector<uint16_t>, std::greater<>> starts;
+  for (;;) {
+    for (uint16_t at : state.routineEnds) starts.push(at);
+    state.routineEnds.clear();
+    if (starts.empty() || state.budget == 0) break;
+    const uint16_t at = starts.top();
+    starts.pop();
+    if (!Free(state, at) || state.Has(at, tried)) continue;
+    state.flags[at] |= tried;
+    if (!RunEndsFrom(state, at)) continue;
+    Explore(state, at);
+    Judge(state);
+    if (!state.Has(at, unsound)) Keep(state, at, false);
+  }
+  return state.keptList.size() != before;
+}
+
+}  // namespace trace

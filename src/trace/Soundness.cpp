@@ -1,0 +1,77 @@
+#include "trace/Soundness.h"
+
+namespace trace {
+
+namespace {
+
+// A way on from an instruction: into hinted data is a sound end; outside the
+// executable bytes it is sound only for a jump or call (the ROM, say).
+bool WayIsSound(const TraceState& state, uint32_t to, bool outsideIsSound) {
+  if (to >= addressCount) return false;
+  if (state.input.dataStops.test(to)) return true;
+  if (!state.input.executable.test(to)) return outsideIsSound;
+  return state.Has(to, explored) && !state.Has(to, unsound);
+}
+
+bool Sound(const TraceState& state, uint16_t at) {
+  if (state.Has(at, keptTrusted)) return true;
+  const Instruction instruction = DecodeAt(state.memory, at);
+  if (!state.Fits(instruction, at)) return false;
+  const uint32_t next = After(instruction, at);
+  switch (instruction.flow) {
+    case Flow::Next: return WayIsSound(state, next, false);
+    case Flow::Call: return PlausibleTarget(state, instruction.target) && WayIsSound(state, next, false);
+    case Flow::Branch: return WayIsSound(state, next, false) || WayIsSound(state, instruction.target, false);
+    case Flow::Jump:
+      return PlausibleTarget(state, instruction.target) && WayIsSound(state, instruction.target, true);
+    case Flow::Return: return true;
+    case Flow::IndirectJump: return PlausibleTarget(state, instruction.operand);
+    case Flow::Break:
+    case Flow::Invalid: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PlausibleTarget(const TraceState& state, uint16_t target) {
+  if (state.input.executable.test(target)) return true;
+  return target < 0x0700 || (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
+}
+
+// The fresh instructions start out sound. Earlier instructions never depend
+// on later ones: their successors were explored with them.
+void Judge(TraceState& state) {
+  std::vector<uint16_t> queue;
+  for (uint16_t at : state.fresh) {
+    if (!Sound(state, at)) {
+      state.flags[at] |= unsound;
+      queue.push_back(at);
+    }
+  }
+  state.fresh.clear();
+  while (!queue.empty()) {
+    const uint16_t at = queue.back();
+    queue.pop_back();
+    for (int32_t edge = state.FirstPredecessor(at); edge >= 0; edge = state.predNext[static_cast<std::size_t>(edge)]) {
+      const uint16_t from = state.predFrom[static_cast<std::size_t>(edge)];
+      if (state.Has(from, unsound) || Sound(state, from)) continue;
+      state.flags[from] |= unsound;
+      queue.push_back(from);
+    }
+  }
+}
+
+void Rejudge(TraceState& state) {
+  for (uint32_t at = 0; at < addressCount; ++at) {
+    if (!state.Has(at, explored)) continue;
+    state.flags[at] &= static_cast<uint8_t>(~unsound);
+    state.fresh.push_back(static_cast<uint16_t>(at));
+  }
+  Judge(state);
+  for (uint8_t& flag : state.flags) flag &= static_cast<uint8_t>(~(kept | keptTrusted | codeByte));
+  state.keptList.clear();
+  state.routineEnds.clear();
+}
+
+}  // namespace trace

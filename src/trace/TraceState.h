@@ -1,0 +1,78 @@
+#pragma once
+// What one trace of the code works from, and what it has learnt of every
+// address so far: the state that its stages (exploration, judgement, keeping,
+// strings, pointers, the search for routines) read and change in turn.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "trace/AddressSpace.h"
+#include "trace/Instruction.h"
+
+namespace trace {
+
+struct TraceInput {
+  const Memory* memory = nullptr;
+  AddressSet executable;  // loaded memory that code may run through
+  AddressSet dataStops;   // bytes a hint calls data: a path ends there, soundly
+  std::vector<uint16_t> trusted;  // entries the loader or the user vouches for
+};
+
+// What the trace knows of an address, one bit each.
+enum TraceFlag : uint8_t {
+  explored = 1,
+  unsound = 2,
+  kept = 4,
+  codeByte = 8,
+  tried = 16,  // taken as a pointer's target, or by the second pass, once already
+  text = 32,   // in a string
+  keptTrusted = 64,  // kept on the way from a trusted entry
+  predecessors = 128,  // predHead holds the last edge into the address
+};
+
+struct TraceState {
+  // budget: the instructions the trace may still look at.
+  TraceState(const TraceInput& input, uint64_t budget);
+
+  bool Has(uint32_t address, uint8_t flag) const { return (flags[address] & flag) != 0; }
+
+  // Where code may be: loaded, and not called data by a hint.
+  bool Runnable(uint32_t address) const { return address < addressCount && runnable[address]; }
+
+  // The instruction's bytes are all where code may be.
+  bool Fits(const Instruction& instruction, uint16_t address) const {
+    if (instruction.flow == Flow::Invalid || !FitsInMemory(instruction, address)) return false;
+    for (uint32_t at = address; at < After(instruction, address); ++at) {
+      if (!Runnable(at)) return false;
+    }
+    return true;
+  }
+
+  // The instructions whose soundness depends on the one at of, as a list of
+  // edges from the last one added: -1 ends it.
+  int32_t FirstPredecessor(uint16_t of) const { return Has(of, predecessors) ? predHead[of] : -1; }
+  void AddPredecessor(uint16_t of, uint16_t from) {
+    predNext.push_back(FirstPredecessor(of));
+    predFrom.push_back(from);
+    predHead[of] = static_cast<int32_t>(predFrom.size() - 1);
+    flags[of] |= predecessors;
+  }
+
+  const Memory& memory;
+  const TraceInput& input;
+  const AddressSet runnable;  // executable and not hinted data
+  uint64_t budget;
+  std::vector<uint8_t> flags;  // TraceFlag bits, by address
+  // Set where the flag predecessors is: the rest is never written, so that a
+  // trace that finds little code touches little of it.
+  std::unique_ptr<int32_t[]> predHead;
+  std::vector<int32_t> predNext;
+  std::vector<uint16_t> predFrom;
+  std::vector<uint16_t> fresh;        // explored, not yet judged
+  std::vector<uint16_t> keptList;     // in the order they were kept, until a scan sorts them
+  std::size_t scannedCount = 0;       // of keptList, the part whose pointers were followed
+  std::vector<uint16_t> routineEnds;  // addresses after a routine's end, not yet tried
+};
+
+}  // namespace trace

@@ -1,0 +1,104 @@
+#include "trace/ByteClassification.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "support/LoadFileBuilder.h"
+#include "trace/MomentTraces.h"
+#include "trace/PlanHints.h"
+#include "trace/StageFixtures.h"
+
+namespace trace {
+namespace {
+
+struct Classified {
+  Hints hints;
+  PlanState state;
+
+  explicit Classified(const Bytes& file, Hints given = {}) : hints(std::move(given)), state(file, hints) {
+    ForceHints(state);
+    TraceMoments(state);
+    ClassifyBytes(state);
+  }
+
+  std::set<uint16_t> Wanted() const {
+    std::set<uint16_t> wanted;
+    for (uint32_t at = 0; at < addressCount; ++at) {
+      if (state.wanted.test(at)) wanted.insert(static_cast<uint16_t>(at));
+    }
+    return wanted;
+  }
+};
+
+// LDA $2008, JSR $2010, RTS, a byte, "HELLO", three bytes, $2010 RTS, the
+// words $2003 and $2010, a byte.
+const Bytes program = LoadFileBuilder()
+                          .Segment(0x2000, Join({{0xAD, 0x08, 0x20, 0x20, 0x10, 0x20, 0x60, 0x00}, TextBytes("HELLO"),
+                                                 {0x00, 0x00, 0x00, 0x60, 0x03, 0x20, 0x10, 0x20, 0x00}}))
+                          .Run(0x2000)
+                          .bytes();
+
+TEST(ByteClassification, CodeTextAndWordTables) {
+  const Classified classified(program);
+  EXPECT_EQ(RolesOf(classified.state, 0), "IooIooIDTTTTTDDDIWwWwD");
+  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2003, 0x2008, 0x2010}));
+  for (uint8_t byte : classified.state.tables.segments[0].bytes) EXPECT_EQ(byte & PlanSegment::reached, 0);
+}
+
+TEST(ByteClassification, AWordTableIsTwoWordsOrMoreThatPointAtCode) {
+  EXPECT_EQ(RolesOf(Classified(LoadFileBuilder().Segment(0x2000, {0x60, 0x00, 0x20, 0x00}).Run(0x2000)).state, 0),
+            "IDDD");
+  EXPECT_EQ(RolesOf(Classified(LoadFileBuilder()
+                                   .Segment(0x2000, {0x60, 0x00, 0x20, 0x00, 0x20, 0x34, 0x12})
+                                   .Run(0x2000))
+                        .state,
+                    0),
+            "IWwWwDD");
+}
+
+TEST(ByteClassification, HintsRuleTheBytesTheyName) {
+  // Forced text only where the bytes are printable; forced words point
+  // anywhere, and only those into listed bytes want labels.
+  const Classified classified(
+      LoadFileBuilder().Segment(0x2000, {0x60, 'A', 0x01, 'B', 'C', 0x00, 0x20, 0x34, 0x12, 0xEA}).Run(0x2000),
+      Hints{{{HintKind::Text, 0x2001, 0x2004, 1}, {HintKind::Words, 0x2005, 0x2008, 2},
+             {HintKind::Data, 0x2009, 0x2009, 3}},
+            {},
+            {}});
+  EXPECT_EQ(RolesOf(classified.state, 0), "ITDTTWwWwD");
+  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2000}));
+}
+
+TEST(ByteClassification, AnInstructionThatWouldOverlapHintedDataIsData) {
+  // The init call's trace runs through $2000 LDA #0 whatever the hints say;
+  // the hint, for the memory at the end, wins.
+  const Classified classified(LoadFileBuilder().Segment(0x2000, {0xA9, 0x00, 0x60}).Init(0x2000),
+                              Hints{{{HintKind::Data, 0x2001, 0x2001, 1}}, {}, {}});
+  EXPECT_EQ(RolesOf(classified.state, 0), "DDI");
+}
+
+TEST(ByteClassification, AnInstructionThatRunsIntoTheVectorsIsData) {
+  // NOP, NOP, then LDA whose operand would be RUNAD's bytes.
+  const Classified classified(
+      LoadFileBuilder().Segment(0x02DD, {0xEA, 0xEA, 0xAD, 0xDD, 0x02}).Init(0x02DD));
+  EXPECT_EQ(RolesOf(classified.state, 0), "IIDDD");
+}
+
+TEST(ByteClassification, WantsWhatOperandsNameAndTheHintsLabels) {
+  // LDA $80 (a zero page operand keeps its number), LDA #<$2010, LDX #>$2010,
+  // JSR CIOV (no listed byte), RTS; six bytes; "AB", too short for text.
+  const Classified classified(
+      LoadFileBuilder()
+          .Segment(0x0080, {0})
+          .Segment(0x2000, Join({{0xA5, 0x80, 0xA9, 0x10, 0xA2, 0x20, 0x20, 0x56, 0xE4, 0x60},
+                                 Bytes(6, 0), TextBytes("AB"), {0x00}}))
+          .Run(0x2000),
+      Hints{{}, {}, {{0x200A, "Gap", 1}}});
+  EXPECT_EQ(RolesOf(classified.state, 1), "IoIoIoIooIDDDDDDDDD");
+  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x200A, 0x2010}));
+}
+
+}  // namespace
+}  // namespace trace

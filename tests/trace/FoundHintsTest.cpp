@@ -1,0 +1,69 @@
+#include "trace/FoundHints.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "support/LoadFileBuilder.h"
+#include "trace/ByteClassification.h"
+#include "trace/LineStarts.h"
+#include "trace/MomentTraces.h"
+#include "trace/PlanHints.h"
+
+namespace trace {
+namespace {
+
+using Range = std::tuple<HintKind, uint16_t, uint16_t>;
+
+std::vector<Range> RangesOf(const Hints& found) {
+  std::vector<Range> ranges;
+  for (const HintRange& range : found.ranges) ranges.emplace_back(range.kind, range.first, range.last);
+  return ranges;
+}
+
+Hints Found(const Bytes& file, const Hints& hints) {
+  PlanState state(file, hints);
+  ForceHints(state);
+  TraceMoments(state);
+  ClassifyBytes(state);
+  SetLineStarts(state);
+  return SummarizeFound(state);
+}
+
+TEST(FoundHints, TheMemoryAtTheEndInRangesOfOneKind) {
+  // LDA $2008, JSR $2010, RTS, a byte, "HELLO", three bytes, RTS, two words, a byte.
+  const Bytes file = LoadFileBuilder()
+                         .Segment(0x2000, Join({{0xAD, 0x08, 0x20, 0x20, 0x10, 0x20, 0x60, 0x00}, TextBytes("HELLO"),
+                                                {0x00, 0x00, 0x00, 0x60, 0x03, 0x20, 0x10, 0x20, 0x00}}))
+                         .Run(0x2000)
+                         .bytes();
+  const Hints found = Found(file, {});
+  const std::vector<Range> ranges = {
+      {HintKind::Code, 0x2000, 0x2006}, {HintKind::Data, 0x2007, 0x2007},  {HintKind::Text, 0x2008, 0x200C},
+      {HintKind::Data, 0x200D, 0x200F}, {HintKind::Code, 0x2010, 0x2010},  {HintKind::Words, 0x2011, 0x2014},
+      {HintKind::Data, 0x2015, 0x2015},
+  };
+  EXPECT_EQ(RangesOf(found), ranges);
+}
+
+TEST(FoundHints, EachByteAsTheSegmentThatLoadedItLastListsItWithTheHintsItems) {
+  // "HELLO", then an RTS over its first byte; a hardware register.
+  const Bytes file = LoadFileBuilder()
+                         .Segment(0x2000, Join({TextBytes("HELLO"), {0x9B}}))
+                         .Segment(0x2000, {0x60})
+                         .Segment(0xD01A, {0x00})
+                         .bytes();
+  const Hints hints{{}, {{0x2000, 1}}, {{0x2001, "Msg", 2}}};
+  const Hints found = Found(file, hints);
+  const std::vector<Range> ranges = {
+      {HintKind::Code, 0x2000, 0x2000}, {HintKind::Text, 0x2001, 0x2004}, {HintKind::Data, 0x2005, 0x2005}};
+  EXPECT_EQ(RangesOf(found), ranges);
+  ASSERT_EQ(found.entries.size(), 1u);
+  EXPECT_EQ(found.entries[0].address, 0x2000);
+  ASSERT_EQ(found.labels.size(), 1u);
+  EXPECT_EQ(found.labels[0].name, "Msg");
+}
+
+}  // namespace
+}  // namespace trace
