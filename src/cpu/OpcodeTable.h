@@ -32,6 +32,13 @@ int OperandByteCount(AddrMode mode);
 
 extern const std::array<OpcodeInfo, 256> OpcodeTable;
 
+// Whether a branch at address with this offset byte goes across the end of the
+// address space, from $FFxx to $00xx or back, where the 6502 wraps its target.
+constexpr bool BranchWraps(uint16_t address, uint8_t offset) {
+  const int32_t target = int32_t{address} + 2 + static_cast<int8_t>(offset);
+  return target < 0 || target > 0xFFFF;
+}
+
 // The opcodes that end or redirect a way through the code.
 inline constexpr uint8_t opcodeBrk = 0x00;
 inline constexpr uint8_t opcodeJsr = 0x20;

@@ -14,9 +14,6 @@ using linetext::Put;
 using linetext::PutHex2;
 using linetext::PutHex4;
 
-// Undocumented SKW: the assemblers know no such mnemonic, so source keeps its bytes.
-constexpr uint8_t opcodeSkw = 0x7C;
-
 // The assemblers would pick zero page addressing for an absolute operand below
 // $0100, which changes the code's length; these prefixes force absolute.
 std::string_view AbsolutePrefix(SyntaxMode syntax) {
@@ -144,7 +141,7 @@ uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, c
       };
     };
 
-    if (cut || info.mnemonic == nullptr || (IsSource(syntax) && opcode == opcodeSkw)) {
+    if (cut || info.mnemonic == nullptr || listing::SourceKeepsBytes(syntax, lineBytes, address)) {
       if (IsSource(syntax)) {
         lines.Data({}, address, lineBytes, listing::DataDirective(syntax),
                    putOperand(AddrMode::DataBytes, static_cast<int>(shown), nullptr));

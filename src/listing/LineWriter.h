@@ -41,6 +41,20 @@ inline constexpr std::size_t noSizeLimit = SIZE_MAX;
 // ".BYT" (XA) or "DTA" (XASM).
 std::string_view DataDirective(SyntaxMode syntax);
 
+// Whether source keeps an instruction as its bytes, in a data line, since the
+// syntax's assembler would not give them back from the instruction: SKW ($7C),
+// which neither assembler knows, and in XASM a branch whose target wraps
+// around $FFFF/$0000, which XASM refuses ("Branch out of range"; XA wraps it
+// as the 6502 does). bytes are the instruction's; address is its own. Asked
+// of every line, so kept inline.
+inline bool SourceKeepsBytes(SyntaxMode syntax, std::span<const uint8_t> bytes, uint16_t address) {
+  constexpr uint8_t opcodeSkw = 0x7C;
+  if (!IsSource(syntax)) return false;
+  if (bytes[0] == opcodeSkw) return true;
+  return syntax == SyntaxMode::Xasm && bytes.size() == 2 && OpcodeTable[bytes[0]].mode == AddrMode::Relative &&
+         BranchWraps(address, bytes[1]);
+}
+
 // The Atari name of an instruction's operand when its group is in symbolMask
 // (the writing name for a store); null when there is none, and for relative
 // and immediate operands, which are numbers. byte1 and byte2 are the operand's.

@@ -39,7 +39,7 @@ class Lister {
     trace::GeneratedName labelBuffer;
     if (plan.DefinesLabelAt(segment, address)) label = plan.LabelName(address, labelBuffer);
     const ByteRole role = plan.RoleAt(segment, address);
-    if (role == ByteRole::Instruction) {
+    if (role == ByteRole::Instruction && !listing::SourceKeepsBytes(syntax, bytes, address)) {
       const OpcodeInfo& info = OpcodeTable[bytes[0]];
       lines.Instruction(label, address, bytes, info.mnemonic,
                         [&](char* at) { return PutOperand(at, info, address, bytes); });

@@ -11,9 +11,8 @@ std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uin
     case AddrMode::Indirect: return OperandLabel{static_cast<uint16_t>(byte1 | byte2 << 8), OperandForm::Address};
     case AddrMode::Relative: {
       // A branch across $FFFF keeps its number: the assemblers need not wrap.
-      const int32_t target = int32_t{address} + 2 + static_cast<int8_t>(byte1);
-      if (target < 0 || target > 0xFFFF) return std::nullopt;
-      return OperandLabel{static_cast<uint16_t>(target), OperandForm::Address};
+      if (BranchWraps(address, byte1)) return std::nullopt;
+      return OperandLabel{static_cast<uint16_t>(address + 2 + static_cast<int8_t>(byte1)), OperandForm::Address};
     }
     case AddrMode::Immediate: {
       if (!immediate) return std::nullopt;

@@ -173,6 +173,7 @@ TEST(Disassemble, RtsAndRtiAreFollowedByAnEmptyLine) {
   });
 }
 
+// XASM refuses a target across $FFFF/$0000, so its source keeps the bytes.
 TEST(Disassemble, BranchTargetsWrapAroundTheAddressSpace) {
   ExpectListings({
       {"BNE to itself", {0xD0, 0xFE}, 0x2010, 0,
@@ -182,11 +183,27 @@ TEST(Disassemble, BranchTargetsWrapAroundTheAddressSpace) {
       {"forward past $FFFF", {0x10, 0x7F}, 0xFFF0, 0,
        "FFF0  10 7F       BPL\t$0071\n",
        "\t\tBPL\t$0071\t;FFF0  10 7F       \n",
-       "\t\tBPL\t$0071\t;FFF0  10 7F       \n"},
+       "\t\tDTA\t$10,$7F\t;FFF0  10 7F       \n"},
       {"backward below $0000", {0xF0, 0x80}, 0x0000, 0,
        "0000  F0 80       BEQ\t$FF82\n",
        "\t\tBEQ\t$FF82\t;0000  F0 80       \n",
-       "\t\tBEQ\t$FF82\t;0000  F0 80       \n"},
+       "\t\tDTA\t$F0,$80\t;0000  F0 80       \n"},
+      {"to $FFFF, the last target that does not wrap", {0x90, 0x00}, 0xFFFD, 0,
+       "FFFD  90 00       BCC\t$FFFF\n",
+       "\t\tBCC\t$FFFF\t;FFFD  90 00       \n",
+       "\t\tBCC\t$FFFF\t;FFFD  90 00       \n"},
+      {"to $0000 from $FFFE", {0xB0, 0x00}, 0xFFFE, 0,
+       "FFFE  B0 00       BCS\t$0000\n",
+       "\t\tBCS\t$0000\t;FFFE  B0 00       \n",
+       "\t\tDTA\t$B0,$00\t;FFFE  B0 00       \n"},
+      {"to $0000 from $0000, the first target that does not wrap", {0x50, 0xFE}, 0x0000, 0,
+       "0000  50 FE       BVC\t$0000\n",
+       "\t\tBVC\t$0000\t;0000  50 FE       \n",
+       "\t\tBVC\t$0000\t;0000  50 FE       \n"},
+      {"to $FFFF from $0000", {0x70, 0xFD}, 0x0000, 0,
+       "0000  70 FD       BVS\t$FFFF\n",
+       "\t\tBVS\t$FFFF\t;0000  70 FD       \n",
+       "\t\tDTA\t$70,$FD\t;0000  70 FD       \n"},
       {"a target is never named", {0xD0, 0x7F}, 0xE3D5, symAllGroups,
        "E3D5  D0 7F       BNE\t$E456\n",
        "\t\tBNE\t$E456\t;E3D5  D0 7F       \n",
