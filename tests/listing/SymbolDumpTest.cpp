@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,40 +142,63 @@ TEST_F(SymbolDumpTest, FailedWriteFails) {
   }
 }
 
-// The include file as the real XA assembler reads it: plain labels, zero page
-// labels giving zero page addressing, and the write name of a register.
-TEST_F(SymbolDumpTest, XaAssemblesWithTheIncludeFile) {
-  if (auto missing = MissingTool("xa")) {
+// Lines that use the include file: plain labels, zero page labels giving zero
+// page addressing, and the write name of a register; and the bytes they make.
+const std::string includeUses =
+    "\t\tLDA\tRTCLOK+2\n"
+    "\t\tSTA\tCOLBK\n"
+    "\t\tJSR\tCIOV\n"
+    "\t\tLDA\tB1_ICCOM\n"
+    "\t\tSTA\tHPOSP0\n"
+    "\t\tLDA\tM0PF\n"
+    "\t\tLDX\tFR0+5\n"
+    "\t\tJSR\tFLD0P\n"
+    "\t\tRTS\n";
+const Bytes includeUsesBytes = {
+    0xA5, 0x14,        // LDA RTCLOK+2
+    0x8D, 0x1A, 0xD0,  // STA COLBK
+    0x20, 0x56, 0xE4,  // JSR CIOV
+    0xAD, 0x52, 0x03,  // LDA B1_ICCOM
+    0x8D, 0x00, 0xD0,  // STA HPOSP0
+    0xAD, 0x00, 0xD0,  // LDA M0PF
+    0xA6, 0xD9,        // LDX FR0+5
+    0x20, 0x8D, 0xDD,  // JSR FLD0P
+    0x60,              // RTS
+};
+
+// The include file as the real assemblers read it.
+struct AssemblerUse {
+  const char* tool;
+  SyntaxMode syntax;
+  const char* includeFile;
+  std::string head;     // includes the file and sets the origin, with no header for XASM
+  const char* command;  // assembles test.s into out.bin
+};
+
+const AssemblerUse assemblerUses[] = {
+    {"xa", SyntaxMode::Xa, "system.inc", "#include \"system.inc\"\n\t\t*=\t$2000\n", "xa -M -o out.bin test.s"},
+    {"xasm", SyntaxMode::Xasm, "symbols.asx", "\t\tICL\t'symbols.asx'\n\t\tOPT\th-\n\t\tORG\t$2000\n",
+     "xasm test.s /q /o:out.bin"},
+};
+
+void PrintTo(const AssemblerUse& use, std::ostream* out) { *out << use.tool; }
+
+class IncludeFileTest : public SymbolDumpTest, public testing::WithParamInterface<AssemblerUse> {};
+
+TEST_P(IncludeFileTest, AssemblerTakesIt) {
+  const AssemblerUse& use = GetParam();
+  if (auto missing = MissingTool(use.tool)) {
     if (UnderCi()) FAIL() << *missing;
     GTEST_SKIP() << *missing;
   }
-  ASSERT_EQ(Dump(dir.File("system.inc"), SyntaxMode::Xa, symAllGroups), 1);
-  dir.WriteText("test.s",
-                "#include \"system.inc\"\n"
-                "\t\t*=\t$2000\n"
-                "\t\tLDA\tRTCLOK+2\n"
-                "\t\tSTA\tCOLBK\n"
-                "\t\tJSR\tCIOV\n"
-                "\t\tLDA\tB1_ICCOM\n"
-                "\t\tSTA\tHPOSP0\n"
-                "\t\tLDA\tM0PF\n"
-                "\t\tLDX\tFR0+5\n"
-                "\t\tJSR\tFLD0P\n"
-                "\t\tRTS\n");
-  const CommandResult result = RunCommand("xa -M -o out.bin test.s", dir.path());
+  ASSERT_EQ(Dump(dir.File(use.includeFile), use.syntax, symAllGroups), 1);
+  dir.WriteText("test.s", use.head + includeUses);
+  const CommandResult result = RunCommand(use.command, dir.path());
   ASSERT_EQ(result.status, 0) << result.output;
-  const Bytes expected = {
-      0xA5, 0x14,        // LDA RTCLOK+2
-      0x8D, 0x1A, 0xD0,  // STA COLBK
-      0x20, 0x56, 0xE4,  // JSR CIOV
-      0xAD, 0x52, 0x03,  // LDA B1_ICCOM
-      0x8D, 0x00, 0xD0,  // STA HPOSP0
-      0xAD, 0x00, 0xD0,  // LDA M0PF
-      0xA6, 0xD9,        // LDX FR0+5
-      0x20, 0x8D, 0xDD,  // JSR FLD0P
-      0x60,              // RTS
-  };
-  EXPECT_EQ(dir.Read("out.bin"), expected);
+  EXPECT_EQ(dir.Read("out.bin"), includeUsesBytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, IncludeFileTest, testing::ValuesIn(assemblerUses),
+                         [](const testing::TestParamInfo<AssemblerUse>& info) { return std::string(info.param.tool); });
 
 }  // namespace
