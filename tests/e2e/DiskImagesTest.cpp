@@ -352,4 +352,58 @@ TEST(DiskImages, AFileOnAnImageByItsName) {
             .status = 255});
 }
 
+TEST(DiskImages, AFileOnAnImageAsTheSource) {
+  // Every run that names a source reads the file off the image as if it were
+  // a file of its own; the image itself is never written.
+  const Bytes hello = Example("hello.xex");
+  Dos2Disk dos(Dos2Disk::Kind::Dos2, 128, 720);
+  dos.AddFile("HELLO.COM", hello);
+  dos.AddFile("README.TXT", text);
+  const Bytes image = dos.Build().Atr();
+  for (const std::vector<std::string>& switches :
+       {std::vector<std::string>{}, {"-s"}, {"-d"}, {"-xa"}, {"-xasm"}, {"-trace"}, {"-lint"}}) {
+    SCOPED_TRACE(testing::PrintToString(switches));
+    TempDir dir;
+    dir.Write("hello.xex", hello);
+    dir.Write("games.atr", image);
+    std::vector<std::string> loose = switches;
+    loose.push_back("hello.xex");
+    std::vector<std::string> onDisk = switches;
+    onDisk.push_back("games.atr!HELLO.COM");
+    const ProgramResult expected = RunTolvane(loose, dir.path());
+    const ProgramResult result = RunTolvane(onDisk, dir.path());
+    std::string renamed = expected.out;
+    for (std::size_t at = renamed.find("hello.xex"); at != std::string::npos; at = renamed.find("hello.xex", at))
+      renamed.replace(at, 9, "games.atr!HELLO.COM");
+    EXPECT_EQ(result.out, renamed);
+    EXPECT_EQ(result.err, expected.err);
+    EXPECT_EQ(result.status, expected.status);
+  }
+  // A repaired copy, the block files and a comparison with the loose file.
+  CheckRun({.args = {"-s", "games.atr!HELLO.COM", "out.xex"},
+            .inputs = {{"games.atr", image}},
+            .out = "games.atr!HELLO.COM: Ok!\n",
+            .err = banner,
+            .created = {{"out.xex", hello}}});
+  CheckRun({.args = {"-compare", "games.atr!HELLO.COM", "hello.xex"},
+            .inputs = {{"games.atr", image}, {"hello.xex", hello}},
+            .out = "A: games.atr!HELLO.COM\nB: hello.xex\nSame load\n",
+            .err = banner});
+  // What is not there, and what is no load file.
+  CheckRun({.args = {"games.atr!NONE.COM"},
+            .inputs = {{"games.atr", image}},
+            .err = banner + "Unable to open file\n\ngames.atr!NONE.COM: no such file on the disk\n",
+            .status = 255});
+  CheckRun({.args = {"-d", "games.atr"},
+            .inputs = {{"games.atr", image}},
+            .out = "games.atr: Not an Atari 8-bit binary load format file\n",
+            .err = banner + "games.atr is a disk image: \"Tolvane -batch games.atr\" checks the files on it\n",
+            .status = 255});
+  CheckRun({.args = {"games.atr!README.TXT"},
+            .inputs = {{"games.atr", image}},
+            .out = "games.atr!README.TXT: Not an Atari 8-bit binary load format file\n",
+            .err = banner,
+            .status = 255});
+}
+
 }  // namespace
