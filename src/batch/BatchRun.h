@@ -20,6 +20,7 @@ struct BatchOptions {
   bool lint = false;
   uint32_t jobs = 0;   // files checked at a time; 0: one a core
   uint16_t gapLength = 0;
+  const char* extractDir = nullptr;  // -extract: where the files on disk images are written
 };
 
 // Checks the sources (files or directories) that the command line named,

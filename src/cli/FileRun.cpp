@@ -11,10 +11,12 @@
 
 #include "batch/ReportLines.h"
 #include "cli/CommentName.h"
+#include "cli/ContainedSource.h"
 #include "cli/FileSource.h"
 #include "cli/LoadRuns.h"
 #include "cli/TracePrepass.h"
 #include "cli/Version.h"
+#include "disk/DiskSource.h"
 #include "file/Console.h"
 #include "file/File.h"
 #include "file/OpenFailure.h"
@@ -28,6 +30,9 @@
 namespace {
 
 using repair::PieceKind;
+
+// Enough of a file's start to tell a disk image by.
+constexpr uint32_t diskSignatureSize = 16;
 using xex::RangeLength;
 
 // The source whole, for the work that looks at all of it at once; what could
@@ -324,18 +329,28 @@ void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
 
 int FileRun::Run(const trace::Hints& hints) {
   console::ErrF("%s", versionBanner);
+  // A file on a disk image comes whole; a file of its own is opened.
+  ContainedSource contained = ResolveContainedSource(sourceName);
+  if (contained.named && !contained.reason.empty()) {
+    ReportOpenFailure(sourceName, contained.reason);
+    return -1;
+  }
   CFile source;
-  if (!source.OpenRead(sourceName)) {
+  if (!contained.named && !source.OpenRead(sourceName)) {
     ReportOpenFailure(sourceName, OpenFailureText(source));
     return -1;
   }
-  sourceId = source.Identity();
-  const auto size = static_cast<uint32_t>(source.GetLength());
+  sourceId = contained.named ? contained.container : source.Identity();
   // The trace, -lint and the check of the repaired file look at the whole
   // file; the report alone reads it a window at a time.
   FileSource window(source);
-  const bool whole = options.trace || options.lint || destName != nullptr;
-  if (whole) bytes = ReadSource(source);
+  const bool whole = contained.named || options.trace || options.lint || destName != nullptr;
+  if (contained.named) {
+    bytes = std::move(contained.bytes);
+  } else if (whole) {
+    bytes = ReadSource(source);
+  }
+  const auto size = contained.named ? static_cast<uint32_t>(bytes.size()) : static_cast<uint32_t>(source.GetLength());
   xex::MemorySource inMemory(bytes);
   xex::ByteSource& file = whole ? static_cast<xex::ByteSource&>(inMemory) : window;
   const std::span<const uint8_t> start = file.At(0, 2);
@@ -349,6 +364,8 @@ int FileRun::Run(const trace::Hints& hints) {
   if (!loadFile) {
     Flush();
     console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
+    const std::string hint = disk::BareImageHint(sourceName, file.At(0, diskSignatureSize));
+    if (!hint.empty()) console::ErrF("%s", hint.c_str());
     return -1;
   }
   PrintNameLine();

@@ -4,8 +4,8 @@
 // more than the window, however large the file.
 
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "file/File.h"
 #include "xex/LoadScan.h"
@@ -22,5 +22,6 @@ class FileSource final : public xex::ByteSource {
   static constexpr uint32_t windowSize = 1 << 18;
 
   CFile& file;
-  std::vector<uint8_t> buffer;
+  std::unique_ptr<uint8_t[]> buffer;
+  uint32_t capacity = 0;
 };

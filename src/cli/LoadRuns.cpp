@@ -15,7 +15,9 @@
 #include "file/WholeFile.h"
 #include "xex/LoadModel.h"
 #include "batch/FileCheck.h"
+#include "cli/ContainedSource.h"
 #include "cli/Version.h"
+#include "disk/DiskSource.h"
 
 namespace {
 
@@ -32,13 +34,15 @@ const char* ConflictingSwitch(const Options& options) {
 std::unique_ptr<xex::Load> LoadNamedFile(const char* name) {
   std::vector<uint8_t> bytes;
   std::string reason;
-  if (!ReadWholeFile(name, bytes, reason)) {
+  if (!ReadNamedSource(name, bytes, reason)) {
     ReportOpenFailure(name, reason);
     return nullptr;
   }
   auto loaded = std::make_unique<xex::Load>(xex::LoadInModel(bytes));
   if (loaded->scan.fault.code == xex::FaultCode::NotLoadFile) {
     console::OutF("%s: %s\n", name, loaded->scan.fault.text.c_str());
+    const std::string hint = disk::BareImageHint(name, bytes);
+    if (!hint.empty()) console::ErrF("%s", hint.c_str());
     return nullptr;
   }
   return loaded;

@@ -32,6 +32,7 @@ struct Options {
   bool trace = false;                 // list code and data apart, with labels
   const char* infoName = nullptr;     // the hints file to read (-info)
   const char* infoOutName = nullptr;  // the hints file to write (-infoout)
+  const char* extractDir = nullptr;   // -extract: where the files on disk images are written
 
   // The symbol groups named: the allowed ones, less the disallowed.
   uint32_t SymbolMask() const { return allowedSymbols & ~disallowedSymbols; }

@@ -38,7 +38,8 @@ int RunCollection(const Options& options, int argc, char** argv) {
                           .json = options.json,
                           .lint = options.lint,
                           .jobs = options.jobs,
-                          .gapLength = options.gapLength});
+                          .gapLength = options.gapLength,
+                          .extractDir = options.extractDir});
 }
 
 int RunCommandLine(int argc, char** argv) {

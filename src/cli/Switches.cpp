@@ -25,7 +25,7 @@ ArgCursor cursor;
 
 enum class SwitchAction {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
-  Batch, Json, Lint, Jobs, Trace, Info, InfoOut,
+  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract,
 };
 
 struct SwitchRow {
@@ -35,7 +35,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 30> switchTable{{
+constexpr std::array<SwitchRow, 31> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -66,6 +66,7 @@ constexpr std::array<SwitchRow, 30> switchTable{{
     {"trace", "", SwitchAction::Trace, 0},
     {"info", "", SwitchAction::Info, 0},
     {"infoout", "", SwitchAction::InfoOut, 0},
+    {"extract", "", SwitchAction::Extract, 0},
 }};
 
 struct UsageLine {
@@ -73,7 +74,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 30> usageLines{{
+constexpr std::array<UsageLine, 31> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -104,6 +105,7 @@ constexpr std::array<UsageLine, 30> usageLines{{
     {"-trace", "-traces the code: data as data, with labels"},
     {"-info file", "-reads hints for the trace"},
     {"-infoout file", "-writes the trace's findings as hints"},
+    {"-extract dir", "-writes the files on disk images into dir"},
 }};
 
 constexpr int usageColumn = 21;
@@ -213,6 +215,8 @@ int ApplySwitch(const SwitchRow& row, Options& options) {
     case SwitchAction::InfoOut:
       StartTrace(options);
       return NextArgAsName(options.infoOutName);
+    case SwitchAction::Extract:
+      return NextArgAsName(options.extractDir);
   }
   return 0;
 }
@@ -323,5 +327,10 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
     result = ApplySwitch(*row, options);
   }
   argc = cursor.positionalCount;
+  // The files on disk images are those that a collection run finds.
+  if (result != 0 && options.extractDir != nullptr && !options.batch && !options.json) {
+    console::Out("-extract works only with -batch or -json\n");
+    return 0;
+  }
   return result;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // A directory, pipe or terminal has no length to check a load file against,
-// and a file beyond 2 GiB has no 32-bit one. System leaves the reason in errno.
+// and a file of 2 GiB or more has no 32-bit one. System leaves the reason in errno.
 OpenFailure WhyNoLength(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return OpenFailure::System;

@@ -11,7 +11,7 @@ std::string OpenFailureText(OpenFailure why, int error) {
     case OpenFailure::NotRegularFile:
       return "not a regular file";
     case OpenFailure::Beyond2GiB:
-      return "larger than 2 GiB";
+      return "2 GiB or larger";
     case OpenFailure::None:
     case OpenFailure::System:
       break;

@@ -10,7 +10,7 @@
 std::string SystemReason(int error);
 
 // Why an open failed: the system's text for error, "not a regular file" or
-// "larger than 2 GiB".
+// "2 GiB or larger".
 std::string OpenFailureText(OpenFailure why, int error);
 
 // Why the last open of the file failed, in the same words.

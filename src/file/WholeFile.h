@@ -1,6 +1,6 @@
 #pragma once
 // A whole file read into memory, for the work that looks at a load file as a
-// whole (at most 2 GiB, as CFile takes it). Safe in any thread.
+// whole (under 2 GiB, as CFile takes it). Safe in any thread.
 
 #include <cstdint>
 #include <string>

@@ -161,7 +161,7 @@ class LoadReader {
   Fault fault;
 };
 
-// Reads a whole load file. Files over 2 GiB are the caller's to refuse.
+// Reads a whole load file. Files of 2 GiB or more are the caller's to refuse.
 LoadScan ScanLoadFile(std::span<const uint8_t> file, ScanRules rules = {});
 
 }  // namespace xex

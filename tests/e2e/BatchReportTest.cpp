@@ -215,9 +215,9 @@ TEST(BatchReport, FilesThatCannotBeRead) {
   EXPECT_EQ(result.out,
             "pipe: unreadable: not a regular file\n"
             "dangling.xex: unreadable: No such file or directory\n"
-            "huge.xex: unreadable: larger than 2 GiB\n"
+            "huge.xex: unreadable: 2 GiB or larger\n"
             "./dangling.xex: unreadable: No such file or directory\n"
-            "./huge.xex: unreadable: larger than 2 GiB\n");
+            "./huge.xex: unreadable: 2 GiB or larger\n");
   EXPECT_EQ(result.status, 255);
 }
 

@@ -44,13 +44,13 @@ TEST(RunDriver, SourceThatIsNoRegularFile) {
 }
 
 TEST(RunDriver, SourceBeyond2GiB) {
-  // Sparse: nothing is written but the size.
+  // Sparse: nothing is written but the size. Exactly 2 GiB is one byte too many.
   TempDir dir;
   dir.Write("big.xex", headerOnly);
   if (::truncate(dir.File("big.xex").c_str(), 0x80000000) != 0) GTEST_SKIP() << "the file system takes no 2 GiB file";
   const ProgramResult result = RunTolvane({"big.xex"}, dir.path());
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, banner + "Unable to open file\n\nbig.xex: larger than 2 GiB\n");
+  EXPECT_EQ(result.err, banner + "Unable to open file\n\nbig.xex: 2 GiB or larger\n");
   EXPECT_EQ(result.status, 255);
 }
 
