@@ -11,7 +11,8 @@
 //   byte 4  bits 0-5 allow switches of the symbol groups
 //   byte 5  bits 0-5 disallow switches of the symbol groups
 //   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path,
-//           bit 2 the file names even with -compare
+//           bit 2 the file names even with -compare, bit 3 no run: the load file
+//           is read as an archive, from memory (see ReadArchive)
 //   byte 7  bits 0-1 none, -compare source other.xex, -compare other.xex source,
 //           -fingerprint; bit 2 other.xex is the load file with one byte changed,
 //           else cut short; bits 3-7 where, in 32nds of the load file
@@ -40,10 +41,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive/ArchiveReader.h"
+#include "archive/MemberName.h"
+#include "archive/MemberSource.h"
 #include "cli/RunDriver.h"
 #include "file/Console.h"
 
@@ -220,6 +226,30 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
   return args;
 }
 
+// Every member, and every member of the archives in it down to the nesting
+// limit. The shown paths hold no control character and no "!", and the first
+// member read is found again by its path, with the same bytes (unless it is a
+// compressed single file, which is found as the file inside, or another member
+// of that path comes before it).
+void ReadArchive(std::span<const uint8_t> bytes, int depth) {
+  archives::ArchiveReader reader(bytes);
+  archives::Member member;
+  std::optional<archives::Member> first;
+  while (reader.Next(member)) {
+    for (const char c : archives::EscapedPath(member.path)) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == archives::memberSeparator) std::abort();
+    }
+    if (member.fault != archives::MemberFault::None || member.kind != archives::MemberKind::File) continue;
+    if (depth < archives::nestingLimit) ReadArchive(member.bytes, depth + 1);
+    if (!first) first = std::move(member);
+  }
+  if (!first || reader.What() != archives::Container::Archive) return;
+  if (archives::ArchiveReader(first->bytes).What() == archives::Container::Compressed) return;
+  // An earlier member of the same path that is no file, or a faulty one, is found instead.
+  const archives::MemberSource found = archives::FindMember(bytes, first->path);
+  if (found.error.empty() && found.bytes != first->bytes) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -239,6 +269,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t given = size < switchBytes ? size : switchBytes;
   if (given > 0) std::memcpy(choice.data(), data, given);
   const std::string source = choice[1] & 0x08 ? "blk0001.blk" : "in.xex";
+
+  if (choice[6] & 0x08) {
+    const std::size_t hints = std::min<std::size_t>(choice[11], size - given);
+    ReadArchive(std::span<const uint8_t>(data + given + hints, size - given - hints), 1);
+    return 0;
+  }
 
   std::size_t at = given;
   const std::size_t hintsSize = std::min<std::size_t>(choice[11], size - at);

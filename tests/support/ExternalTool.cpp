@@ -8,6 +8,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
+
+namespace {
+
+// The Debian packages of the tools that the tests run, where the names differ.
+struct ToolPackage {
+  std::string_view tool;
+  std::string_view package;
+};
+constexpr std::array<ToolPackage, 8> toolPackages{{
+    {"xa", "xa65"},
+    {"cl65", "cc65"},
+    {"ca65", "cc65"},
+    {"ld65", "cc65"},
+    {"groff", "groff-base"},
+    {"7z", "p7zip-full"},
+    {"xz", "xz-utils"},
+    {"unzip", "unzip"},
+}};
+
+}  // namespace
 
 std::optional<std::string> MissingTool(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -16,7 +37,18 @@ std::optional<std::string> MissingTool(const std::string& name) {
   while (std::getline(dirs, dir, ':')) {
     if (!dir.empty() && ::access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0) return std::nullopt;
   }
-  return "'" + name + "' is not installed (Debian: xa65 for xa, cc65 for cl65); test skipped";
+  std::string_view package = name;
+  for (const ToolPackage& row : toolPackages) {
+    if (row.tool == name) package = row.package;
+  }
+  return "'" + name + "' is not installed (Debian: " + std::string(package) + "); test skipped";
+}
+
+std::optional<std::string> MissingTools(std::initializer_list<std::string> names) {
+  for (const std::string& name : names) {
+    if (auto missing = MissingTool(name)) return missing;
+  }
+  return std::nullopt;
 }
 
 bool UnderCi() {
