@@ -181,8 +181,13 @@ void ArchiveReader::State::ReadHeader() {
 }
 
 ArchiveReader::ArchiveReader(std::span<const uint8_t> bytes, std::size_t limit) : state(std::make_unique<State>()) {
-  const Utf8Names names;
   state->limit = limit;
+  // The header of a load file begins no format or filter read here, so a
+  // load file, sound or broken, is never taken for an archive (LHA, whose
+  // signature stands at offset 2, could otherwise find one in a broken
+  // file), and a collection of load files pays nothing for archives.
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF) return;
+  const Utf8Names names;
   // A file that no format takes apart but a filter takes is a compressed
   // single file, read with the raw format.
   if (state->Open(bytes, false)) {
