@@ -1,6 +1,7 @@
 // Writes the seed corpus of the fuzz target into the directory given: load files
 // of the shapes the tests use, each under a few command lines (the switch
-// bytes that RunFuzzer.cpp reads in front of the load file).
+// bytes that RunFuzzer.cpp reads in front of the load file), and disk images
+// of each file system under the command lines that read them.
 //
 //   MakeSeeds DIR
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/DiskImageBuilder.h"
 #include "support/LoadFileBuilder.h"
 
 namespace {
@@ -116,6 +118,66 @@ constexpr std::array<CommandLine, 24> commandLines{{
     {"trace-infoout-over-source", {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x15}, ""},
 }};
 
+// Disk images, small where the file system allows: the DOS 2 family needs
+// its directory at sector 361.
+std::vector<Shape> DiskShapes() {
+  const Bytes program = LoadFileBuilder().Segment(0x2000, code).Init(0x2000).Run(0x2000);
+  const Bytes cut = LoadFileBuilder().RawSegment(0x2000, 0x20FF, Repeat(0x80, 0xEA));
+  const Bytes text = {'1', '0', ' ', 'R', 'E', 'M', 0x9B};
+  std::vector<Shape> shapes;
+  const auto dos = [&](Dos2Disk::Kind kind, uint16_t sectorSize, uint32_t sectors, bool subdirectory) {
+    Dos2Disk disk(kind, sectorSize, sectors);
+    disk.AddFile("AUTORUN.SYS", program);
+    disk.AddFile("README.TXT", text);
+    if (subdirectory) disk.BeginDirectory("SUB");
+    disk.AddFile("GAME.COM", Join({program, program}));
+    disk.AddFile("CUT.COM", cut, 0x40);
+    return disk.Build();
+  };
+  shapes.push_back({"dos2s", dos(Dos2Disk::Kind::Dos2, 128, 400, false).Atr()});
+  shapes.push_back({"dos2d-physical", dos(Dos2Disk::Kind::Dos2, 256, 400, false).Atr(BootLayout::Physical)});
+  shapes.push_back({"dos2d-sio2pc", dos(Dos2Disk::Kind::Dos2, 256, 400, false).Atr(BootLayout::Sio2pc)});
+  shapes.push_back({"dos25", dos(Dos2Disk::Kind::Dos25, 128, 1040, false).Atr()});
+  shapes.push_back({"mydos", dos(Dos2Disk::Kind::MyDos, 128, 400, true).Atr()});
+  DiskBuilder damaged = dos(Dos2Disk::Kind::MyDos, 128, 400, true);
+  damaged.Sector(5)[126] = 4;    // a loop
+  damaged.Sector(360)[10] = 0xFF;  // used sectors marked free
+  shapes.push_back({"mydos-damaged", damaged.Atr()});
+  SpartaDisk sparta(128, 64);
+  sparta.AddFile("AUTORUN.SYS", program);
+  sparta.BeginDirectory("SUB");
+  sparta.AddFile("GAME.COM", Join({program, program, program}));
+  sparta.EndDirectory();
+  sparta.AddFile("README.TXT", text, 0x09);
+  const DiskBuilder spartaDisk = sparta.Build();
+  shapes.push_back({"sparta", spartaDisk.Atr()});
+  SpartaDisk large(512, 24);
+  large.AddFile("GAME.COM", program);
+  shapes.push_back({"sparta-512", large.Build().Atr()});
+  DiskBuilder boot(128, 8);
+  boot.Sector(1) = Join({Bytes{0x00, 0x02, 0x00, 0x07, 0x06, 0x07, 0x60}, Repeat(121, 0)});
+  shapes.push_back({"boot", boot.Atr()});
+  shapes.push_back({"xfd", dos(Dos2Disk::Kind::Dos2, 128, 400, false).Xfd()});
+  shapes.push_back({"gzip", Gzip(spartaDisk.Atr())});
+  return shapes;
+}
+
+// The command lines a disk image is read under, by the name its shape needs.
+struct DiskLine {
+  std::string_view name;
+  std::array<uint8_t, 11> bytes;
+};
+constexpr std::array<DiskLine, 5> diskLines{{
+    {"disk-batch", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x00, 0x00}},
+    {"disk-json-lint-extract", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x48, 0x00, 0x07, 0x00, 0x00}},
+    {"disk-names", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x88, 0x00, 0x05, 0x00, 0x00}},
+    {"disk-jobs-extract", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x48, 0x00, 0x09, 0x03, 0x00}},
+    {"disk-alone", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00}},
+}};
+
+// The name bits of byte 6 for a shape: in.atr, in.xfd or in.atr.gz.
+uint8_t ImageName(std::string_view shape) { return shape == "xfd" ? 0x10 : shape == "gzip" ? 0x20 : 0x00; }
+
 bool WriteSeed(const std::string& path, const CommandLine& line, const Bytes& file) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
@@ -133,6 +195,17 @@ int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "Usage: MakeSeeds DIR\n");
     return 2;
+  }
+  for (const Shape& shape : DiskShapes()) {
+    for (const DiskLine& line : diskLines) {
+      CommandLine command{line.name, line.bytes, ""};
+      command.bytes[6] |= ImageName(shape.name);
+      const std::string path = std::string(argv[1]) + "/" + std::string(shape.name) + "." + std::string(line.name);
+      if (!WriteSeed(path, command, shape.file)) {
+        std::perror(path.c_str());
+        return 1;
+      }
+    }
   }
   const std::vector<Shape> shapes = Shapes();
   for (const Shape& shape : shapes) {

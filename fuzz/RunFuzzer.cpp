@@ -11,8 +11,9 @@
 //   byte 4  bits 0-5 allow switches of the symbol groups
 //   byte 5  bits 0-5 disallow switches of the symbol groups
 //   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path,
-//           bit 2 the file names even with -compare, bit 3 no run: the load file
-//           is read as an archive, from memory (see ReadArchive)
+//           bit 2 the file names even with -compare, bit 3 the file is a disk image
+//           (named after bits 4-5 from imageNames), bit 6 -extract out,
+//           bit 7 files on the image named as IMAGE!PATH too
 //   byte 7  bits 0-1 none, -compare source other.xex, -compare other.xex source,
 //           -fingerprint; bit 2 other.xex is the load file with one byte changed,
 //           else cut short; bits 3-7 where, in 32nds of the load file
@@ -21,9 +22,10 @@
 //           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too
 //   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
 //   byte 10 bit 0 -trace, bit 1 -info hints.txt, bit 2 -infoout (bits 3-4 pick its
-//           name from infoOutNames)
+//           name from infoOutNames), bit 5 no run: the file is read as an archive,
+//           from memory (see ReadArchive)
 //   byte 11 the length of the hints file, whose text follows
-//   then    the load file
+//   then    the load file, or the disk image
 // Missing bytes count as zero.
 //
 // The run takes place in a private directory that the process enters once, so
@@ -31,7 +33,6 @@
 // are removed after every run. Give libFuzzer absolute paths for the corpus and
 // the artifacts.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,19 +99,16 @@ constexpr std::array<std::string_view, 8> gapTexts{"0", "1", "10", "FFFF", "1FFF
 constexpr std::array<std::string_view, 4> jobTexts{"0", "1025", "2x", ""};
 // The list of names a run reads on standard input.
 constexpr const char* nameListFile = "names.lst";
+// The names of a disk image, which tell its format, and of files on it.
+constexpr std::array<std::string_view, 4> imageNames{"in.atr", "in.xfd", "in.atr.gz", "in.atz"};
+constexpr std::array<std::string_view, 3> filesOnImage{"!AUTORUN.SYS", "!SUB/GAME.COM", "!MISSING.COM"};
 
 std::string workDir;
 
+// Everything the run left, with the directories -extract makes.
 void RemoveRunFiles() {
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return;
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : names) ::unlink(name.c_str());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) std::filesystem::remove_all(entry.path(), error);
 }
 
 void LeaveWorkDir() {
@@ -127,6 +126,9 @@ bool NamesOnInput(const std::array<uint8_t, switchBytes>& choice) { return choic
 // The source, the destination (a second source with -batch) and maybe ".".
 std::vector<std::string> FileNames(const std::array<uint8_t, switchBytes>& choice, const std::string& source) {
   std::vector<std::string> names{choice[6] & 0x02 ? workDir + "/" + source : source};
+  if (choice[6] & 0x80) {
+    for (const std::string_view path : filesOnImage) names.push_back(source + std::string(path));
+  }
   const std::string_view dest = destinations[choice[1] & 0x07];
   if (!dest.empty()) names.emplace_back(dest);
   if (choice[8] & 0x40) names.emplace_back(".");
@@ -210,6 +212,10 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     switches.push_back(text({"infoout", "infoout"}));
     switches.emplace_back(infoOutNames[(choice[10] >> 3) & 0x03]);
   }
+  if (choice[6] & 0x40) {
+    switches.push_back(text({"extract", "extract"}));
+    switches.emplace_back("out");
+  }
 
   std::vector<std::string> files;
   if (choice[6] & 0x01) files.emplace_back("--");
@@ -268,9 +274,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::array<uint8_t, switchBytes> choice{};
   const std::size_t given = size < switchBytes ? size : switchBytes;
   if (given > 0) std::memcpy(choice.data(), data, given);
-  const std::string source = choice[1] & 0x08 ? "blk0001.blk" : "in.xex";
+  const std::string source = choice[6] & 0x08   ? std::string(imageNames[(choice[6] >> 4) & 0x03])
+                             : choice[1] & 0x08 ? "blk0001.blk"
+                                                : "in.xex";
 
-  if (choice[6] & 0x08) {
+  if (choice[10] & 0x20) {
     const std::size_t hints = std::min<std::size_t>(choice[11], size - given);
     ReadArchive(std::span<const uint8_t>(data + given + hints, size - given - hints), 1);
     return 0;

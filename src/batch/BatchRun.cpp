@@ -1,47 +1,19 @@
 #include "batch/BatchRun.h"
 
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <utility>
 
 #include "batch/CollectionWalk.h"
-#include "batch/FileCheck.h"
+#include "batch/EntryReport.h"
 #include "batch/JsonReport.h"
 #include "batch/OrderedRunner.h"
-#include "batch/ReportLines.h"
 #include "file/Console.h"
 #include "settings/RunSettings.h"
 
 namespace batch {
 namespace {
-
-struct Counts {
-  uint64_t files = 0;
-  uint64_t sound = 0;
-  uint64_t warned = 0;  // sound files with warnings
-  uint64_t faulty = 0;
-  uint64_t notLoadFiles = 0;
-  uint64_t unreadable = 0;
-};
-
-void Count(Counts& counts, const FileReport& report) {
-  ++counts.files;
-  switch (report.verdict) {
-    case Verdict::Sound:
-      ++counts.sound;
-      if (report.warned) ++counts.warned;
-      break;
-    case Verdict::Faulty:
-      ++counts.faulty;
-      break;
-    case Verdict::NotLoadFile:
-      ++counts.notLoadFiles;
-      break;
-    case Verdict::Unreadable:
-      ++counts.unreadable;
-      break;
-  }
-}
 
 unsigned JobCount() {
   if (runSettings.jobs != 0) return runSettings.jobs;
@@ -49,11 +21,13 @@ unsigned JobCount() {
   return cores == 0 ? 1 : cores;
 }
 
-int Status(const Counts& counts) {
-  if (counts.unreadable != 0) return batchSomeUnreadable;
-  if (counts.faulty != 0 || counts.notLoadFiles != 0) return batchSomeFaulty;
+int Status(const Tally& tally) {
+  if (tally.unreadable != 0 || tally.writeFailed) return batchSomeUnreadable;
+  if (tally.failing) return batchSomeFaulty;
   return batchAllSound;
 }
+
+std::string Count(uint64_t count) { return std::to_string(count); }
 
 }  // namespace
 
@@ -70,7 +44,7 @@ int RunBatch(std::vector<std::string> sources) {
     return batchCommandLineError;
   }
 
-  Counts counts;
+  Tally tally;
   if (sources.empty()) {
     std::string list;
     std::string reason;
@@ -81,28 +55,25 @@ int RunBatch(std::vector<std::string> sources) {
     sources = SplitNameList(list);
   }
   CollectionWalk walk(std::move(sources));
-  const bool lint = runSettings.lint != 0;
-  const uint16_t gapLength = runSettings.gapLength;
+  const ReportOptions options{runSettings.gapLength, json, runSettings.lint != 0, runSettings.extractDir};
   RunInOrder(JobCount(), {
       .next = [&](CollectionEntry& entry) { return walk.Next(entry); },
-      .work = [&](CollectionEntry& entry) {
-        const FileCheck check = CheckFile(std::move(entry), gapLength);
-        return FileReport{check.verdict, !check.warnings.empty(),
-                                 json ? JsonLine(check) : TextLines(check, lint)};
-      },
+      .work = [&](CollectionEntry& entry) { return ReportEntry(std::move(entry), options); },
       .emit = [&](const FileReport& report) {
-        Count(counts, report);
+        tally.Add(report.tally);
         console::Out(report.text);
+        if (!report.errors.empty()) console::ErrF("%s", report.errors.c_str());
       },
   });
   if (runSettings.batch) {
-    console::ErrF("Files: %llu, sound: %llu, with warnings: %llu, faulty: %llu, not load files: %llu, unreadable: %llu\n",
-                  static_cast<unsigned long long>(counts.files), static_cast<unsigned long long>(counts.sound),
-                  static_cast<unsigned long long>(counts.warned), static_cast<unsigned long long>(counts.faulty),
-                  static_cast<unsigned long long>(counts.notLoadFiles),
-                  static_cast<unsigned long long>(counts.unreadable));
+    std::string summary = "Files: " + Count(tally.files) + ", sound: " + Count(tally.sound) +
+                          ", with warnings: " + Count(tally.warned) + ", faulty: " + Count(tally.faulty) +
+                          ", not load files: " + Count(tally.notLoadFiles) + ", unreadable: " + Count(tally.unreadable);
+    // A collection of loose files has the summary it always had.
+    if (tally.images != 0 || tally.filesOnImages != 0) summary += ", images: " + Count(tally.images) + ", files on images: " + Count(tally.filesOnImages);
+    console::ErrF("%s\n", summary.c_str());
   }
-  return Status(counts);
+  return Status(tally);
 }
 
 }  // namespace batch

@@ -15,6 +15,13 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
     return check;
   }
   if (!ReadWholeFile(check.name.c_str(), check.bytes, check.unreadable)) return check;
+  return CheckBytes(std::move(check.name), std::move(check.bytes), gapLength);
+}
+
+FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapLength) {
+  FileCheck check;
+  check.name = std::move(name);
+  check.bytes = std::move(bytes);
   check.scan = xex::ScanLoadFile(check.bytes);
   const xex::LoadScan& scan = check.scan;
   if (scan.fault.code == xex::FaultCode::NotLoadFile) {

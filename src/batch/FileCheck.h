@@ -3,10 +3,12 @@
 // model, its warnings found. Safe to run in several threads at once.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/CollectionWalk.h"
+#include "disk/DiskFaults.h"
 #include "xex/LoadSummary.h"
 #include "batch/LoadWarnings.h"
 #include "xex/LoadScan.h"
@@ -20,6 +22,15 @@ enum class Verdict : uint8_t {
   Unreadable,
 };
 
+// Where a file on a disk image is, and what is wrong with its sectors.
+struct OnImage {
+  std::string image;  // the image's name
+  std::string path;   // on the disk, "UTILS/COPY.COM"
+  bool locked = false;
+  uint32_t sectors = 0;
+  std::vector<disk::DiskFault> faults;
+};
+
 struct FileCheck {
   std::string name;
   Verdict verdict = Verdict::Unreadable;
@@ -29,6 +40,7 @@ struct FileCheck {
   xex::LoadSummary facts;
   std::vector<Warning> warnings;
   bool repairedDiffers = false;
+  std::optional<OnImage> onImage;  // for a file on a disk image
 };
 
 // The fault of a file that holds the header and nothing else, which the
@@ -36,5 +48,8 @@ struct FileCheck {
 inline constexpr const char* headerOnlyText = "No segment follows the header";
 
 FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength);
+
+// The same for a file's bytes read already.
+FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapLength);
 
 }  // namespace batch

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -76,6 +77,12 @@ Json InitCalls(const xex::LoadSummary& facts) {
   return calls;
 }
 
+// The faults of a disk: a code and a sentence.
+Json DiskFaults(const std::vector<disk::DiskFault>& found, Json list = Json::array()) {
+  for (const disk::DiskFault& fault : found) list.push_back({{"code", disk::FaultWord(fault.code)}, {"text", fault.text}});
+  return list;
+}
+
 Json Faults(const FileCheck& check) {
   Json faults = Json::array();
   const xex::Fault& fault = check.scan.fault;
@@ -84,6 +91,7 @@ Json Faults(const FileCheck& check) {
   } else if (fault.code != xex::FaultCode::None) {
     faults.push_back({{"code", faultWords[static_cast<std::size_t>(fault.code)]}, {"offset", fault.offset}, {"text", fault.text}});
   }
+  if (check.onImage) faults = DiskFaults(check.onImage->faults, std::move(faults));
   return faults;
 }
 
@@ -101,22 +109,41 @@ std::string Crc32Text(uint32_t crc) {
   return text.data();
 }
 
+std::string Dump(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+template <typename Value>
+Json OrNull(const std::optional<Value>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// The size, CRC-32 and SHA-1 of a whole file.
+void AddDigests(Json& object, std::span<const uint8_t> bytes) {
+  object["size"] = bytes.size();
+  object["crc32"] = Crc32Text(digest::Crc32(bytes));
+  const digest::Sha1Value sha1 = digest::Sha1(bytes);
+  object["sha1"] = digest::Hex(sha1);
+}
+
 }  // namespace
 
 bool JsonReportAvailable() { return digest::Available(); }
 
 std::string JsonLine(const FileCheck& check) {
   Json object = Json::object();
+  object["kind"] = "file";
   AddName(object, check.name);
+  if (check.onImage) {
+    object["image"] = check.onImage->image;
+    object["path"] = check.onImage->path;
+    object["locked"] = check.onImage->locked;
+    object["sectors"] = check.onImage->sectors;
+  }
   object["verdict"] = VerdictWord(check.verdict);
   if (check.verdict == Verdict::Unreadable) {
     object["reason"] = check.unreadable;
   } else {
     const bool loadFile = check.verdict != Verdict::NotLoadFile;
-    object["size"] = check.bytes.size();
-    object["crc32"] = Crc32Text(digest::Crc32(check.bytes));
-    const digest::Sha1Value sha1 = digest::Sha1(check.bytes);
-    object["sha1"] = digest::Hex(sha1);
+    AddDigests(object, check.bytes);
     // What the file loads, as -fingerprint prints it: the one part of the
     // report that needs the whole loader model.
     object["fingerprint"] = loadFile ? Json(digest::Hex(compare::LoadFingerprint(xex::LoadInModel(check.bytes))))
@@ -128,7 +155,33 @@ std::string JsonLine(const FileCheck& check) {
     object["warnings"] = Warnings(check);
     object["repaired_differs"] = loadFile ? Json(check.repairedDiffers) : Json(nullptr);
   }
-  return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return Dump(object);
+}
+
+std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk) {
+  const disk::Image& image = disk.image;
+  const disk::DiskListing& listing = disk.listing;
+  const bool readable = image.Readable();
+  Json object = Json::object();
+  object["kind"] = "disk";
+  AddName(object, name);
+  AddDigests(object, bytes);
+  object["format"] = image.format;
+  object["sector_size"] = image.sectorSize != 0 ? Json(image.sectorSize) : Json(nullptr);
+  object["sectors"] = readable ? Json(image.sectorCount) : Json(nullptr);
+  const std::string_view layout = disk::BootLayoutWord(image.boot);
+  object["boot_layout"] = readable && !layout.empty() ? Json(layout) : Json(nullptr);
+  object["file_system"] = readable ? Json(listing.fileSystem) : Json(nullptr);
+  object["volume"] = listing.fileSystem.rfind("SpartaDOS", 0) == 0 ? Json(listing.volume) : Json(nullptr);
+  object["free_sectors"] = OrNull(listing.freeSectors);
+  object["boot"] = listing.boot ? Json{{"sectors", listing.boot->sectors},
+                                       {"load_address", listing.boot->load},
+                                       {"init_address", listing.boot->init}}
+                                : Json(nullptr);
+  object["files"] = listing.files.size();
+  object["faults"] = DiskFaults(listing.faults, DiskFaults(image.faults));
+  object["warnings"] = DiskFaults(listing.warnings, DiskFaults(image.warnings));
+  return Dump(object);
 }
 
 }  // namespace batch

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include <cstdint>
+#include <span>
+
 #include "batch/FileCheck.h"
+#include "disk/DiskWalk.h"
 
 namespace batch {
 
@@ -13,5 +17,8 @@ bool JsonReportAvailable();
 
 // The file's object and a line end.
 std::string JsonLine(const FileCheck& check);
+
+// The object of a disk image, whose file holds bytes, and a line end.
+std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk);
 
 }  // namespace batch

@@ -7,4 +7,6 @@ bool JsonReportAvailable() { return false; }
 
 std::string JsonLine(const FileCheck&) { return {}; }
 
+std::string ImageJsonLine(const std::string&, std::span<const uint8_t>, const disk::Disk&) { return {}; }
+
 }  // namespace batch

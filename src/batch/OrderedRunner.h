@@ -9,7 +9,7 @@
 #include <string>
 
 #include "batch/CollectionWalk.h"
-#include "batch/FileCheck.h"
+#include "batch/ReportTally.h"
 
 namespace batch {
 
@@ -18,11 +18,11 @@ namespace batch {
 // checking a small file.
 inline constexpr std::size_t itemsPerThread = 64;
 
-// What the report keeps of a checked file.
+// What the report keeps of a checked file, or of a disk image and the files on it.
 struct FileReport {
-  Verdict verdict = Verdict::Unreadable;
-  bool warned = false;
-  std::string text;  // its lines, or its JSON object
+  Tally tally;
+  std::string text;    // its lines, or its JSON objects
+  std::string errors;  // for standard error, after the text
 };
 
 struct RunnerCalls {

@@ -15,8 +15,16 @@ std::string LineName(const std::string& name) {
   return shown;
 }
 
+std::string Plural(std::size_t count, const char* one, const char* more) {
+  return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
 std::string VerdictText(const FileCheck& check) {
   const xex::Fault& fault = check.scan.fault;
+  // A disk holds BASIC programs and texts as well as load files.
+  if (check.onImage && check.verdict == Verdict::NotLoadFile) {
+    return "not a load file (" + Plural(check.bytes.size(), "byte", "bytes") + ")";
+  }
   switch (check.verdict) {
     case Verdict::Sound: {
       const std::size_t count = check.warnings.size();
@@ -33,15 +41,92 @@ std::string VerdictText(const FileCheck& check) {
   return {};
 }
 
+// "[word: sentence]". Appended piece by piece: GCC 12 warns of a literal
+// added to a temporary string.
+std::string Bracketed(const disk::DiskFault& fault) {
+  std::string text = "[";
+  text += disk::FaultWord(fault.code);
+  text += ": ";
+  text += fault.text;
+  text += ']';
+  return text;
+}
+
+std::string LintText(const disk::DiskFault& warning) {
+  std::string text = "Lint :  ";
+  text += disk::FaultWord(warning.code);
+  text += ": ";
+  text += warning.text;
+  return text;
+}
+
+// "Atari DOS 2.0S", as the DOS calls itself; the others go by their names.
+std::string FileSystemText(const std::string& fileSystem) {
+  return fileSystem.rfind("DOS 2.", 0) == 0 ? "Atari " + fileSystem : fileSystem;
+}
+
+std::string HexWord(uint16_t value) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += digits[value >> shift & 0x0F];
+  return text;
+}
+
+std::string ImageText(const disk::Disk& disk) {
+  const disk::Image& image = disk.image;
+  if (!image.Readable()) {
+    for (const disk::DiskFault& fault : image.faults) {
+      if (disk::FaultRow(fault.code).scope != disk::FaultScope::Unreadable) continue;
+      return fault.code == disk::DiskFaultCode::Format ? fault.text : "disk image: Error:  " + fault.text;
+    }
+  }
+  const disk::DiskListing& listing = disk.listing;
+  std::string text = "disk image: " + image.format + ", " + Plural(image.sectorCount, "sector", "sectors") + " of " +
+                     std::to_string(image.sectorSize) + " bytes, ";
+  if (listing.fileSystem == "none") {
+    text += "no file system recognised";
+    if (listing.boot) {
+      text += " (boot: " + Plural(listing.boot->sectors, "sector", "sectors") + " to " + HexWord(listing.boot->load) +
+              ", init " + HexWord(listing.boot->init) + ")";
+    }
+  } else {
+    text += FileSystemText(listing.fileSystem) + ", " + Plural(listing.files.size(), "file", "files");
+  }
+  for (const auto* faults : {&image.faults, &listing.faults}) {
+    for (const disk::DiskFault& fault : *faults) {
+      text += ' ';
+      text += Bracketed(fault);
+    }
+  }
+  const std::size_t warnings = image.warnings.size() + listing.warnings.size();
+  if (warnings > 0) text += " (" + Plural(warnings, "warning", "warnings") + ")";
+  return text;
+}
+
 }  // namespace
 
 std::string LintText(const Warning& warning) {
   return "Lint :  " + std::string(WarningWord(warning.code)) + ": " + WarningText(warning);
 }
 
+std::string ImageLines(const std::string& name, const disk::Disk& disk, bool lint) {
+  const std::string shown = LineName(name) + ": ";
+  std::string lines = shown + ImageText(disk) + "\n";
+  if (lint) {
+    for (const auto* warnings : {&disk.image.warnings, &disk.listing.warnings}) {
+      for (const disk::DiskFault& warning : *warnings) lines += shown + LintText(warning) + "\n";
+    }
+  }
+  return lines;
+}
+
 std::string TextLines(const FileCheck& check, bool lint) {
   const std::string name = LineName(check.name) + ": ";
-  std::string lines = name + VerdictText(check) + "\n";
+  std::string faults;
+  if (check.onImage) {
+    for (const disk::DiskFault& fault : check.onImage->faults) faults += Bracketed(fault) + " ";
+  }
+  std::string lines = name + faults + VerdictText(check) + "\n";
   if (lint) {
     for (const Warning& warning : check.warnings) lines += name + LintText(warning) + "\n";
   }

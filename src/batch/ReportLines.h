@@ -7,16 +7,26 @@
 //   NAME: unreadable: REASON
 // and, with -lint, a line per warning after the file's line:
 //   NAME: Lint :  CODE: SENTENCE
+// A disk image has a line of its own, then one per file on it, named
+// IMAGE!PATH, each the line of its bytes as a loose file with the faults of
+// its sectors in brackets before the verdict:
+//   IMAGE: disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 14 files
+//   IMAGE!PATH: [CODE: SENTENCE] Ok!
+//   IMAGE!PATH: not a load file (N bytes)
 
 #include <string>
 #include <string_view>
 
 #include "batch/FileCheck.h"
+#include "disk/DiskWalk.h"
 
 namespace batch {
 
 // The file's line and, when lint is set, its warning lines.
 std::string TextLines(const FileCheck& check, bool lint);
+
+// The line of a disk image and, when lint is set, of its warnings.
+std::string ImageLines(const std::string& name, const disk::Disk& disk, bool lint);
 
 // A warning as a report line, without the line end: "Lint :  CODE: SENTENCE".
 std::string LintText(const Warning& warning);

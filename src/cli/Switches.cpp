@@ -24,7 +24,7 @@ ArgCursor cursor;
 
 enum class SwitchAction {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
-  Batch, Json, Lint, Jobs, Trace, Info, InfoOut,
+  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract,
 };
 
 struct SwitchRow {
@@ -34,7 +34,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 30> switchTable{{
+constexpr std::array<SwitchRow, 31> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -65,6 +65,7 @@ constexpr std::array<SwitchRow, 30> switchTable{{
     {"trace", "", SwitchAction::Trace, 0},
     {"info", "", SwitchAction::Info, 0},
     {"infoout", "", SwitchAction::InfoOut, 0},
+    {"extract", "", SwitchAction::Extract, 0},
 }};
 
 struct UsageLine {
@@ -72,7 +73,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 30> usageLines{{
+constexpr std::array<UsageLine, 31> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -103,6 +104,7 @@ constexpr std::array<UsageLine, 30> usageLines{{
     {"-trace", "-traces the code: data as data, with labels"},
     {"-info file", "-reads hints for the trace"},
     {"-infoout file", "-writes the trace's findings as hints"},
+    {"-extract dir", "-writes the files on disk images into dir"},
 }};
 
 constexpr int usageColumn = 21;
@@ -232,6 +234,8 @@ int ApplySwitch(const SwitchRow& row) {
     case SwitchAction::InfoOut:
       StartTrace();
       return NextArgAsName(runSettings.infoOutName);
+    case SwitchAction::Extract:
+      return NextArgAsName(runSettings.extractDir);
   }
   return 0;
 }
@@ -342,5 +346,10 @@ int ParseSwitches(int& argc, char** argv) {
     result = ApplySwitch(*row);
   }
   argc = cursor.positionalCount;
+  // The files on disk images are those that a collection run finds.
+  if (result != 0 && runSettings.extractDir != nullptr && !runSettings.batch && !runSettings.json) {
+    console::Out("-extract works only with -batch or -json\n");
+    return 0;
+  }
   return result;
 }

@@ -84,6 +84,7 @@ struct RunSettings {
   int32_t trace = 0;                 // list code and data apart, with labels
   const char* infoName = nullptr;    // the hints file to read (-info)
   const char* infoOutName = nullptr; // the hints file to write (-infoout)
+  const char* extractDir = nullptr;  // -extract: where the files on disk images are written
   const trace::ListingPlan* plan = nullptr;  // the traced listing, while the file is read
   int32_t segmentsRead = 0;          // segments read whole so far
 };

@@ -31,7 +31,9 @@ TEST(OrderedRunner, ResultsInItemOrderWithABoundedWindow) {
           // Later items often finish first.
           const int number = std::stoi(entry.name);
           std::this_thread::sleep_for(std::chrono::microseconds((number * 7919) % 13 * 50));
-          return batch::FileReport{batch::Verdict::Sound, false, entry.name};
+          batch::FileReport report;
+          report.text = entry.name;
+          return report;
         },
         .emit = [&](const batch::FileReport& report) {
           ++emitted;

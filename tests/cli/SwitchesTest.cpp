@@ -144,6 +144,11 @@ const ParseCase parseCases[] = {
     {"switches before help are read", {"-d", "-help", "-s"}, false, 1, {}, {.disassemble = 1}, usage},
     {"arguments after help are not read", {"-help", "-bogus", "in.xex"}, false, 1, {}, {}, usage},
 
+    {"extract with batch", {"-batch", "-extract", "out", "a.atr"}, true, 2, {"a.atr"}, {}, ""},
+    {"extract before json", {"-extract", "-odd dir", "-json"}, true, 1, {}, {}, ""},
+    {"extract without batch", {"-extract", "out", "a.atr"}, false, 2, {"a.atr"}, {}, "-extract works only with -batch or -json\n"},
+    {"extract as the last argument", {"-batch", "-extract"}, false, 1, {}, {}, "Missing value for switch 'extract'\n"},
+
     {"upper case", {"-D"}, false, 2, {}, {}, "Invalid switch: -D\n"},
     {"mixed case", {"-Help"}, false, 2, {}, {}, "Invalid switch: -Help\n"},
     {"no prefix matching", {"-dis2"}, false, 2, {}, {}, "Invalid switch: -dis2\n"},
@@ -273,10 +278,11 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     if (text == "-gaps" || text == "-jobs") args.push_back("1");
     if (text == "-compare") args.insert(args.end(), {"a.xex", "b.xex"});
     if (text == "-info" || text == "-infoout") args.push_back("hints.txt");
+    if (text == "-extract") args.insert(args.end(), {"out", "-batch"});
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 30);
+  EXPECT_EQ(lineCount, 31);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "Documents.h"
 #include "RunCase.h"
+#include "disk/DiskFaults.h"
+#include "support/DiskImageBuilder.h"
 #include "support/ExternalTool.h"
 #include "support/TempDir.h"
 
@@ -48,7 +51,7 @@ std::vector<std::string> Keys(const Json& object) {
   return keys;
 }
 
-const std::vector<std::string> loadFileKeys = {"name",     "verdict",    "size",        "crc32",  "sha1",
+const std::vector<std::string> loadFileKeys = {"kind", "name", "verdict", "size", "crc32", "sha1",
                                                "fingerprint", "segments", "init_calls", "run_address", "faults",
                                                "warnings", "repaired_differs"};
 
@@ -166,7 +169,8 @@ TEST(BatchJson, HeaderOnlyNotLoadAndUnreadableFiles) {
   EXPECT_EQ(text["warnings"], Json::array());
   EXPECT_EQ(text["repaired_differs"], nullptr);
 
-  EXPECT_EQ(objects[2], (Json{{"name", "missing.xex"}, {"verdict", "unreadable"}, {"reason", "No such file or directory"}}));
+  EXPECT_EQ(objects[2], (Json{{"kind", "file"}, {"name", "missing.xex"}, {"verdict", "unreadable"},
+                              {"reason", "No such file or directory"}}));
 }
 
 // Names are JSON strings; one that is no UTF-8 has U+FFFD for each byte that
@@ -197,7 +201,7 @@ TEST(BatchJson, NamesWithBlanksLineEndsAndBytesThatAreNoUtf8) {
   }
   EXPECT_EQ(objects[3]["name"], "caf\xEF\xBF\xBD.xex");
   EXPECT_EQ(objects[3]["name_bytes"], "636166e92e786578");
-  EXPECT_EQ(Keys(objects[3])[1], "name_bytes");
+  EXPECT_EQ(Keys(objects[3])[2], "name_bytes");
 }
 
 struct RepairCase {
@@ -258,6 +262,111 @@ TEST(BatchJson, RepairedDiffersAsTheRepairDoes) {
   }
 }
 
+// The object of a disk image, then those of its files: each the object of its
+// bytes as a loose file, with where it is on the disk and the faults of its
+// sectors.
+TEST(BatchJson, DiskImageAndTheFilesOnIt) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  Dos2Disk dos(Dos2Disk::Kind::MyDos, 128, 720);
+  dos.AddFile("GAME.COM", sound, 0x62);
+  dos.BeginDirectory("SUB");
+  const uint32_t sub = dos.DirectoryFirst();
+  dos.AddFile("CUT.COM", truncated);
+  dos.EndDirectory();
+  DiskBuilder disk = dos.Build();
+  disk.Sector(sub)[1] = 9;  // CUT.COM takes 2 sectors, not 9
+  TempDir dir;
+  dir.Write("d.atr", disk.Atr());
+  dir.Write("cut.xex", truncated);
+  const ProgramResult result = RunTolvane({"-json", "-batch", "d.atr", "cut.xex"}, dir.path());
+  EXPECT_EQ(result.status, 2);
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), 4u);
+
+  const Json& image = objects[0];
+  EXPECT_EQ(Keys(image), (std::vector<std::string>{"kind", "name", "size", "crc32", "sha1", "format", "sector_size",
+                                                   "sectors", "boot_layout", "file_system", "volume", "free_sectors",
+                                                   "boot", "files", "faults", "warnings"}));
+  EXPECT_EQ(image["kind"], "disk");
+  EXPECT_EQ(image["name"], "d.atr");
+  EXPECT_EQ(image["size"], 16 + 720 * 128);
+  EXPECT_EQ(image["format"], "ATR");
+  EXPECT_EQ(image["sector_size"], 128);
+  EXPECT_EQ(image["sectors"], 720);
+  EXPECT_EQ(image["boot_layout"], nullptr);
+  EXPECT_EQ(image["file_system"], "MyDOS");
+  EXPECT_EQ(image["volume"], nullptr);
+  EXPECT_EQ(image["free_sectors"], disk.Sector(360)[3] | disk.Sector(360)[4] << 8);
+  EXPECT_EQ(image["boot"], nullptr);
+  EXPECT_EQ(image["files"], 2);
+  EXPECT_EQ(image["faults"], Json::array());
+  EXPECT_EQ(image["warnings"], Json::array());
+
+  const Json& game = objects[1];
+  std::vector<std::string> onImageKeys = loadFileKeys;
+  onImageKeys.insert(onImageKeys.begin() + 2, {"image", "path", "locked", "sectors"});
+  EXPECT_EQ(Keys(game), onImageKeys);
+  EXPECT_EQ(game["name"], "d.atr!GAME.COM");
+  EXPECT_EQ(game["image"], "d.atr");
+  EXPECT_EQ(game["path"], "GAME.COM");
+  EXPECT_EQ(game["locked"], true);
+  EXPECT_EQ(game["sectors"], 1);
+  EXPECT_EQ(game["verdict"], "sound");
+  EXPECT_EQ(game["crc32"], "03b30c3b");
+
+  // Past the fields of where it is, a file on a disk is the loose file with
+  // the faults of its sectors after its own.
+  Json cut = objects[2];
+  Json loose = objects[3];
+  EXPECT_EQ(cut["path"], "SUB/CUT.COM");
+  EXPECT_EQ(cut["sectors"], 2);
+  Json faults = loose["faults"];
+  faults.push_back({{"code", "count"}, {"text", "the directory gives 9 sectors, the chain has 2"}});
+  EXPECT_EQ(cut["faults"], faults);
+  for (const char* key : {"kind", "name", "image", "path", "locked", "sectors", "faults"}) {
+    cut.erase(key);
+    loose.erase(key);
+  }
+  EXPECT_EQ(cut, loose);
+}
+
+TEST(BatchJson, DisksWithoutFilesOrNotRead) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  DiskBuilder boot(256, 720);
+  boot.Sector(1)[1] = 2;
+  boot.Sector(1)[3] = 0x30;
+  boot.Sector(1)[5] = 0x31;
+  SpartaDisk sparta(128, 720, 0x21, "GAMES 1");
+  TempDir dir;
+  dir.Write("boot.atr", boot.Atr(BootLayout::Physical));
+  dir.Write("sparta.atr", sparta.Build().Atr());
+  dir.Write("game.atx", TextBytes("AT8X"));
+  const std::vector<Json> objects = Objects(RunTolvane({"-json", "boot.atr"}, dir.path()).out);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]["file_system"], "none");
+  EXPECT_EQ(objects[0]["boot_layout"], "sio2pc");  // nothing in the third sector
+  EXPECT_EQ(objects[0]["free_sectors"], nullptr);
+  EXPECT_EQ(objects[0]["boot"], (Json{{"sectors", 2}, {"load_address", 0x3000}, {"init_address", 0x3100}}));
+  EXPECT_EQ(objects[0]["files"], 0);
+
+  const std::vector<Json> more = Objects(RunTolvane({"-json", "-batch", "sparta.atr", "game.atx"}, dir.path()).out);
+  ASSERT_EQ(more.size(), 2u);
+  EXPECT_EQ(more[0]["file_system"], "SpartaDOS 2.x");
+  EXPECT_EQ(more[0]["volume"], "GAMES%201");
+  const Json& atx = more[1];
+  EXPECT_EQ(atx["format"], "ATX");
+  for (const char* key : {"sector_size", "sectors", "boot_layout", "file_system", "volume", "free_sectors", "boot"}) {
+    EXPECT_EQ(atx[key], nullptr) << key;
+  }
+  EXPECT_EQ(atx["faults"], Json::array({{{"code", "format"}, {"text", "disk image in a format Tolvane does not read (ATX)"}}}));
+}
+
 // The manual page's schema names every field, fault and warning code.
 TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
   if (auto missing = JsonMissing()) {
@@ -268,6 +377,10 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
   TempDir dir;
   dir.Write("sound.xex", sound);
   dir.Write("odd\xE9.xex", truncated);
+  Dos2Disk dos(Dos2Disk::Kind::MyDos, 128, 720);
+  dos.AddFile("GAME.COM", sound);
+  dir.Write("disk.atr", dos.Build().Atr());
+  dir.Write("boot.atr", DiskBuilder(128, 720).Atr());
   const ProgramResult result = RunTolvane({"-json", "-batch", "-jobs", "1", "."}, dir.path());
   std::vector<std::string> words;
   for (const Json& object : Objects(result.out)) {
@@ -275,7 +388,13 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
     for (const Json& segment : object["segments"]) {
       for (const std::string& key : Keys(segment)) words.push_back(key);
     }
+    if (object.contains("boot") && object["boot"].is_object()) {
+      for (const std::string& key : Keys(object["boot"])) words.push_back(key);
+    }
   }
+  ASSERT_TRUE(std::find(words.begin(), words.end(), "boot_layout") != words.end()) << "no disk image read";
+  words.insert(words.end(), {"file", "disk", "logical", "physical", "sio2pc"});
+  for (const disk::DiskFaultRow& row : disk::diskFaultTable) words.emplace_back(row.word);
   words.insert(words.end(), {"reason", "address", "segment", "code", "offset", "text", "sound", "faulty",
                              "not-load-file", "unreadable", "header-only", "end-of-file", "end-in-start-address",
                              "end-in-end-address", "garbage-fill", "invalid-range", "truncated", "no-start",

@@ -94,6 +94,8 @@ const CompletionCase completionCases[] = {
     {"the hints file of -info", {"Tolvane", "-info", "he"}, {"hello.xex", "help.txt"}},
     {"and of -infoout", {"Tolvane", "/infoout", ""}, {"10.xex", "hello.xex", "help.txt"}},
     {"the trace switches", {"Tolvane", "-tr"}, {"-trace"}},
+    {"no files for the directory of -extract", {"Tolvane", "-batch", "-extract", "he"}, {}},
+    {"the switch after a directory", {"Tolvane", "-extract", "out", "-ex"}, {"-extract"}},
     {"only files after a double dash", {"Tolvane", "--", "-d", "he"}, {"hello.xex", "help.txt"}},
     {"no switches after a double dash", {"Tolvane", "--", "-d"}, {}},
     {"the two files of -compare", {"Tolvane", "-compare", "he"}, {"hello.xex", "help.txt"}},

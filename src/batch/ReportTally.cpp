@@ -1,0 +1,47 @@
+#include "batch/ReportTally.h"
+
+namespace batch {
+
+void Tally::Add(const Tally& other) {
+  files += other.files;
+  sound += other.sound;
+  warned += other.warned;
+  faulty += other.faulty;
+  notLoadFiles += other.notLoadFiles;
+  unreadable += other.unreadable;
+  images += other.images;
+  filesOnImages += other.filesOnImages;
+  failing = failing || other.failing;
+  writeFailed = writeFailed || other.writeFailed;
+}
+
+void Tally::AddFile(const FileCheck& check) {
+  ++files;
+  if (check.onImage) ++filesOnImages;
+  const bool diskFault = check.onImage && !check.onImage->faults.empty();
+  if (diskFault && check.verdict != Verdict::Unreadable) {
+    ++faulty;
+    failing = true;
+    return;
+  }
+  switch (check.verdict) {
+    case Verdict::Sound:
+      ++sound;
+      if (!check.warnings.empty()) ++warned;
+      break;
+    case Verdict::Faulty:
+      ++faulty;
+      failing = true;
+      break;
+    case Verdict::NotLoadFile:
+      ++notLoadFiles;
+      // A text or a BASIC program on a disk is what disks hold.
+      if (!check.onImage) failing = true;
+      break;
+    case Verdict::Unreadable:
+      ++unreadable;
+      break;
+  }
+}
+
+}  // namespace batch

@@ -1,0 +1,93 @@
+#pragma once
+// What can be wrong with a disk image: the image itself (its container), the
+// structure of its file system, and each file's sectors. Each has a stable code
+// word and a sentence with blanks ("{}") for the sectors and names it is
+// about; the table below is the whole list.
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace disk {
+
+enum class DiskFaultCode : uint8_t {
+  // A file's sectors, or a directory's.
+  FileNumber,
+  BadLink,
+  Loop,
+  CrossLink,
+  Count,
+  ByteCount,
+  OpenFile,
+  Size,
+  Depth,
+  // The image, reported once for it.
+  Bitmap,
+  HeaderSize,
+  PartialSector,
+  Format,
+  SectorSize,
+  XfdSize,
+  NoSectors,
+  TooManySectors,
+  Gzip,
+  TooLarge,
+  AtrHeader,
+};
+
+enum class FaultScope : uint8_t {
+  File,          // on the file's line; a directory's on the image's line
+  ImageWarning,  // on the image's line; the image is read as usual
+  ImageFault,    // the image cannot be read as it should (a partial last sector)
+  Unreadable,    // the image cannot be read at all
+};
+
+struct DiskFaultRow {
+  DiskFaultCode code;
+  std::string_view word;      // the code as the reports show it
+  FaultScope scope;
+  std::string_view sentence;  // with a "{}" for each detail, in order
+};
+
+// In the order of the codes.
+inline constexpr std::array<DiskFaultRow, 20> diskFaultTable{{
+    {DiskFaultCode::FileNumber, "file-number", FaultScope::File, "sector {} holds file number {}, not {}"},
+    {DiskFaultCode::BadLink, "bad-link", FaultScope::File, "{} names sector {}, which a disk of {} sectors does not have"},
+    {DiskFaultCode::Loop, "loop", FaultScope::File, "{} leads back to sector {}, which it used before"},
+    {DiskFaultCode::CrossLink, "cross-link", FaultScope::File, "sector {} is also used by {}"},
+    {DiskFaultCode::Count, "count", FaultScope::File, "the directory gives {} sectors, the chain has {}"},
+    {DiskFaultCode::ByteCount, "byte-count", FaultScope::File, "sector {} says it holds {} bytes, more than its {}"},
+    {DiskFaultCode::OpenFile, "open-file", FaultScope::File, "the directory marks the file open for write"},
+    {DiskFaultCode::Size, "size", FaultScope::File, "the directory gives {} bytes, the sector map holds {}"},
+    {DiskFaultCode::Depth, "depth", FaultScope::File, "the directory {} is nested more than {} deep, and is not read"},
+    {DiskFaultCode::Bitmap, "bitmap", FaultScope::ImageWarning, "the {} marks free {} that files use"},
+    {DiskFaultCode::HeaderSize, "header-size", FaultScope::ImageWarning, "the header gives {} bytes of sectors, the image holds {}"},
+    {DiskFaultCode::PartialSector, "partial-sector", FaultScope::ImageFault, "the image ends {} bytes into sector {}, which is left out"},
+    {DiskFaultCode::Format, "format", FaultScope::Unreadable, "disk image in a format Tolvane does not read ({})"},
+    {DiskFaultCode::SectorSize, "sector-size", FaultScope::Unreadable, "the ATR header gives a sector size of {}, not 128, 256 or 512"},
+    {DiskFaultCode::XfdSize, "xfd-size", FaultScope::Unreadable, "{} bytes are neither up to 1040 sectors of 128 bytes nor 720 or more of 256"},
+    {DiskFaultCode::NoSectors, "no-sectors", FaultScope::Unreadable, "the image holds no sector"},
+    {DiskFaultCode::TooManySectors, "too-many-sectors", FaultScope::Unreadable, "the image holds {} sectors, more than the 65535 a drive can address"},
+    {DiskFaultCode::Gzip, "gzip", FaultScope::Unreadable, "the gzip data cannot be unpacked: {}"},
+    {DiskFaultCode::TooLarge, "too-large", FaultScope::Unreadable, "the gzip data unpacks to larger than 16 MiB"},
+    {DiskFaultCode::AtrHeader, "atr-header", FaultScope::Unreadable, "the unpacked data does not begin with an ATR header"},
+}};
+
+struct DiskFault {
+  DiskFaultCode code = DiskFaultCode::BadLink;
+  std::string text;  // the sentence with its details filled in
+};
+
+const DiskFaultRow& FaultRow(DiskFaultCode code);
+std::string_view FaultWord(DiskFaultCode code);
+
+// The fault with the row's blanks filled by details, in order; a blank
+// without a detail stays empty.
+DiskFault MakeFault(DiskFaultCode code, std::initializer_list<std::string_view> details = {});
+
+// A number as the sentences show it: decimal.
+std::string Decimal(uint64_t value);
+
+}  // namespace disk

@@ -1,0 +1,197 @@
+#include "disk/DiskImage.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "disk/Gzip.h"
+
+namespace disk {
+namespace {
+
+constexpr std::size_t atrHeaderSize = 16;
+constexpr uint32_t bootSectors = 3;
+constexpr uint32_t shortSector = 128;
+constexpr uint32_t mostSectors = 65535;
+constexpr uint32_t xfdSingleMost = 1040;  // enhanced density, 128-byte sectors
+constexpr uint32_t xfdDoubleLeast = 720;  // double density, 256-byte sectors
+
+bool EndsWith(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  const std::string_view tail = name.substr(name.size() - ending.size());
+  return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+bool IsAtr(std::span<const uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x96 && bytes[1] == 0x02; }
+bool IsGzip(std::span<const uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
+
+// How a name says its image is packed.
+enum class Packing : uint8_t { None, GzipAtr, GzipXfd };
+
+Packing PackingOf(std::string_view name, std::span<const uint8_t> bytes) {
+  if (!IsGzip(bytes)) return Packing::None;
+  if (EndsWith(name, ".atr.gz") || EndsWith(name, ".atz")) return Packing::GzipAtr;
+  if (EndsWith(name, ".xfd.gz")) return Packing::GzipXfd;
+  return Packing::None;
+}
+
+// The formats that are known and not read: their names, or empty.
+std::string_view UnreadFormat(std::string_view name, std::span<const uint8_t> bytes) {
+  if (EndsWith(name, ".atx") && bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "AT8X")) return "ATX";
+  if (EndsWith(name, ".pro") && bytes.size() >= 3 && bytes[2] == 'P') return "PRO";
+  if (EndsWith(name, ".dcm") && !bytes.empty() && (bytes[0] == 0xF9 || bytes[0] == 0xFA)) return "DCM";
+  return {};
+}
+
+void Refuse(Image& image, DiskFault fault) { image.faults.push_back(std::move(fault)); }
+
+// The number of whole sectors in data of the given sector size and layout,
+// and the bytes of a partial one after them.
+struct SectorCount {
+  uint64_t whole = 0;
+  uint64_t partial = 0;
+};
+
+SectorCount CountSectors(uint64_t size, uint32_t sectorSize, BootLayout layout) {
+  if (layout == BootLayout::Logical) {
+    if (size <= bootSectors * shortSector) return {size / shortSector, size % shortSector};
+    const uint64_t rest = size - bootSectors * shortSector;
+    return {bootSectors + rest / sectorSize, rest % sectorSize};
+  }
+  if (layout == BootLayout::Sio2pc && size < bootSectors * shortSector) return {size / shortSector, size % shortSector};
+  return {size / sectorSize, size % sectorSize};
+}
+
+// Emulators tell the layouts apart so: an odd number of 128-byte units is
+// logical; otherwise the image is physical when anything is stored where the
+// SIO2PC layout leaves its gap (bytes 384-767 of the sector data).
+BootLayout LayoutOf(std::span<const uint8_t> data) {
+  if (data.size() / shortSector % 2 == 1) return BootLayout::Logical;
+  const std::size_t first = bootSectors * shortSector;
+  const std::size_t end = std::min<std::size_t>(data.size(), 2 * first);
+  for (std::size_t at = first; at < end; ++at) {
+    if (data[at] != 0) return BootLayout::Physical;
+  }
+  return BootLayout::Sio2pc;
+}
+
+void SetSectors(Image& image, uint64_t size, uint32_t sectorSize, BootLayout layout) {
+  image.sectorSize = static_cast<uint16_t>(sectorSize);
+  image.boot = layout;
+  const SectorCount count = CountSectors(size, sectorSize, layout);
+  if (count.whole == 0) return Refuse(image, MakeFault(DiskFaultCode::NoSectors));
+  if (count.whole > mostSectors) return Refuse(image, MakeFault(DiskFaultCode::TooManySectors, {Decimal(count.whole)}));
+  image.sectorCount = static_cast<uint32_t>(count.whole);
+  if (count.partial != 0)
+    Refuse(image, MakeFault(DiskFaultCode::PartialSector, {Decimal(count.partial), Decimal(count.whole + 1)}));
+}
+
+void ReadAtr(Image& image, std::span<const uint8_t> bytes) {
+  if (bytes.size() < atrHeaderSize) return Refuse(image, MakeFault(DiskFaultCode::NoSectors));
+  const uint32_t sectorSize = bytes[4] | bytes[5] << 8;
+  if (sectorSize != 128 && sectorSize != 256 && sectorSize != 512)
+    return Refuse(image, MakeFault(DiskFaultCode::SectorSize, {Decimal(sectorSize)}));
+  const std::span<const uint8_t> data = bytes.subspan(atrHeaderSize);
+  // The header's size in 16-byte paragraphs; the file's own length wins.
+  const uint64_t headerSize = uint64_t{bytes[2] | bytes[3] << 8 | static_cast<uint32_t>(bytes[6]) << 16} * 16;
+  if (headerSize != data.size())
+    image.warnings.push_back(MakeFault(DiskFaultCode::HeaderSize, {Decimal(headerSize), Decimal(data.size())}));
+  image.data = data;
+  SetSectors(image, data.size(), sectorSize, sectorSize == 256 ? LayoutOf(data) : BootLayout::None);
+}
+
+void ReadXfd(Image& image, std::span<const uint8_t> bytes) {
+  image.data = bytes;
+  if (bytes.size() % shortSector == 0 && bytes.size() <= xfdSingleMost * shortSector) {
+    SetSectors(image, bytes.size(), shortSector, BootLayout::None);
+  } else if (bytes.size() % 256 == 0 && bytes.size() >= xfdDoubleLeast * 256) {
+    SetSectors(image, bytes.size(), 256, BootLayout::Physical);
+  } else {
+    Refuse(image, MakeFault(DiskFaultCode::XfdSize, {Decimal(bytes.size())}));
+  }
+}
+
+}  // namespace
+
+std::string_view BootLayoutWord(BootLayout layout) {
+  switch (layout) {
+    case BootLayout::None:
+      return {};
+    case BootLayout::Logical:
+      return "logical";
+    case BootLayout::Physical:
+      return "physical";
+    case BootLayout::Sio2pc:
+      return "sio2pc";
+  }
+  return {};
+}
+
+bool Image::Readable() const {
+  return std::none_of(faults.begin(), faults.end(),
+                      [](const DiskFault& fault) { return FaultRow(fault.code).scope == FaultScope::Unreadable; });
+}
+
+std::span<const uint8_t> Image::Sector(uint32_t number) const {
+  if (number == 0 || number > sectorCount || !Readable()) return {};
+  const std::size_t index = number - 1;
+  if (number <= bootSectors && boot != BootLayout::None) {
+    const std::size_t stride = boot == BootLayout::Physical ? sectorSize : shortSector;
+    return data.subspan(index * stride, shortSector);
+  }
+  if (boot == BootLayout::Logical) return data.subspan(bootSectors * shortSector + (index - bootSectors) * sectorSize, sectorSize);
+  return data.subspan(index * sectorSize, sectorSize);
+}
+
+bool LooksLikeImage(std::string_view name, std::span<const uint8_t> bytes) {
+  return IsAtr(bytes) || EndsWith(name, ".xfd") || PackingOf(name, bytes) != Packing::None ||
+         !UnreadFormat(name, bytes).empty();
+}
+
+std::optional<Image> OpenImage(std::string_view name, std::span<const uint8_t> bytes) {
+  if (!LooksLikeImage(name, bytes)) return std::nullopt;
+  Image image;
+  if (const std::string_view format = UnreadFormat(name, bytes); !format.empty() && !IsAtr(bytes)) {
+    image.format = format;
+    Refuse(image, MakeFault(DiskFaultCode::Format, {format}));
+    return image;
+  }
+  const Packing packing = PackingOf(name, bytes);
+  if (packing == Packing::None) {
+    const bool atr = IsAtr(bytes);
+    image.format = atr ? "ATR" : "XFD";
+    if (atr) {
+      ReadAtr(image, bytes);
+    } else {
+      ReadXfd(image, bytes);
+    }
+    return image;
+  }
+  image.format = packing == Packing::GzipAtr ? "ATR.gz" : "XFD.gz";
+  Unpacked unpacked = Gunzip(bytes, unpackLimit);
+  switch (unpacked.result) {
+    case Unpacked::Result::Done:
+      break;
+    case Unpacked::Result::Damaged:
+      Refuse(image, MakeFault(DiskFaultCode::Gzip, {unpacked.reason}));
+      return image;
+    case Unpacked::Result::TooLarge:
+      Refuse(image, MakeFault(DiskFaultCode::TooLarge));
+      return image;
+    case Unpacked::Result::Missing:
+      Refuse(image, MakeFault(DiskFaultCode::Gzip, {"this build of Tolvane has no zlib (Debian: zlib1g-dev)"}));
+      return image;
+  }
+  image.unpacked = std::move(unpacked.bytes);
+  if (packing == Packing::GzipXfd) {
+    ReadXfd(image, image.unpacked);
+  } else if (IsAtr(image.unpacked)) {
+    ReadAtr(image, image.unpacked);
+  } else {
+    Refuse(image, MakeFault(DiskFaultCode::AtrHeader));
+  }
+  return image;
+}
+
+}  // namespace disk

@@ -1,0 +1,71 @@
+#pragma once
+// Disk images as files: ATR (a 16-byte header, then the sectors), XFD (the
+// sectors alone, known by the name's extension) and both packed with gzip;
+// the formats of copy-protected disks (ATX, PRO, DCM) are known and not read.
+// An image gives its sectors by number, from 1.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/DiskFaults.h"
+
+namespace disk {
+
+// Where the first three sectors of a disk of 256-byte sectors lie in an image.
+// They hold 128 bytes each, as the drive sends them.
+enum class BootLayout : uint8_t {
+  None,      // a disk of 128- or 512-byte sectors: every sector is whole
+  Logical,   // 3 x 128 bytes, then the 256-byte sectors
+  Physical,  // 3 x 256 bytes, the second half of each unused
+  Sio2pc,    // 3 x 128 bytes, then 384 unused bytes
+};
+
+// "logical", "physical", "sio2pc"; empty for None.
+std::string_view BootLayoutWord(BootLayout layout);
+
+// The most an image may unpack to.
+inline constexpr std::size_t unpackLimit = std::size_t{16} << 20;
+
+class Image {
+ public:
+  Image() = default;
+  Image(Image&&) = default;
+  Image& operator=(Image&&) = default;
+  // The sectors may lie in a buffer of its own, which a copy would not follow.
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  std::string format;  // "ATR", "XFD", "ATR.gz", "XFD.gz"; "ATX", "PRO", "DCM" are not read
+  uint16_t sectorSize = 0;
+  uint32_t sectorCount = 0;
+  BootLayout boot = BootLayout::None;
+  std::vector<DiskFault> faults;    // in the order found
+  std::vector<DiskFault> warnings;
+
+  // Its sectors can be read (though a partial last one may be left out).
+  bool Readable() const;
+  // Sector number (1 to sectorCount): 128 bytes for sectors 1-3 of a disk of
+  // 256-byte sectors, sectorSize bytes for the others; empty for any other number.
+  std::span<const uint8_t> Sector(uint32_t number) const;
+
+  // Where the sectors are, as OpenImage finds them.
+  std::vector<uint8_t> unpacked;  // the sectors of a packed image
+  std::span<const uint8_t> data;  // the sector data, after any header
+};
+
+// Whether the file looks like a disk image from its name and first bytes, as
+// OpenImage decides it, without unpacking anything.
+bool LooksLikeImage(std::string_view name, std::span<const uint8_t> bytes);
+
+// The image in a file, or nothing when the file is no disk image. ATR is known
+// by its header wherever it is found; XFD only by the extension .xfd, packed
+// images by .atr.gz, .xfd.gz or .atz and the gzip header, and the formats that
+// are not read by their extensions and signatures. The image may refer to
+// bytes, which must outlive it.
+std::optional<Image> OpenImage(std::string_view name, std::span<const uint8_t> bytes);
+
+}  // namespace disk

@@ -1,0 +1,55 @@
+#include "disk/DiskWalk.h"
+
+#include <utility>
+
+#include "disk/AtariDos.h"
+#include "disk/Dos2Directory.h"
+#include "disk/MyDos.h"
+#include "disk/SpartaDos.h"
+
+namespace disk {
+namespace {
+
+// Bytes 1-5 of the first boot sector: how many sectors the OS loads, where,
+// and the address it calls once they are in.
+DiskListing BootDisk(const Image& image) {
+  DiskListing listing;
+  listing.fileSystem = "none";
+  const std::span<const uint8_t> boot = image.Sector(1);
+  if (boot.size() >= 6) {
+    listing.boot = BootRecord{boot[1], static_cast<uint16_t>(boot[2] | boot[3] << 8),
+                              static_cast<uint16_t>(boot[4] | boot[5] << 8)};
+  }
+  return listing;
+}
+
+}  // namespace
+
+DiskListing ListFiles(const Image& image) {
+  if (!image.Readable()) {
+    DiskListing none;
+    none.fileSystem = "none";
+    return none;
+  }
+  if (IsSpartaDos(image)) return ReadSpartaDos(image);
+  switch (Dos2KindOf(image)) {
+    case Dos2Kind::AtariDos2:
+      return ReadAtariDos(image, false);
+    case Dos2Kind::AtariDos25:
+      return ReadAtariDos(image, true);
+    case Dos2Kind::MyDos:
+      return ReadMyDos(image);
+    case Dos2Kind::None:
+      break;
+  }
+  return BootDisk(image);
+}
+
+std::optional<Disk> ReadDisk(std::string_view name, std::span<const uint8_t> bytes) {
+  std::optional<Image> image = OpenImage(name, bytes);
+  if (!image) return std::nullopt;
+  DiskListing listing = ListFiles(*image);
+  return Disk{std::move(*image), std::move(listing)};
+}
+
+}  // namespace disk

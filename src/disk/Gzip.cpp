@@ -1,0 +1,69 @@
+#include "disk/Gzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+
+namespace disk {
+namespace {
+
+// Ends the stream on every way out.
+struct Inflater {
+  z_stream stream{};
+  bool open = false;
+  ~Inflater() {
+    if (open) inflateEnd(&stream);
+  }
+};
+
+Unpacked Damaged(const z_stream& stream, const char* fallback) {
+  return {Unpacked::Result::Damaged, {}, stream.msg != nullptr ? stream.msg : fallback};
+}
+
+}  // namespace
+
+bool GzipAvailable() { return true; }
+
+Unpacked Gunzip(std::span<const uint8_t> packed, std::size_t limit) {
+  Inflater inflater;
+  z_stream& stream = inflater.stream;
+  // 16 added to the window bits: a gzip header and trailer, not zlib's.
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Damaged(stream, "out of memory");
+  inflater.open = true;
+  Unpacked out{Unpacked::Result::Done, {}, {}};
+  std::array<uint8_t, 1 << 15> chunk;
+  std::size_t left = packed.size();
+  const uint8_t* next = packed.data();
+  bool memberEnded = false;
+  for (;;) {
+    // zlib counts in 32 bits; hand it the input a piece at a time.
+    if (stream.avail_in == 0 && left > 0) {
+      const std::size_t piece = std::min<std::size_t>(left, 1u << 30);
+      stream.next_in = const_cast<Bytef*>(next);
+      stream.avail_in = static_cast<uInt>(piece);
+      next += piece;
+      left -= piece;
+    }
+    if (memberEnded) {
+      // Another member may follow; anything else after one is ignored, as gzip does with zeros.
+      if (stream.avail_in < 2 || stream.next_in[0] != 0x1F || stream.next_in[1] != 0x8B) return out;
+      if (inflateReset(&stream) != Z_OK) return Damaged(stream, "cannot restart");
+      memberEnded = false;
+    }
+    stream.next_out = chunk.data();
+    stream.avail_out = static_cast<uInt>(chunk.size());
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t made = chunk.size() - stream.avail_out;
+    if (out.bytes.size() + made > limit) return {Unpacked::Result::TooLarge, {}, {}};
+    out.bytes.insert(out.bytes.end(), chunk.data(), chunk.data() + made);
+    if (status == Z_STREAM_END) {
+      memberEnded = true;
+      continue;
+    }
+    if (status == Z_BUF_ERROR && stream.avail_in == 0 && left == 0) return Damaged(stream, "the data ends early");
+    if (status != Z_OK && status != Z_BUF_ERROR) return Damaged(stream, "damaged data");
+  }
+}
+
+}  // namespace disk

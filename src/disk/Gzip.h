@@ -1,0 +1,27 @@
+#pragma once
+// gzip data unpacked in memory, up to a limit, by zlib. A build without zlib
+// unpacks nothing and says so.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace disk {
+
+// False in a build without zlib.
+bool GzipAvailable();
+
+struct Unpacked {
+  enum class Result : uint8_t { Done, Damaged, TooLarge, Missing };
+  Result result = Result::Missing;
+  std::vector<uint8_t> bytes;
+  std::string reason;  // for Damaged: zlib's word for what is wrong
+};
+
+// Every member of the gzip data, one after the other, as gzip -d writes them;
+// more than limit bytes out is TooLarge. The work is bounded by the input and
+// the limit.
+Unpacked Gunzip(std::span<const uint8_t> packed, std::size_t limit);
+
+}  // namespace disk

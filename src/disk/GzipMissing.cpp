@@ -1,0 +1,10 @@
+// gzip in a build without zlib: nothing is unpacked.
+#include "disk/Gzip.h"
+
+namespace disk {
+
+bool GzipAvailable() { return false; }
+
+Unpacked Gunzip(std::span<const uint8_t>, std::size_t) { return {}; }
+
+}  // namespace disk
