@@ -142,6 +142,8 @@ struct ArchiveReader::State {
   std::string_view format;
   std::string_view compression;
   std::string fault;
+  bool headersEncrypted = false;
+  bool anyMember = false;
   // The header read ahead, not yet handed out, and what reading it returned.
   struct archive_entry* entry = nullptr;
   int header = ARCHIVE_EOF;
@@ -214,6 +216,8 @@ std::string_view ArchiveReader::Compression() const { return state->compression;
 
 const std::string& ArchiveReader::Fault() const { return state->fault; }
 
+bool ArchiveReader::HeadersEncrypted() const { return state->headersEncrypted; }
+
 bool ArchiveReader::Next(Member& member) {
   if (state->header == ARCHIVE_EOF) return false;
   const Utf8Names names;
@@ -221,9 +225,13 @@ bool ArchiveReader::Next(Member& member) {
   if (state->header == ARCHIVE_FATAL) {
     // The 7z reader says nothing when the archive stops before its header.
     if (state->fault.empty()) state->fault = ErrorText(reader, "Truncated or damaged archive");
+    // Encrypted members are told apart one by one; when not even the first
+    // header can be read from an archive with encryption, it is the headers'.
+    state->headersEncrypted = !state->anyMember && archive_read_has_encrypted_entries(reader) == 1;
     return false;
   }
   struct archive_entry* entry = state->entry;
+  state->anyMember = true;
   member = Member{};
   const char* path = archive_entry_pathname(entry);
   if (path == nullptr) path = archive_entry_pathname_utf8(entry);

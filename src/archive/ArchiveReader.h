@@ -80,6 +80,9 @@ class ArchiveReader {
   // Not empty when the archive could not be read to its end: it ends early or
   // its headers are damaged (libarchive's words), or this build reads none.
   const std::string& Fault() const;
+  // The fault is that the archive's own headers are encrypted (7z -mhe):
+  // not one member could be read.
+  bool HeadersEncrypted() const;
 
  private:
   struct State;

@@ -73,4 +73,6 @@ bool ArchiveReader::Next(Member&) { return false; }
 
 const std::string& ArchiveReader::Fault() const { return state->fault; }
 
+bool ArchiveReader::HeadersEncrypted() const { return false; }
+
 }  // namespace archives

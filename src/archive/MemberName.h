@@ -15,4 +15,10 @@ inline constexpr char memberSeparator = '!';
 // every other byte as it is.
 std::string EscapedPath(std::string_view path);
 
+// Why a member's path cannot be written under a directory as it stands, or
+// empty when it can: it must be relative, never climb with "..", and hold no
+// control character (a line end or a NUL in a file name breaks every list of
+// names).
+std::string_view ExtractRefusal(std::string_view path);
+
 }  // namespace archives

@@ -1,6 +1,7 @@
 #pragma once
 // One member of an archive as the source of a run: pack.zip!games/jumpman.xex,
-// or through nested archives, pack.zip!inner.7z!x.xex. A member that is a
+// through nested archives pack.zip!inner.7z!x.xex, and a file on a disk image
+// in an archive, pack.zip!disks/games.atr!JUMPMAN.COM. A member that is a
 // compressed single file (game.xex.gz) is the file inside it, as in -batch.
 
 #include <cstddef>
@@ -15,6 +16,12 @@
 namespace archives {
 
 struct MemberSource {
+  // The name names a member: the part in front of one of its "!" is a
+  // regular file that is an archive, and the rest is the path in it
+  // (ReadMemberSource only).
+  bool named = false;
+  std::string archive;
+  std::string path;
   std::vector<uint8_t> bytes;
   // Not empty: why there are no bytes, in words that follow the name as the
   // reasons of OpenFailureText do ("no such member", "member is encrypted", ...).
@@ -22,15 +29,16 @@ struct MemberSource {
 };
 
 // The member at path of the archive held in bytes. The path is matched byte
-// for byte, the first member of that path in archive order; a path that
+// for byte, the first member of that path in archive order. A path that
 // matches no member but goes on past one that is a file ("inner.zip!x.xex")
-// is looked up in that member, the longest such, up to nestingLimit deep.
+// goes on in that member, the longest such: in the disk image, or in the
+// archive, up to nestingLimit archives deep.
 MemberSource FindMember(std::span<const uint8_t> archive, std::string_view path, std::size_t limit = memberLimit);
 
 // For a source named FILE!PATH when no file has the whole name: FILE is the
-// longest part of the name in front of a "!" that is a regular file, read
-// whole, and PATH is looked up in it with FindMember. With no such file, the
-// reason is that of a file that does not exist.
+// part of the name in front of the first "!" that is a regular file and an
+// archive, read whole, and PATH is looked up in it with FindMember. Without
+// such a file, named is false and the reason is that of a missing file.
 MemberSource ReadMemberSource(const std::string& name);
 
 }  // namespace archives

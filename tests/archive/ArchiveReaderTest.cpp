@@ -27,6 +27,7 @@ struct Reading {
   std::string compression;
   std::vector<Member> members;
   std::string fault;
+  bool headersEncrypted = false;
 };
 
 Reading ReadAll(const Bytes& bytes, std::size_t limit = archives::memberLimit) {
@@ -35,6 +36,7 @@ Reading ReadAll(const Bytes& bytes, std::size_t limit = archives::memberLimit) {
   Member member;
   while (reader.Next(member)) reading.members.push_back(std::move(member));
   reading.fault = reader.Fault();
+  reading.headersEncrypted = reader.HeadersEncrypted();
   return reading;
 }
 
@@ -172,6 +174,14 @@ TEST_F(ArchiveReaderTest, EncryptedMembersAreNotReadAndTheOthersAre) {
   EXPECT_TRUE(zip.members[1].bytes.empty());
   EXPECT_EQ(zip.members[2].bytes, readme);
   EXPECT_EQ(zip.fault, "");
+  // Cut short in the header after an encrypted member, it ends early: its headers are not encrypted.
+  Bytes cut = dir.Read("pack.zip");
+  const std::string after = "after.txt";
+  cut.resize(static_cast<std::size_t>(std::search(cut.begin(), cut.end(), after.begin(), after.end()) - cut.begin()));
+  const Reading cutShort = ReadAll(cut);
+  EXPECT_EQ(Described(cutShort), (std::vector<std::string>{"open.xex file", "secret.xex file encrypted"}));
+  EXPECT_NE(cutShort.fault, "");
+  EXPECT_FALSE(cutShort.headersEncrypted);
 
   const Reading sevenZip = ReadAll(Made("7z a -bso0 -ppass pack.7z open.xex secret.xex", "pack.7z"));
   EXPECT_EQ(Described(sevenZip), (std::vector<std::string>{"open.xex file encrypted", "secret.xex file encrypted"}));
@@ -181,6 +191,7 @@ TEST_F(ArchiveReaderTest, EncryptedMembersAreNotReadAndTheOthersAre) {
   EXPECT_EQ(hidden.format, "7z");
   EXPECT_TRUE(hidden.members.empty());
   EXPECT_EQ(hidden.fault, "The archive header is encrypted, but currently not supported");
+  EXPECT_TRUE(hidden.headersEncrypted);
 }
 
 TEST_F(ArchiveReaderTest, DamagedDataIsTheMembersFaultAndTheArchiveGoesOn) {
@@ -229,6 +240,7 @@ TEST_F(ArchiveReaderTest, ArchiveCutShortEndsWithItsFault) {
       EXPECT_EQ(reading.members[0].bytes, jumpman);
     }
     EXPECT_NE(reading.fault, "");
+    EXPECT_FALSE(reading.headersEncrypted);
   }
 }
 

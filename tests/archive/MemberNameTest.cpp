@@ -1,4 +1,5 @@
-// A member's path in the text report: control characters and "!" as %XX.
+// A member's path in the text report: control characters and "!" as %XX; and
+// the paths that -extract refuses to write.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,24 @@ TEST(MemberNameTest, ControlCharactersAndTheSeparatorEscaped) {
       {"", ""},
   };
   for (const auto& [path, shown] : cases) EXPECT_EQ(archives::EscapedPath(path), shown) << path;
+}
+
+TEST(MemberNameTest, PathsThatWouldLeaveTheDirectoryAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"games/jumpman.xex", ""},
+      {"./a/../b", "its path climbs out with .."},
+      {"..", "its path climbs out with .."},
+      {"a/..", "its path climbs out with .."},
+      {"../up.xex", "its path climbs out with .."},
+      {"/etc/passwd", "its path is absolute"},
+      {"two\nlines", "its path holds a control character"},
+      {std::string("nul\0", 4), "its path holds a control character"},
+      {"", "its path is empty"},
+      // Only a whole part of ".." climbs.
+      {"..a/b..", ""},
+      {"a!b/%2E%2E", ""},
+  };
+  for (const auto& [path, refusal] : cases) EXPECT_EQ(archives::ExtractRefusal(path), refusal) << path;
 }
 
 }  // namespace

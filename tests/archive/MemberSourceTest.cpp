@@ -9,6 +9,7 @@
 
 #include "archive/MemberSource.h"
 #include "support/ArchiveTools.h"
+#include "support/DiskImageBuilder.h"
 #include "support/LoadFileBuilder.h"
 
 namespace {
@@ -19,7 +20,8 @@ const Bytes other = LoadFileBuilder().Segment(0x3000, {0x60}).Init(0x3000);
 class MemberSourceTest : public ArchiveToolsTest {
  protected:
   // pack.zip: games/jumpman.xex, a!b.xex, games/ (a directory), readme.txt,
-  // game.xex.gz, inner.tgz (x.xex, deeper.zip (y.xex)) and secret.xex, encrypted.
+  // game.xex.gz, inner.tgz (x.xex, deeper.zip (y.xex)), disks/games.atr
+  // (JUMPMAN.COM) and secret.xex, encrypted.
   void SetUp() override {
     ArchiveToolsTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
@@ -30,9 +32,12 @@ class MemberSourceTest : public ArchiveToolsTest {
     Put("x.xex", other);
     Put("y.xex", jumpman);
     Put("secret.xex", jumpman);
+    Dos2Disk disk(Dos2Disk::Kind::Dos2, 128, 720);
+    disk.AddFile("JUMPMAN.COM", jumpman);
+    Put("disks/games.atr", disk.Build().Atr());
     pack = Made(
         "gzip -k game.xex && zip -q -X deeper.zip y.xex && tar -czf inner.tgz x.xex deeper.zip && "
-        "zip -q -X -r pack.zip games 'a!b.xex' readme.txt game.xex.gz inner.tgz && "
+        "zip -q -X -r pack.zip games 'a!b.xex' readme.txt game.xex.gz inner.tgz disks/games.atr && "
         "zip -q -X -P pass pack.zip secret.xex",
         "pack.zip");
   }
@@ -51,6 +56,8 @@ TEST_F(MemberSourceTest, MemberByItsPath) {
       {"inner.tgz!x.xex", other, ""},
       {"inner.tgz!deeper.zip!y.xex", jumpman, ""},
       {"game.xex.gz", jumpman, ""},  // the file inside
+      {"disks/games.atr!JUMPMAN.COM", jumpman, ""},
+      {"disks/games.atr!MISSING.COM", {}, "no such file on the disk"},
       {"games/", {}, "member is a directory"},
       {"secret.xex", {}, "member is encrypted"},
       {"missing.xex", {}, "no such member"},
@@ -88,22 +95,30 @@ TEST_F(MemberSourceTest, ArchiveFoundOnTheDisk) {
   Shell("mkdir 'odd!dir' && cp pack.zip 'odd!dir/pack.zip' && mkdir dir.zip");
   struct Case {
     std::string name;
+    std::string archive;  // empty: the name names no member
     Bytes bytes;
     std::string error;
   };
   const std::vector<Case> cases{
-      {"pack.zip!games/jumpman.xex", jumpman, ""},
-      {"pack.zip!inner.tgz!deeper.zip!y.xex", jumpman, ""},
-      {"odd!dir/pack.zip!a!b.xex", other, ""},
-      {"pack.zip!missing.xex", {}, "no such member"},
-      {"missing.zip!games/jumpman.xex", {}, "No such file or directory"},
-      {"dir.zip!x.xex", {}, "No such file or directory"},  // a directory is no archive file
-      {"game.xex!x", {}, "not an archive"},
-      {"game.xex.gz!game.xex", {}, "not an archive: a compressed single file"},
-      {"!x", {}, "No such file or directory"},
+      {"pack.zip!games/jumpman.xex", "pack.zip", jumpman, ""},
+      {"pack.zip!inner.tgz!deeper.zip!y.xex", "pack.zip", jumpman, ""},
+      {"pack.zip!disks/games.atr!JUMPMAN.COM", "pack.zip", jumpman, ""},
+      {"odd!dir/pack.zip!a!b.xex", "odd!dir/pack.zip", other, ""},
+      {"pack.zip!missing.xex", "pack.zip", {}, "no such member"},
+      {"game.xex.gz!game.xex", "game.xex.gz", {}, "not an archive: a compressed single file"},
+      // Names of no member: no file in front of a "!", or none that is an archive.
+      {"missing.zip!games/jumpman.xex", "", {}, "No such file or directory"},
+      {"dir.zip!x.xex", "", {}, "No such file or directory"},
+      {"game.xex!x", "", {}, "No such file or directory"},
+      {"!x", "", {}, "No such file or directory"},
   };
   for (const Case& c : cases) {
     const archives::MemberSource source = archives::ReadMemberSource(dir.File(c.name));
+    EXPECT_EQ(source.named, !c.archive.empty()) << c.name;
+    if (source.named) {
+      EXPECT_EQ(source.archive, dir.File(c.archive)) << c.name;
+      EXPECT_EQ(dir.File(c.archive) + "!" + source.path, dir.File(c.name));
+    }
     EXPECT_EQ(source.bytes, c.bytes) << c.name;
     EXPECT_EQ(source.error, c.error) << c.name;
   }

@@ -385,8 +385,11 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
   std::vector<std::string> words;
   for (const Json& object : Objects(result.out)) {
     for (const std::string& key : Keys(object)) words.push_back(key);
-    for (const Json& segment : object["segments"]) {
-      for (const std::string& key : Keys(segment)) words.push_back(key);
+    // A disk's object has no segments (and a missing key of a const object is no null).
+    if (object.contains("segments")) {
+      for (const Json& segment : object["segments"]) {
+        for (const std::string& key : Keys(segment)) words.push_back(key);
+      }
     }
     if (object.contains("boot") && object["boot"].is_object()) {
       for (const std::string& key : Keys(object["boot"])) words.push_back(key);
