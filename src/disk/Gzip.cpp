@@ -23,8 +23,6 @@ Unpacked Damaged(const z_stream& stream, const char* fallback) {
 
 }  // namespace
 
-bool GzipAvailable() { return true; }
-
 Unpacked Gunzip(std::span<const uint8_t> packed, std::size_t limit) {
   Inflater inflater;
   z_stream& stream = inflater.stream;

@@ -1,6 +1,6 @@
 #pragma once
 // gzip data unpacked in memory, up to a limit, by zlib. A build without zlib
-// unpacks nothing and says so.
+// unpacks nothing and says so (Missing).
 
 #include <cstdint>
 #include <span>
@@ -8,9 +8,6 @@
 #include <vector>
 
 namespace disk {
-
-// False in a build without zlib.
-bool GzipAvailable();
 
 struct Unpacked {
   enum class Result : uint8_t { Done, Damaged, TooLarge, Missing };

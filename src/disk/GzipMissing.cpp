@@ -3,8 +3,6 @@
 
 namespace disk {
 
-bool GzipAvailable() { return false; }
-
 Unpacked Gunzip(std::span<const uint8_t>, std::size_t) { return {}; }
 
 }  // namespace disk

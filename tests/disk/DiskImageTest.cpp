@@ -12,6 +12,7 @@
 
 #include "disk/Gzip.h"
 #include "support/DiskImageBuilder.h"
+#include "support/ExternalTool.h"
 
 namespace {
 
@@ -208,10 +209,13 @@ TEST(DiskImage, NoDiskImageAtAll) {
   EXPECT_TRUE(disk::LooksLikeImage("game.xex", Numbered(128, 3).Atr()));
 }
 
+// A build without zlib unpacks nothing; under CI it has zlib.
 class PackedImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!disk::GzipAvailable()) GTEST_SKIP() << "this build has no zlib (Debian: zlib1g-dev)";
+    if (disk::Gunzip(Gzip(Bytes{}), 1).result != disk::Unpacked::Result::Missing) return;
+    if (UnderCi()) FAIL() << "built without zlib (Debian: zlib1g-dev)";
+    GTEST_SKIP() << "built without zlib (Debian: zlib1g-dev); test skipped";
   }
 };
 

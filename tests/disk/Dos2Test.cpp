@@ -314,9 +314,11 @@ TEST(MyDos, DirectoriesNestedTooDeepAreNotRead) {
   Dos2Disk dos(Kind::MyDos, 128, 720);
   std::string path;
   for (int depth = 1; depth <= 17; ++depth) {
-    const std::string name = "D" + std::to_string(depth);
+    std::string name = "D";
+    name += std::to_string(depth);
     dos.BeginDirectory(name);
-    path += (depth > 1 ? "/" : "") + name;
+    if (depth > 1) path += '/';
+    path += name;
     dos.AddFile("F.COM", Pattern(10, static_cast<uint8_t>(depth)));
   }
   const disk::DiskListing listing = List(dos.Build().Atr());

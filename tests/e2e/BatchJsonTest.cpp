@@ -333,6 +333,67 @@ TEST(BatchJson, DiskImageAndTheFilesOnIt) {
   EXPECT_EQ(cut, loose);
 }
 
+// In every file system, the object of a file on a disk is that of its bytes
+// as a loose file: the same CRC-32, SHA-1, fingerprint, segments, faults and
+// warnings.
+TEST(BatchJson, AFileOnADiskHasTheObjectOfItsBytesInEveryFileSystem) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  const std::string examples = std::string(TOLVANE_SOURCE_DIR) + "/examples/";
+  const std::vector<std::pair<std::string, Bytes>> files = {
+      {"HELLO.XEX", ReadFileBytes(examples + "hello.xex")},
+      {"BROKEN.XEX", ReadFileBytes(examples + "broken.xex")},
+      {"SOUND.COM", sound},
+      {"CUT.COM", truncated},
+      {"LOW.COM", LoadFileBuilder().Segment(0x0800, rts).Init(0x0800)},
+      {"TEXT.TXT", TextBytes("10 PRINT 1\n")},
+  };
+  const auto dos = [&](Dos2Disk::Kind kind, uint16_t sectorSize, uint32_t sectors, bool below) {
+    Dos2Disk disk(kind, sectorSize, sectors);
+    if (below) disk.BeginDirectory("SUB");
+    for (const auto& [name, bytes] : files) disk.AddFile(name, bytes);
+    return disk.Build().Atr(BootLayout::Physical);
+  };
+  SpartaDisk sparta(256, 720);
+  sparta.BeginDirectory("SUB");
+  for (const auto& [name, bytes] : files) sparta.AddFile(name, bytes);
+  const std::vector<std::pair<std::string, Bytes>> images = {
+      {"DOS 2.0S", dos(Dos2Disk::Kind::Dos2, 128, 720, false)},
+      {"DOS 2.0D", dos(Dos2Disk::Kind::Dos2, 256, 720, false)},
+      {"DOS 2.5", dos(Dos2Disk::Kind::Dos25, 128, 1040, false)},
+      {"MyDOS", dos(Dos2Disk::Kind::MyDos, 128, 720, true)},
+      {"SpartaDOS 2.x", sparta.Build().Atr()},
+  };
+  TempDir dir;
+  std::vector<std::string> loose = {"-json", "-batch"};
+  for (const auto& [name, bytes] : files) {
+    dir.Write(name, bytes);
+    loose.push_back(name);
+  }
+  const std::vector<Json> looseObjects = Objects(RunTolvane(loose, dir.path()).out);
+  ASSERT_EQ(looseObjects.size(), files.size());
+  for (const auto& [fileSystem, image] : images) {
+    SCOPED_TRACE(fileSystem);
+    dir.Write("d.atr", image);
+    const std::vector<Json> objects = Objects(RunTolvane({"-json", "-batch", "d.atr"}, dir.path()).out);
+    ASSERT_EQ(objects.size(), files.size() + 1);
+    EXPECT_EQ(objects[0]["file_system"], fileSystem);
+    for (std::size_t index = 0; index < files.size(); ++index) {
+      SCOPED_TRACE(files[index].first);
+      Json onDisk = objects[index + 1];
+      Json alone = looseObjects[index];
+      EXPECT_EQ(onDisk["path"].get<std::string>().find(files[index].first) != std::string::npos, true);
+      for (const char* key : {"name", "image", "path", "locked", "sectors"}) {
+        onDisk.erase(key);
+        alone.erase(key);
+      }
+      EXPECT_EQ(onDisk, alone);
+    }
+  }
+}
+
 TEST(BatchJson, DisksWithoutFilesOrNotRead) {
   if (auto missing = JsonMissing()) {
     if (UnderCi()) FAIL() << *missing;
@@ -385,7 +446,7 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
   std::vector<std::string> words;
   for (const Json& object : Objects(result.out)) {
     for (const std::string& key : Keys(object)) words.push_back(key);
-    // A disk's object has no segments (and a missing key of a const object is no null).
+    // A disk image has no segments, a file no boot record.
     if (object.contains("segments")) {
       for (const Json& segment : object["segments"]) {
         for (const std::string& key : Keys(segment)) words.push_back(key);

@@ -243,7 +243,7 @@ TEST(DiskImages, NamesTwoLevelsDeepAndWithOddBytes) {
 }
 
 TEST(DiskImages, PackedImages) {
-  if (!disk::GzipAvailable()) {
+  if (disk::Gunzip(Gzip(Bytes{}), 1).result == disk::Unpacked::Result::Missing) {
     if (UnderCi()) FAIL() << "built without zlib (Debian: zlib1g-dev)";
     GTEST_SKIP() << "built without zlib (Debian: zlib1g-dev); test skipped";
   }
@@ -276,8 +276,11 @@ TEST(DiskImages, TheSameReportForAnyJobs) {
     dir.Write("d" + number + ".atr", ImageOf(system, some, prefix));
     dir.Write("f" + number + ".xex", files[static_cast<std::size_t>(index) % files.size()].bytes);
   }
+  // -json in a build that has it.
+  const bool json = RunTolvane({"-json", "f0.xex"}, dir.path()).status != 1;
   for (const char* mode : {"-lint", "-json"}) {
     SCOPED_TRACE(mode);
+    if (std::string(mode) == "-json" && !json) continue;
     const ProgramResult one = RunTolvane({"-batch", mode, "-jobs", "1", "."}, dir.path());
     EXPECT_EQ(one.status, 2);
     for (const char* jobs : {"2", "8"}) {
@@ -321,9 +324,11 @@ TEST(DiskImages, ExtractWritesEveryFileAndNeverOverOne) {
 
   // A directory that cannot be made.
   dir.WriteText("plain", "a file");
-  const ProgramResult blocked = RunTolvane({"-json", "-extract", "plain", "sub/games.atr"}, dir.path());
+  const ProgramResult blocked = RunTolvane({"-batch", "-extract", "plain", "sub/games.atr"}, dir.path());
   EXPECT_EQ(Split(blocked.err), (Lines{"Unable to write file plain/sub/games.atr/GAME.COM: Not a directory",
-                                       "Unable to write file plain/sub/games.atr/UTILS/README.TXT: Not a directory"}));
+                                       "Unable to write file plain/sub/games.atr/UTILS/README.TXT: Not a directory",
+                                       "Files: 2, sound: 1, with warnings: 0, faulty: 0, not load files: 1, "
+                                       "unreadable: 0, images: 1, files on images: 2"}));
   EXPECT_EQ(blocked.status, 255);
 
   CheckRun({.args = {"-extract", "out", "in.xex"},

@@ -124,7 +124,7 @@ Dos2Disk::Dos2Disk(Kind kind, uint16_t sectorSize, uint32_t sectors)
 
 bool Dos2Disk::Reserved(uint32_t sector) const {
   return sector <= bootSectors || (sector >= vtocSector - vtocExtra && sector < directorySector + 8) ||
-         (kind == Kind::Dos25 && sector == 1024) || (kind == Kind::Dos2 && sector >= 720);
+         (kind == Kind::Dos25 && sector >= 1024) || (kind == Kind::Dos2 && sector >= 720);
 }
 
 uint32_t Dos2Disk::Allocate() {
