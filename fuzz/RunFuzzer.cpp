@@ -22,7 +22,8 @@
 //           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too
 //   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
 //   byte 10 bit 0 -trace, bit 1 -info hints.txt, bit 2 -infoout (bits 3-4 pick its
-//           name from infoOutNames)
+//           name from infoOutNames), bit 5 no run: the file is read as an archive,
+//           from memory (see ReadArchive)
 //   byte 11 the length of the hints file, whose text follows
 //   then    the load file, or the disk image
 // Missing bytes count as zero.
@@ -42,10 +43,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive/ArchiveReader.h"
+#include "archive/MemberName.h"
+#include "archive/MemberSource.h"
 #include "cli/RunDriver.h"
 #include "file/Console.h"
 
@@ -226,6 +232,30 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
   return args;
 }
 
+// Every member, and every member of the archives in it down to the nesting
+// limit. The shown paths hold no control character and no "!", and the first
+// member read is found again by its path, with the same bytes (unless it is a
+// compressed single file, which is found as the file inside, or another member
+// of that path comes before it).
+void ReadArchive(std::span<const uint8_t> bytes, int depth) {
+  archives::ArchiveReader reader(bytes);
+  archives::Member member;
+  std::optional<archives::Member> first;
+  while (reader.Next(member)) {
+    for (const char c : archives::EscapedPath(member.path)) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == archives::memberSeparator) std::abort();
+    }
+    if (member.fault != archives::MemberFault::None || member.kind != archives::MemberKind::File) continue;
+    if (depth < archives::nestingLimit) ReadArchive(member.bytes, depth + 1);
+    if (!first) first = std::move(member);
+  }
+  if (!first || reader.What() != archives::Container::Archive) return;
+  if (archives::ArchiveReader(first->bytes).What() == archives::Container::Compressed) return;
+  // An earlier member of the same path that is no file, or a faulty one, is found instead.
+  const archives::MemberSource found = archives::FindMember(bytes, first->path);
+  if (found.error.empty() && found.bytes != first->bytes) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -247,6 +277,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string source = choice[6] & 0x08   ? std::string(imageNames[(choice[6] >> 4) & 0x03])
                              : choice[1] & 0x08 ? "blk0001.blk"
                                                 : "in.xex";
+
+  if (choice[10] & 0x20) {
+    const std::size_t hints = std::min<std::size_t>(choice[11], size - given);
+    ReadArchive(std::span<const uint8_t>(data + given + hints, size - given - hints), 1);
+    return 0;
+  }
 
   std::size_t at = given;
   const std::size_t hintsSize = std::min<std::size_t>(choice[11], size - at);

@@ -64,6 +64,7 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
                           ", not load files: " + Count(tally.notLoadFiles) + ", unreadable: " + Count(tally.unreadable);
     // A collection of loose files has the summary it always had.
     if (tally.images != 0 || tally.filesOnImages != 0) summary += ", images: " + Count(tally.images) + ", files on images: " + Count(tally.filesOnImages);
+    if (tally.archives != 0 || tally.members != 0) summary += ", archives: " + Count(tally.archives) + ", members: " + Count(tally.members);
     console::ErrF("%s\n", summary.c_str());
   }
   return Status(tally);

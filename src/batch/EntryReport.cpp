@@ -3,6 +3,10 @@
 #include <optional>
 #include <utility>
 
+#include "archive/ArchiveFaults.h"
+#include "archive/ArchiveReader.h"
+#include "archive/MemberName.h"
+#include "archive/MemberSource.h"
 #include "batch/Extract.h"
 #include "batch/FileCheck.h"
 #include "batch/JsonReport.h"
@@ -13,54 +17,237 @@
 namespace batch {
 namespace {
 
+// Where a file of the collection stands: loose, or a member of an archive.
+struct Place {
+  std::string name;   // as the JSON report has it, every byte as it is
+  std::string shown;  // as the text report shows it
+  std::optional<InArchive> inArchive;
+  int depth = 0;  // the archives around it
+  // -extract: the folder under the directory where what it holds goes
+  // ("pack.zip/disks/games.atr"), the folder where it goes itself as a
+  // member, and why nothing of it may be written, when a member's path on
+  // the way would leave the directory.
+  std::string folder;
+  std::string outerFolder;
+  std::string refusal;
+};
+
+Place Loose(const std::string& name) { return {name, ShownName(name), std::nullopt, 0, name, {}, {}}; }
+
+Place MemberOf(const Place& archive, const std::string& path) {
+  Place member{archive.name + archives::memberSeparator + path,
+               archive.shown + archives::memberSeparator + archives::EscapedPath(path),
+               InArchive{archive.name, path},
+               archive.depth + 1,
+               archive.folder + "/" + path,
+               archive.folder,
+               archive.refusal};
+  if (member.refusal.empty()) member.refusal = archives::ExtractRefusal(path);
+  return member;
+}
+
 void AddFile(FileReport& report, const FileCheck& check, const ReportOptions& options) {
   report.tally.AddFile(check);
   report.text += options.json ? JsonLine(check) : TextLines(check, options.lint);
 }
 
-FileReport ReportImage(const FileCheck& imageFile, disk::Disk& disk, const ReportOptions& options) {
-  FileReport report;
-  report.tally.images = 1;
+void Append(FileReport& report, FileReport more) {
+  report.tally.Add(more.tally);
+  report.text += more.text;
+  report.errors += more.errors;
+}
+
+// -extract: a file that has a line of its own, into the folder of what holds it.
+void Extract(FileReport& report, const ReportOptions& options, const std::string& shown, const std::string& folder,
+             const std::string& path, const std::string& refusal, std::span<const uint8_t> bytes) {
+  if (options.extractDir == nullptr) return;
+  std::string message;
+  if (!refusal.empty()) {
+    message = "Refusing to extract " + shown + ": " + refusal;
+  } else if (ExtractFile(ExtractPath(options.extractDir, folder, path), bytes, message)) {
+    return;
+  }
+  report.errors += message + "\n";
+  report.tally.writeFailed = true;
+}
+
+// A member that is a file of its own.
+void ExtractMember(FileReport& report, const ReportOptions& options, const Place& place, std::span<const uint8_t> bytes) {
+  if (place.inArchive) {
+    Extract(report, options, place.shown, place.outerFolder, place.inArchive->member, place.refusal, bytes);
+  }
+}
+
+void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t> bytes, disk::Disk& disk,
+                 const ReportOptions& options) {
+  report.tally.images += 1;
   // Every fault of the image but the warnings: of its container, or of a
   // directory of its file system.
-  report.tally.failing = !disk.image.faults.empty() || !disk.listing.faults.empty();
-  report.text = options.json ? ImageJsonLine(imageFile.name, imageFile.bytes, disk)
-                             : ImageLines(imageFile.name, disk, options.lint);
+  if (!disk.image.faults.empty() || !disk.listing.faults.empty()) report.tally.failing = true;
+  report.text += options.json ? ImageJsonLine(place.name, bytes, disk, place.inArchive)
+                              : ImageLines(place.shown, disk, options.lint);
   for (disk::DiskFile& file : disk.listing.files) {
-    FileCheck check = CheckBytes(imageFile.name + "!" + file.path, std::move(file.bytes), options.gapLength);
-    check.onImage = OnImage{imageFile.name, file.path, file.locked, file.sectors, std::move(file.faults)};
+    FileCheck check = CheckBytes(place.name + "!" + file.path, std::move(file.bytes), options.gapLength);
+    check.shown = place.shown + "!" + file.path;
+    check.onImage = OnImage{place.name, file.path, file.locked, file.sectors, std::move(file.faults)};
     AddFile(report, check, options);
-    if (options.extractDir == nullptr) continue;
-    std::string message;
-    if (!ExtractFile(ExtractPath(options.extractDir, imageFile.name, file.path), check.bytes, message)) {
-      report.errors += message + "\n";
-      report.tally.writeFailed = true;
+    Extract(report, options, check.shown, place.folder, file.path, place.refusal, check.bytes);
+  }
+}
+
+FileCheck NotRead(const Place& place, archives::ArchiveFaultCode code, const std::string& libarchiveText) {
+  FileCheck check;
+  check.name = place.name;
+  check.shown = place.shown;
+  check.inArchive = place.inArchive;
+  check.verdict = Verdict::NotRead;
+  check.notRead = code;
+  check.unreadable = archives::ArchiveFaultText(code, libarchiveText);
+  return check;
+}
+
+void ReportBytes(FileReport& report, const Place& place, std::vector<uint8_t> bytes, const ReportOptions& options);
+
+// A compressed single file is the file inside it (never itself compressed:
+// libarchive takes every layer of compression off at once); what -extract
+// writes is the file as it is stored.
+void ReportCompressed(FileReport& report, const Place& place, archives::ArchiveReader& reader,
+                      std::span<const uint8_t> stored, const ReportOptions& options) {
+  archives::Member inside;
+  FileCheck check;
+  if (!reader.Next(inside)) {
+    check = NotRead(place, archives::ArchiveFaultCode::Damaged, reader.Fault());
+  } else if (inside.fault != archives::MemberFault::None) {
+    check = NotRead(place, archives::MemberFaultCode(inside.fault), inside.damage);
+  } else {
+    check = CheckBytes(place.name, std::move(inside.bytes), options.gapLength);
+    check.shown = place.shown;
+    check.inArchive = place.inArchive;
+    if (check.verdict == Verdict::NotLoadFile) {
+      if (std::optional<disk::Disk> disk = disk::ReadDisk(place.name, check.bytes)) {
+        ReportImage(report, place, check.bytes, *disk, options);
+        return;
+      }
     }
   }
-  return report;
+  check.compression = reader.Compression();
+  AddFile(report, check, options);
+  ExtractMember(report, options, place, stored);
+}
+
+// The archive's line, then its members in the archive's order, each as the
+// same bytes would be as a loose file. Members are read one at a time, so
+// that only one of them (and those of the archives around it) is in memory.
+void ReportArchive(FileReport& report, const Place& place, archives::ArchiveReader& reader,
+                   std::span<const uint8_t> bytes, const ReportOptions& options) {
+  ArchiveCheck archive;
+  archive.name = place.name;
+  archive.shown = place.shown;
+  archive.bytes = bytes;
+  archive.inArchive = place.inArchive;
+  archive.format = reader.Format();
+  archive.compression = reader.Compression();
+  FileReport members;
+  if (reader.What() == archives::Container::Unreadable) {
+    archive.fault = archives::ArchiveFaultCode::NotInBuild;
+  } else if (place.depth >= archives::nestingLimit) {
+    // An archive this deep is left closed.
+    archive.fault = archives::ArchiveFaultCode::Nested;
+  } else {
+    archive.opened = true;
+    archives::Member member;
+    while (reader.Next(member)) {
+      if (member.kind != archives::MemberKind::File) {
+        ++archive.skipped;
+        continue;
+      }
+      ++archive.members;
+      const Place inner = MemberOf(place, member.path);
+      if (member.fault == archives::MemberFault::None) {
+        ReportBytes(members, inner, std::move(member.bytes), options);
+      } else {
+        AddFile(members, NotRead(inner, archives::MemberFaultCode(member.fault), member.damage), options);
+      }
+    }
+    if (!reader.Fault().empty()) archive.fault = archives::ReaderFaultCode(reader);
+  }
+  if (archive.fault) archive.faultText = archives::ArchiveFaultText(*archive.fault, reader.Fault());
+  report.tally.archives += 1;
+  report.tally.members += archive.members;
+  if (archive.fault && archive.fault != archives::ArchiveFaultCode::Nested) report.tally.failing = true;
+  report.text += options.json ? ArchiveJsonLine(archive) : ArchiveLine(archive);
+  Append(report, std::move(members));
+}
+
+// A file, loose or a member, checked as a load file: else a disk image, an
+// archive, a compressed file, or none of them.
+void ReportChecked(FileReport& report, const Place& place, FileCheck check, const ReportOptions& options) {
+  check.shown = place.shown;
+  check.inArchive = place.inArchive;
+  if (check.verdict == Verdict::NotLoadFile) {
+    if (std::optional<disk::Disk> disk = disk::ReadDisk(check.name, check.bytes)) {
+      ReportImage(report, place, check.bytes, *disk, options);
+      return;
+    }
+    archives::ArchiveReader reader(check.bytes);
+    switch (reader.What()) {
+      case archives::Container::Archive:
+      case archives::Container::Unreadable:
+        ReportArchive(report, place, reader, check.bytes, options);
+        return;
+      case archives::Container::Compressed:
+        ReportCompressed(report, place, reader, check.bytes, options);
+        return;
+      case archives::Container::None:
+        break;
+    }
+  }
+  AddFile(report, check, options);
+  ExtractMember(report, options, place, check.bytes);
+}
+
+void ReportBytes(FileReport& report, const Place& place, std::vector<uint8_t> bytes, const ReportOptions& options) {
+  ReportChecked(report, place, CheckBytes(place.name, std::move(bytes), options.gapLength), options);
+}
+
+// A name that names no file, but a file on a disk image or a member of an
+// archive: checked as a file. False when it names neither.
+bool ReportNamed(FileReport& report, CollectionEntry& entry, const ReportOptions& options) {
+  disk::SourceOnDisk onDisk = disk::ResolveSource(entry.name);
+  if (onDisk.named && !onDisk.reason.empty()) {
+    entry.unreadable = std::move(onDisk.reason);
+    return false;
+  }
+  if (onDisk.named) {
+    FileCheck check = CheckBytes(std::move(entry.name), std::move(onDisk.bytes), options.gapLength);
+    check.onImage = OnImage{std::move(onDisk.image), std::move(onDisk.path), onDisk.locked, onDisk.sectors,
+                            std::move(onDisk.faults)};
+    AddFile(report, check, options);
+    return true;
+  }
+  archives::MemberSource member = archives::ReadMemberSource(entry.name);
+  if (!member.named) return false;
+  if (!member.error.empty()) {
+    entry.unreadable = std::move(member.error);
+    return false;
+  }
+  FileCheck check = CheckBytes(std::move(entry.name), std::move(member.bytes), options.gapLength);
+  check.inArchive = InArchive{std::move(member.archive), std::move(member.path)};
+  report.tally.members += 1;
+  AddFile(report, check, options);
+  return true;
 }
 
 }  // namespace
 
 FileReport ReportEntry(CollectionEntry entry, const ReportOptions& options) {
   FileReport report;
-  if (!entry.unreadable.empty() && entry.name.find('!') != std::string::npos) {
-    disk::SourceOnDisk source = disk::ResolveSource(entry.name);
-    if (source.named && !source.reason.empty()) {
-      entry.unreadable = std::move(source.reason);
-    } else if (source.named) {
-      FileCheck check = CheckBytes(std::move(entry.name), std::move(source.bytes), options.gapLength);
-      check.onImage = OnImage{std::move(source.image), std::move(source.path), source.locked, source.sectors,
-                              std::move(source.faults)};
-      AddFile(report, check, options);
-      return report;
-    }
+  if (!entry.unreadable.empty() && entry.name.find('!') != std::string::npos && ReportNamed(report, entry, options)) {
+    return report;
   }
-  const FileCheck check = CheckFile(std::move(entry), options.gapLength);
-  if (check.verdict == Verdict::NotLoadFile) {
-    if (std::optional<disk::Disk> disk = disk::ReadDisk(check.name, check.bytes)) return ReportImage(check, *disk, options);
-  }
-  AddFile(report, check, options);
+  FileCheck check = CheckFile(std::move(entry), options.gapLength);
+  const Place place = Loose(check.name);
+  ReportChecked(report, place, std::move(check), options);
   return report;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // One file of a collection, checked: read once into memory, loaded in the
-// model, its warnings found. Safe to run in several threads at once.
+// model, its warnings found; and what the report says of an archive. Safe to
+// run in several threads at once.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveFaults.h"
 #include "batch/CollectionWalk.h"
 #include "disk/DiskFaults.h"
 #include "xex/LoadSummary.h"
@@ -20,6 +23,7 @@ enum class Verdict : uint8_t {
   Faulty,       // a fault ends the reading, or no segment follows the header
   NotLoadFile,  // no $FFFF header
   Unreadable,
+  NotRead,      // a member of an archive, or a compressed file's inside, that could not be read
 };
 
 // Where a file on a disk image is, and what is wrong with its sectors.
@@ -31,16 +35,42 @@ struct OnImage {
   std::vector<disk::DiskFault> faults;
 };
 
+// Where a member of an archive is.
+struct InArchive {
+  std::string archive;  // the archive's name
+  std::string member;   // the member's path, as the archive stores it
+};
+
 struct FileCheck {
   std::string name;
+  std::string shown;  // the name as the text report shows it; empty: as ShownName gives it
   Verdict verdict = Verdict::Unreadable;
-  std::string unreadable;      // the reason, for Unreadable
+  std::string unreadable;      // the reason, for Unreadable and NotRead
   std::vector<uint8_t> bytes;  // the whole file
   xex::LoadScan scan;
   xex::LoadSummary facts;
   std::vector<Warning> warnings;
   bool repairedDiffers = false;
   std::optional<OnImage> onImage;  // for a file on a disk image
+  std::optional<InArchive> inArchive;  // for a member of an archive
+  // For NotRead: why (encrypted, too-large, damaged).
+  archives::ArchiveFaultCode notRead = archives::ArchiveFaultCode::Damaged;
+  std::string compression;  // a compressed single file, read as the file inside: "gzip", ...
+};
+
+// What the report says of an archive: its line comes before its members'.
+struct ArchiveCheck {
+  std::string name;
+  std::string shown;
+  std::span<const uint8_t> bytes;  // the archive's own
+  std::optional<InArchive> inArchive;
+  std::string format;
+  std::string compression;  // of the whole archive; empty for none
+  bool opened = false;      // its members were read
+  uint64_t members = 0;     // read and reported
+  uint64_t skipped = 0;     // directories, links and devices
+  std::optional<archives::ArchiveFaultCode> fault;
+  std::string faultText;
 };
 
 // The fault of a file that holds the header and nothing else, which the

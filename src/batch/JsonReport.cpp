@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "archive/ArchiveFaults.h"
 #include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
 #include "text/Hex.h"
@@ -32,6 +33,8 @@ std::string_view VerdictWord(Verdict verdict) {
       return "not-load-file";
     case Verdict::Unreadable:
       return "unreadable";
+    case Verdict::NotRead:
+      return "not-read";
   }
   return {};
 }
@@ -120,6 +123,17 @@ void AddDigests(Json& object, std::span<const uint8_t> bytes) {
   object["sha1"] = digest::Hex(sha1);
 }
 
+// The archive and the path of a member.
+void AddInArchive(Json& object, const std::optional<InArchive>& inArchive) {
+  if (!inArchive) return;
+  object["archive"] = inArchive->archive;
+  object["member"] = inArchive->member;
+}
+
+Json ArchiveFault(archives::ArchiveFaultCode code, const std::string& text) {
+  return {{"code", archives::ArchiveFaultWord(code)}, {"text", text}};
+}
+
 }  // namespace
 
 bool JsonReportAvailable() { return digest::Available(); }
@@ -128,6 +142,8 @@ std::string JsonLine(const FileCheck& check) {
   Json object = Json::object();
   object["kind"] = "file";
   AddName(object, check.name);
+  AddInArchive(object, check.inArchive);
+  if (!check.compression.empty()) object["compression"] = check.compression;
   if (check.onImage) {
     object["image"] = check.onImage->image;
     object["path"] = check.onImage->path;
@@ -137,6 +153,8 @@ std::string JsonLine(const FileCheck& check) {
   object["verdict"] = VerdictWord(check.verdict);
   if (check.verdict == Verdict::Unreadable) {
     object["reason"] = check.unreadable;
+  } else if (check.verdict == Verdict::NotRead) {
+    object["faults"] = Json::array({ArchiveFault(check.notRead, check.unreadable)});
   } else {
     const bool loadFile = check.verdict != Verdict::NotLoadFile;
     AddDigests(object, check.bytes);
@@ -154,13 +172,15 @@ std::string JsonLine(const FileCheck& check) {
   return Dump(object);
 }
 
-std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk) {
+std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk,
+                          const std::optional<InArchive>& inArchive) {
   const disk::Image& image = disk.image;
   const disk::DiskListing& listing = disk.listing;
   const bool readable = image.Readable();
   Json object = Json::object();
   object["kind"] = "disk";
   AddName(object, name);
+  AddInArchive(object, inArchive);
   AddDigests(object, bytes);
   object["format"] = image.format;
   object["sector_size"] = image.sectorSize != 0 ? Json(image.sectorSize) : Json(nullptr);
@@ -177,6 +197,24 @@ std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> byte
   object["files"] = listing.files.size();
   object["faults"] = DiskFaults(listing.faults, DiskFaults(image.faults));
   object["warnings"] = DiskFaults(listing.warnings, DiskFaults(image.warnings));
+  return Dump(object);
+}
+
+std::string ArchiveJsonLine(const ArchiveCheck& archive) {
+  Json object = Json::object();
+  object["kind"] = "archive";
+  AddName(object, archive.name);
+  AddInArchive(object, archive.inArchive);
+  AddDigests(object, archive.bytes);
+  object["format"] = archive.format;
+  object["compression"] = archive.compression.empty() ? Json(nullptr) : Json(archive.compression);
+  object["members"] = archive.opened ? Json(archive.members) : Json(nullptr);
+  object["skipped"] = archive.opened ? Json(archive.skipped) : Json(nullptr);
+  const bool warning = archive.fault == archives::ArchiveFaultCode::Nested;
+  Json faults = Json::array();
+  if (archive.fault) faults.push_back(ArchiveFault(*archive.fault, archive.faultText));
+  object["faults"] = warning ? Json::array() : faults;
+  object["warnings"] = warning ? faults : Json::array();
   return Dump(object);
 }
 

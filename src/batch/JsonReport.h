@@ -5,6 +5,7 @@
 #include <string>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "batch/FileCheck.h"
@@ -19,6 +20,10 @@ bool JsonReportAvailable();
 std::string JsonLine(const FileCheck& check);
 
 // The object of a disk image, whose file holds bytes, and a line end.
-std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk);
+std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk,
+                          const std::optional<InArchive>& inArchive);
+
+// The object of an archive, and a line end.
+std::string ArchiveJsonLine(const ArchiveCheck& archive);
 
 }  // namespace batch

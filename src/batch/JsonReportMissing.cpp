@@ -7,6 +7,11 @@ bool JsonReportAvailable() { return false; }
 
 std::string JsonLine(const FileCheck&) { return {}; }
 
-std::string ImageJsonLine(const std::string&, std::span<const uint8_t>, const disk::Disk&) { return {}; }
+std::string ImageJsonLine(const std::string&, std::span<const uint8_t>, const disk::Disk&,
+                          const std::optional<InArchive>&) {
+  return {};
+}
+
+std::string ArchiveJsonLine(const ArchiveCheck&) { return {}; }
 
 }  // namespace batch

@@ -1,24 +1,28 @@
 #include "batch/ReportLines.h"
 
+#include "archive/ArchiveFaults.h"
 #include "text/Hex.h"
 
 
 namespace batch {
 namespace {
 
-// A line per file: a line end or other control character in a name is shown
-// as "?" (the JSON report has the name as it is).
-std::string LineName(const std::string& name) {
-  std::string shown = name;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
-}
-
 std::string Plural(std::size_t count, const char* one, const char* more) {
   return std::to_string(count) + " " + (count == 1 ? one : more);
 }
+
+// "[word: sentence]". Appended piece by piece: GCC 12 warns of a literal
+// added to a temporary string.
+std::string Bracketed(std::string_view word, std::string_view sentence) {
+  std::string text = "[";
+  text += word;
+  text += ": ";
+  text += sentence;
+  text += ']';
+  return text;
+}
+
+std::string Bracketed(const disk::DiskFault& fault) { return Bracketed(disk::FaultWord(fault.code), fault.text); }
 
 std::string VerdictText(const FileCheck& check) {
   const xex::Fault& fault = check.scan.fault;
@@ -38,20 +42,12 @@ std::string VerdictText(const FileCheck& check) {
       return fault.text;
     case Verdict::Unreadable:
       return "unreadable: " + check.unreadable;
+    case Verdict::NotRead:
+      return Bracketed(archives::ArchiveFaultWord(check.notRead), check.unreadable);
   }
   return {};
 }
 
-// "[word: sentence]". Appended piece by piece: GCC 12 warns of a literal
-// added to a temporary string.
-std::string Bracketed(const disk::DiskFault& fault) {
-  std::string text = "[";
-  text += disk::FaultWord(fault.code);
-  text += ": ";
-  text += fault.text;
-  text += ']';
-  return text;
-}
 
 std::string LintText(const disk::DiskFault& warning) {
   std::string text = "Lint :  ";
@@ -99,14 +95,55 @@ std::string ImageText(const disk::Disk& disk) {
   return text;
 }
 
+// Appended piece by piece, as Bracketed.
+std::string ArchiveText(const ArchiveCheck& archive) {
+  std::string text = "archive: ";
+  text += archive.format;
+  if (!archive.compression.empty()) {
+    text += " (";
+    text += archive.compression;
+    text += ')';
+  }
+  if (archive.opened) {
+    text += ", ";
+    text += Plural(archive.members, "member", "members");
+    if (archive.skipped > 0) {
+      text += ", ";
+      text += std::to_string(archive.skipped);
+      text += " skipped";
+    }
+  }
+  if (archive.fault) {
+    text += ' ';
+    text += Bracketed(archives::ArchiveFaultWord(*archive.fault), archive.faultText);
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string ShownName(const std::string& name) {
+  std::string shown = name;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+std::string ArchiveLine(const ArchiveCheck& archive) {
+  std::string line = archive.shown;
+  line += ": ";
+  line += ArchiveText(archive);
+  line += '\n';
+  return line;
+}
 
 std::string LintText(const Warning& warning) {
   return "Lint :  " + std::string(WarningWord(warning.code)) + ": " + WarningText(warning);
 }
 
-std::string ImageLines(const std::string& name, const disk::Disk& disk, bool lint) {
-  const std::string shown = LineName(name) + ": ";
+std::string ImageLines(const std::string& shownName, const disk::Disk& disk, bool lint) {
+  const std::string shown = shownName + ": ";
   std::string lines = shown + ImageText(disk) + "\n";
   if (lint) {
     for (const auto* warnings : {&disk.image.warnings, &disk.listing.warnings}) {
@@ -117,7 +154,7 @@ std::string ImageLines(const std::string& name, const disk::Disk& disk, bool lin
 }
 
 std::string TextLines(const FileCheck& check, bool lint) {
-  const std::string name = LineName(check.name) + ": ";
+  const std::string name = (check.shown.empty() ? ShownName(check.name) : check.shown) + ": ";
   std::string faults;
   if (check.onImage) {
     for (const disk::DiskFault& fault : check.onImage->faults) faults += Bracketed(fault) + " ";

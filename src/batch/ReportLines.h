@@ -13,6 +13,13 @@
 //   IMAGE: disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 14 files
 //   IMAGE!PATH: [CODE: SENTENCE] Ok!
 //   IMAGE!PATH: not a load file (N bytes)
+// An archive too, its members named ARCHIVE!MEMBER, each the line of its
+// bytes as a loose file, disk image or archive; a member that cannot be read
+// has its fault in brackets instead:
+//   ARCHIVE: archive: ZIP, 12 members, 2 skipped
+//   ARCHIVE: archive: tar (gzip), 3 members [ends-early: TEXT]
+//   ARCHIVE!MEMBER: Ok!
+//   ARCHIVE!MEMBER: [encrypted: encrypted, and not read]
 
 #include <cstdint>
 #include <span>
@@ -24,11 +31,18 @@
 
 namespace batch {
 
+// A name as the text report shows it: a line end or other control character
+// as "?" (the JSON report has the name as it is).
+std::string ShownName(const std::string& name);
+
 // The file's line and, when lint is set, its warning lines.
 std::string TextLines(const FileCheck& check, bool lint);
 
-// The line of a disk image and, when lint is set, of its warnings.
-std::string ImageLines(const std::string& name, const disk::Disk& disk, bool lint);
+// The line of a disk image, shown so, and, when lint is set, of its warnings.
+std::string ImageLines(const std::string& shown, const disk::Disk& disk, bool lint);
+
+// The line of an archive.
+std::string ArchiveLine(const ArchiveCheck& archive);
 
 // A warning as a report line, without the line end: "Lint :  CODE: SENTENCE".
 std::string LintText(const Warning& warning);

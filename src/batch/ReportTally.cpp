@@ -11,6 +11,8 @@ void Tally::Add(const Tally& other) {
   unreadable += other.unreadable;
   images += other.images;
   filesOnImages += other.filesOnImages;
+  archives += other.archives;
+  members += other.members;
   failing = failing || other.failing;
   writeFailed = writeFailed || other.writeFailed;
 }
@@ -30,6 +32,7 @@ void Tally::AddFile(const FileCheck& check) {
       if (!check.warnings.empty()) ++warned;
       break;
     case Verdict::Faulty:
+    case Verdict::NotRead:
       ++faulty;
       failing = true;
       break;

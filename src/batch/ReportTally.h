@@ -1,6 +1,6 @@
 #pragma once
-// What a collection run counts, file by file and image by image, for its
-// summary and its exit status.
+// What a collection run counts, file by file, image by image and archive by
+// archive, for its summary and its exit status.
 
 #include <cstdint>
 
@@ -12,12 +12,18 @@ struct Tally {
   uint64_t files = 0;  // loose files and files on images
   uint64_t sound = 0;
   uint64_t warned = 0;  // sound files with warnings
-  uint64_t faulty = 0;  // a file on an image with a fault of its sectors counts here, whatever its bytes
+  // A file on an image with a fault of its sectors counts here, whatever its
+  // bytes, and so does a member that cannot be read.
+  uint64_t faulty = 0;
   uint64_t notLoadFiles = 0;
   uint64_t unreadable = 0;
   uint64_t images = 0;
   uint64_t filesOnImages = 0;
-  bool failing = false;      // a faulty file, a loose file that is no load file, or a fault of a disk
+  uint64_t archives = 0;
+  uint64_t members = 0;  // of archives, but those skipped: what archive lines count
+  // A faulty file, a file that is no load file (loose or a member), a fault
+  // of a disk, or of an archive or one of its members.
+  bool failing = false;
   bool writeFailed = false;  // a file of -extract was not written
 
   void Add(const Tally& other);

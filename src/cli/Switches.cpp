@@ -105,7 +105,7 @@ constexpr std::array<UsageLine, 31> usageLines{{
     {"-trace", "-traces the code: data as data, with labels"},
     {"-info file", "-reads hints for the trace"},
     {"-infoout file", "-writes the trace's findings as hints"},
-    {"-extract dir", "-writes the files on disk images into dir"},
+    {"-extract dir", "-writes the files on disk images and in archives into dir"},
 }};
 
 constexpr int usageColumn = 21;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Assembly.h"
 #include "Documents.h"
+#include "archive/ArchiveReader.h"
 #include "digest/Digest.h"
 #include "support/ExternalTool.h"
 #include "support/TempDir.h"
@@ -69,6 +71,16 @@ std::string AssemblerRun(const TourBlock& block) {
   return "";
 }
 
+// A block that packs an archive needs zip and a build that reads archives.
+std::optional<std::string> MissingArchives(const TourBlock& block) {
+  for (const TourCommand& step : block.commands) {
+    if (step.command.rfind("zip ", 0) != 0) continue;
+    if (!archives::Available()) return "built without libarchive (Debian: libarchive-dev); block skipped";
+    return MissingTool("zip");
+  }
+  return std::nullopt;
+}
+
 // -fingerprint needs a build with the digest libraries.
 bool NeedsDigests(const TourBlock& block) {
   for (const TourCommand& step : block.commands) {
@@ -98,6 +110,10 @@ TEST(Readme, TourPrintsWhatItShows) {
     if (NeedsDigests(block) && !digest::Available()) {
       // Under CI the libraries are there; elsewhere the block is left out.
       if (UnderCi()) ADD_FAILURE() << "built without OpenSSL or zlib (Debian: libssl-dev, zlib1g-dev)";
+      continue;
+    }
+    if (auto missing = MissingArchives(block)) {
+      if (UnderCi()) ADD_FAILURE() << *missing;
       continue;
     }
     RunBlock(block);

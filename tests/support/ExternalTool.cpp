@@ -21,15 +21,20 @@ struct ToolSource {
 constexpr ToolSource toolSources[] = {
     {"xa", "Debian: xa65"},
     {"cl65", "Debian: cc65"},
+    {"ca65", "Debian: cc65"},
+    {"ld65", "Debian: cc65"},
     {"groff", "Debian: groff-base"},
+    {"7z", "Debian: p7zip-full"},
+    {"xz", "Debian: xz-utils"},
     {"xasm", "XASM 3.2.1, not packaged by Debian: build it from its source with Debian's ldc"},
 };
 
+// "Debian: NAME" where the package has the tool's name.
 std::string WhereFrom(const std::string& name) {
   for (const ToolSource& source : toolSources) {
     if (source.tool == name) return " (" + std::string(source.from) + ")";
   }
-  return "";
+  return " (Debian: " + name + ")";
 }
 
 }  // namespace
@@ -42,6 +47,13 @@ std::optional<std::string> MissingTool(const std::string& name) {
     if (!dir.empty() && ::access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0) return std::nullopt;
   }
   return "'" + name + "' is not on PATH" + WhereFrom(name) + "; test skipped";
+}
+
+std::optional<std::string> MissingTools(std::initializer_list<std::string> names) {
+  for (const std::string& name : names) {
+    if (auto missing = MissingTool(name)) return missing;
+  }
+  return std::nullopt;
 }
 
 bool UnderCi() {

@@ -1,14 +1,18 @@
 #pragma once
-// Tests that need a real assembler or cc65 skip when it is missing, except under
-// CI (the environment variable CI is set), where the missing tool is a failure.
+// Tests that need a real assembler, cc65 or an archiver skip when it is
+// missing, except under CI (the environment variable CI is set), where the
+// missing tool is a failure.
 //
 //   if (auto missing = MissingTool("xa")) { if (UnderCi()) FAIL() << *missing; GTEST_SKIP() << *missing; }
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
-// A message naming the tool when it is not on PATH, else nothing.
+// A message naming the tool and its Debian package when it is not on PATH, else nothing.
 std::optional<std::string> MissingTool(const std::string& name);
+// The message for the first of the tools that is missing.
+std::optional<std::string> MissingTools(std::initializer_list<std::string> names);
 bool UnderCi();
 
 struct CommandResult {

@@ -1,0 +1,301 @@
+#include "archive/ArchiveReader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace archives {
+
+struct ArchiveFree {
+  void operator()(struct archive* reader) const { archive_read_free(reader); }
+};
+using Handle = std::unique_ptr<struct archive, ArchiveFree>;
+
+namespace {
+
+// The readers that take an archive apart. Left out: raw (it would take any
+// file; only a compressed single file is read with it), empty (an empty file
+// is no archive), mtree (it reads the files that it names from the disk) and
+// xar (it needs libxml2 and ICU, too much for a static program); and the
+// filters that run an external program.
+constexpr std::array formatReaders{
+    archive_read_support_format_7zip,
+    archive_read_support_format_ar,
+    archive_read_support_format_cab,
+    archive_read_support_format_cpio,
+    archive_read_support_format_iso9660,
+    archive_read_support_format_lha,
+    archive_read_support_format_rar,
+    archive_read_support_format_rar5,
+    archive_read_support_format_tar,
+    archive_read_support_format_warc,
+    archive_read_support_format_zip,
+};
+constexpr std::array filterReaders{
+    archive_read_support_filter_bzip2,
+    archive_read_support_filter_compress,
+    archive_read_support_filter_gzip,
+    archive_read_support_filter_lzip,
+    archive_read_support_filter_lzma,
+    archive_read_support_filter_xz,
+    archive_read_support_filter_zstd,
+};
+
+struct CodeName {
+  int code;
+  std::string_view name;
+};
+// By ARCHIVE_FORMAT_BASE_MASK.
+constexpr std::array<CodeName, 11> formatNames{{
+    {ARCHIVE_FORMAT_7ZIP, "7z"},
+    {ARCHIVE_FORMAT_AR, "ar"},
+    {ARCHIVE_FORMAT_CAB, "CAB"},
+    {ARCHIVE_FORMAT_CPIO, "cpio"},
+    {ARCHIVE_FORMAT_ISO9660, "ISO 9660"},
+    {ARCHIVE_FORMAT_LHA, "LHA"},
+    {ARCHIVE_FORMAT_RAR, "RAR"},
+    {ARCHIVE_FORMAT_RAR_V5, "RAR5"},
+    {ARCHIVE_FORMAT_TAR, "tar"},
+    {ARCHIVE_FORMAT_WARC, "WARC"},
+    {ARCHIVE_FORMAT_ZIP, "ZIP"},
+}};
+constexpr std::array<CodeName, 7> filterNames{{
+    {ARCHIVE_FILTER_BZIP2, "bzip2"},
+    {ARCHIVE_FILTER_COMPRESS, "compress"},
+    {ARCHIVE_FILTER_GZIP, "gzip"},
+    {ARCHIVE_FILTER_LZIP, "lzip"},
+    {ARCHIVE_FILTER_LZMA, "lzma"},
+    {ARCHIVE_FILTER_XZ, "xz"},
+    {ARCHIVE_FILTER_ZSTD, "zstd"},
+}};
+
+std::string_view NameOf(std::span<const CodeName> table, int code) {
+  const auto row = std::find_if(table.begin(), table.end(), [&](const CodeName& r) { return r.code == code; });
+  return row == table.end() ? std::string_view() : row->name;
+}
+
+// 7z and the Unicode names of ZIP and RAR are UTF-16 in the archive, which
+// libarchive converts to the charset of the thread's locale. In the C locale
+// that the program runs in, a name that is not ASCII would be lost; under
+// C.UTF-8 it comes out as UTF-8, and names stored as bytes (tar, ZIP) pass as
+// they are. Every call into libarchive runs under it.
+class Utf8Names {
+ public:
+  Utf8Names() : previous(Locale() != nullptr ? ::uselocale(Locale()) : nullptr) {}
+  ~Utf8Names() {
+    if (previous != nullptr) ::uselocale(previous);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  static locale_t Locale() {
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return utf8;
+  }
+  locale_t previous;
+};
+
+Handle OpenReader(bool raw) {
+  Handle reader(archive_read_new());
+  if (!reader) return reader;
+  if (raw) {
+    archive_read_support_format_raw(reader.get());
+  } else {
+    for (const auto support : formatReaders) support(reader.get());
+  }
+  for (const auto support : filterReaders) support(reader.get());
+  return reader;
+}
+
+std::string ErrorText(struct archive* reader, std::string_view otherwise) {
+  const char* text = archive_error_string(reader);
+  return text != nullptr && *text != '\0' ? std::string(text) : std::string(otherwise);
+}
+
+MemberKind KindOf(struct archive_entry* entry) {
+  if (archive_entry_hardlink(entry) != nullptr) return MemberKind::Link;
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+      return MemberKind::File;
+    case AE_IFDIR:
+      return MemberKind::Directory;
+    case AE_IFLNK:
+      return MemberKind::Link;
+    default:
+      return MemberKind::Device;
+  }
+}
+
+}  // namespace
+
+bool Available() { return true; }
+
+struct ArchiveReader::State {
+  std::size_t limit = 0;
+  Handle reader;
+  Container what = Container::None;
+  std::string_view format;
+  std::string_view compression;
+  std::string fault;
+  bool headersEncrypted = false;
+  bool anyMember = false;
+  // The header read ahead, not yet handed out, and what reading it returned.
+  struct archive_entry* entry = nullptr;
+  int header = ARCHIVE_EOF;
+
+  bool Open(std::span<const uint8_t> bytes, bool raw);
+  void ReadHeader();
+  void TakeFile(Member& member);
+  void ReadData(Member& member);
+};
+
+// False when the bytes are no archive; for a compressed file without a
+// format that takes it apart, compression is set.
+bool ArchiveReader::State::Open(std::span<const uint8_t> bytes, bool raw) {
+  reader = OpenReader(raw);
+  if (!reader) return false;
+  const int opened = archive_read_open_memory(reader.get(), bytes.data(), bytes.size());
+  if (archive_filter_count(reader.get()) > 1) compression = NameOf(filterNames, archive_filter_code(reader.get(), 0));
+  if (opened != ARCHIVE_OK && opened != ARCHIVE_WARN) {
+    if (!raw) return false;
+    // A compressed file whose compressed data cannot even be begun.
+    header = ARCHIVE_FATAL;
+    return true;
+  }
+  ReadHeader();
+  const int code = archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK;
+  // The tar reader takes a block of zeros for the end of an empty archive,
+  // but that is more likely the start of a blank disk image or a zeroed file.
+  if (code == ARCHIVE_FORMAT_TAR && header == ARCHIVE_EOF) return false;
+  format = raw ? compression : NameOf(formatNames, code);
+  if (format.empty() && archive_format_name(reader.get()) != nullptr) format = archive_format_name(reader.get());
+  return true;
+}
+
+void ArchiveReader::State::ReadHeader() {
+  do header = archive_read_next_header(reader.get(), &entry);
+  while (header == ARCHIVE_RETRY);
+}
+
+ArchiveReader::ArchiveReader(std::span<const uint8_t> bytes, std::size_t limit) : state(std::make_unique<State>()) {
+  state->limit = limit;
+  // The header of a load file begins no format or filter read here, so a
+  // load file, sound or broken, is never taken for an archive (LHA, whose
+  // signature stands at offset 2, could otherwise find one in a broken
+  // file), and a collection of load files pays nothing for archives.
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF) return;
+  const Utf8Names names;
+  // A file that no format takes apart but a filter takes is a compressed
+  // single file, read with the raw format.
+  if (state->Open(bytes, false)) {
+    state->what = Container::Archive;
+  } else if (!state->compression.empty() && state->Open(bytes, true)) {
+    state->what = Container::Compressed;
+  } else {
+    state->reader.reset();
+    state->compression = {};
+    state->header = ARCHIVE_EOF;
+  }
+}
+
+ArchiveReader::~ArchiveReader() {
+  const Utf8Names names;
+  state->reader.reset();
+}
+
+Container ArchiveReader::What() const { return state->what; }
+
+std::string_view ArchiveReader::Format() const { return state->format; }
+
+std::string_view ArchiveReader::Compression() const { return state->compression; }
+
+const std::string& ArchiveReader::Fault() const { return state->fault; }
+
+bool ArchiveReader::HeadersEncrypted() const { return state->headersEncrypted; }
+
+bool ArchiveReader::Next(Member& member) {
+  if (state->header == ARCHIVE_EOF) return false;
+  const Utf8Names names;
+  struct archive* reader = state->reader.get();
+  if (state->header == ARCHIVE_FATAL) {
+    // The 7z reader says nothing when the archive stops before its header.
+    if (state->fault.empty()) state->fault = ErrorText(reader, "Truncated or damaged archive");
+    // Encrypted members are told apart one by one; when not even the first
+    // header can be read from an archive with encryption, it is the headers'.
+    state->headersEncrypted = !state->anyMember && archive_read_has_encrypted_entries(reader) == 1;
+    return false;
+  }
+  struct archive_entry* entry = state->entry;
+  state->anyMember = true;
+  member = Member{};
+  const char* path = archive_entry_pathname(entry);
+  if (path == nullptr) path = archive_entry_pathname_utf8(entry);
+  if (path != nullptr) member.path = path;
+  member.kind = KindOf(entry);
+  if (state->header == ARCHIVE_FAILED) {
+    // A header that could not be taken in full; the next one may be sound.
+    member.fault = MemberFault::Damaged;
+    member.damage = ErrorText(reader, "Damaged member header");
+  } else if (member.kind == MemberKind::File) {
+    state->TakeFile(member);
+  }
+  state->ReadHeader();
+  return true;
+}
+
+void ArchiveReader::State::TakeFile(Member& member) {
+  if (archive_entry_is_data_encrypted(entry) || archive_entry_is_metadata_encrypted(entry)) {
+    member.fault = MemberFault::Encrypted;
+  } else if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > static_cast<la_int64_t>(limit)) {
+    // Not read: the next header skips its data, by seeking where the format allows it.
+    member.fault = MemberFault::TooLarge;
+  } else {
+    ReadData(member);
+  }
+}
+
+// Block by block as libarchive hands them out, without a copy through a
+// buffer of its own; a sparse member's holes are zeros. A member of unknown
+// size gets room for the limit at once: what it does not fill is never
+// touched, and so takes no memory, where room grown step by step would hold
+// the old and the new room at once, up to one and a half times the limit.
+void ArchiveReader::State::ReadData(Member& member) {
+  struct archive* archive = reader.get();
+  std::vector<uint8_t>& data = member.bytes;
+  const bool sized = archive_entry_size_is_set(entry) != 0;
+  data.reserve(sized ? static_cast<std::size_t>(archive_entry_size(entry)) : limit);
+  for (;;) {
+    const void* block = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    const int got = archive_read_data_block(archive, &block, &size, &offset);
+    if (got == ARCHIVE_EOF) break;
+    if (got != ARCHIVE_OK) {
+      member.fault = MemberFault::Damaged;
+      member.damage = ErrorText(archive, "Damaged member data");
+      data = {};
+      return;
+    }
+    if (offset < 0 || static_cast<uint64_t>(offset) > limit || size > limit - static_cast<std::size_t>(offset)) {
+      member.fault = MemberFault::TooLarge;
+      data = {};
+      return;
+    }
+    const std::size_t end = static_cast<std::size_t>(offset) + size;
+    // Only a member larger than its header said goes past its room.
+    if (end > data.capacity()) data.reserve(std::min(std::max(end, 2 * data.capacity()), limit));
+    if (end > data.size()) data.resize(end);
+    if (size > 0) std::copy_n(static_cast<const uint8_t*>(block), size, data.begin() + offset);
+  }
+  // A sparse member may end in a hole.
+  if (sized && static_cast<uint64_t>(archive_entry_size(entry)) > data.size()) {
+    data.resize(static_cast<std::size_t>(archive_entry_size(entry)));
+  }
+}
+
+}  // namespace archives

@@ -1,0 +1,92 @@
+#pragma once
+// The members of an archive held in memory (ZIP, 7z, RAR, tar, cpio, ISO 9660,
+// ar, LHA, CAB, WARC, each maybe compressed with gzip, bzip2, xz, lzma, lzip,
+// compress or zstd), read by libarchive in the archive's order, one at a time.
+// An archive is known by its content, never by its name; a compressed file
+// that holds no archive is a single file, read as the file inside it. Nothing
+// is ever written to disk, and a member's path is only data.
+//
+// A member is read into memory only up to a limit: one that says it is larger
+// is not read at all, and one that turns out larger is given up at the limit,
+// so that a small archive whose members expand to gigabytes costs neither the
+// memory nor the time. Safe to use in several threads, a reader each.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace archives {
+
+// False in a build without libarchive: then every archive is Unreadable.
+bool Available();
+
+// What a build without libarchive says of an archive it meets.
+inline constexpr std::string_view missingText =
+    "this build of Tolvane does not read archives: it needs libarchive-dev";
+
+// The largest member read into memory.
+inline constexpr std::size_t memberLimit = std::size_t{64} << 20;
+
+// Archives are opened inside archives up to this many deep, the outermost
+// counted: a member of the fourth is read, but not taken apart.
+inline constexpr int nestingLimit = 4;
+
+enum class Container : uint8_t {
+  None,        // neither an archive nor a compressed file: the bytes are what they are
+  Archive,     // members
+  Compressed,  // a compressed single file (game.xex.gz): one member, the file inside
+  Unreadable,  // an archive this build cannot read (see missingText)
+};
+
+enum class MemberKind : uint8_t { File, Directory, Link, Device };
+
+enum class MemberFault : uint8_t {
+  None,
+  Encrypted,  // not read: no passphrase is ever given
+  TooLarge,   // larger than the limit, as its header says or as found reading it: not kept
+  Damaged,    // its data could not be read (text: libarchive's words)
+};
+
+struct Member {
+  // The path as the archive stores it, byte for byte; formats that store
+  // UTF-16 (7z, Unicode names in ZIP and RAR) give it as UTF-8.
+  std::string path;
+  MemberKind kind = MemberKind::File;
+  MemberFault fault = MemberFault::None;
+  std::string damage;          // for Damaged
+  std::vector<uint8_t> bytes;  // a file's bytes, when it has no fault
+};
+
+class ArchiveReader {
+ public:
+  // The bytes must outlive the reader.
+  explicit ArchiveReader(std::span<const uint8_t> bytes, std::size_t limit = memberLimit);
+  ~ArchiveReader();
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  Container What() const;
+  // "ZIP", "7z", "tar", ... (for Compressed: the compression's name).
+  std::string_view Format() const;
+  // The compression of the whole archive ("gzip", "xz", ...); empty for none.
+  std::string_view Compression() const;
+  // The next member; false after the last one, or where the archive cannot be
+  // read any further (Fault tells why).
+  bool Next(Member& member);
+  // Not empty when the archive could not be read to its end: it ends early or
+  // its headers are damaged (libarchive's words), or this build reads none.
+  const std::string& Fault() const;
+  // The fault is that the archive's own headers are encrypted (7z -mhe):
+  // not one member could be read.
+  bool HeadersEncrypted() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+}  // namespace archives

@@ -1,0 +1,165 @@
+#include "archive/MemberSource.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "archive/MemberName.h"
+#include "disk/DiskWalk.h"
+#include "file/OpenFailure.h"
+#include "file/WholeFile.h"
+
+namespace archives {
+namespace {
+
+MemberSource Refused(std::string why) {
+  MemberSource source;
+  source.named = true;
+  source.error = std::move(why);
+  return source;
+}
+
+MemberSource Found(std::vector<uint8_t> bytes) {
+  MemberSource source;
+  source.named = true;
+  source.bytes = std::move(bytes);
+  return source;
+}
+
+std::string SizeText(std::size_t limit) {
+  constexpr std::size_t mebibyte = std::size_t{1} << 20;
+  return limit % mebibyte == 0 ? std::to_string(limit / mebibyte) + " MiB" : std::to_string(limit) + " bytes";
+}
+
+MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth);
+
+// A file member's bytes, the file inside it when it is a compressed single file.
+MemberSource Content(Member member, std::size_t limit) {
+  ArchiveReader reader(member.bytes, limit);
+  if (reader.What() != Container::Compressed) return Found(std::move(member.bytes));
+  Member inside;
+  if (!reader.Next(inside)) return Refused("damaged compressed data: " + reader.Fault());
+  if (inside.fault == MemberFault::TooLarge) return Refused("member is larger than " + SizeText(limit) + " uncompressed");
+  if (inside.fault != MemberFault::None) return Refused("damaged compressed data: " + inside.damage);
+  return Found(std::move(inside.bytes));
+}
+
+MemberSource Taken(Member member, std::size_t limit) {
+  switch (member.kind) {
+    case MemberKind::Directory:
+      return Refused("member is a directory");
+    case MemberKind::Link:
+      return Refused("member is a link");
+    case MemberKind::Device:
+      return Refused("member is a device");
+    case MemberKind::File:
+      break;
+  }
+  switch (member.fault) {
+    case MemberFault::Encrypted:
+      return Refused("member is encrypted");
+    case MemberFault::TooLarge:
+      return Refused("member is larger than " + SizeText(limit));
+    case MemberFault::Damaged:
+      return Refused("damaged member: " + member.damage);
+    case MemberFault::None:
+      break;
+  }
+  return Content(std::move(member), limit);
+}
+
+// The reason when the archive itself stops the search.
+std::string ArchiveRefusal(const ArchiveReader& reader) {
+  switch (reader.What()) {
+    case Container::None:
+      return "not an archive";
+    case Container::Unreadable:
+      return reader.Fault();
+    case Container::Compressed:
+      return "not an archive: a compressed single file";
+    case Container::Archive:
+      break;
+  }
+  return "damaged archive: " + reader.Fault();
+}
+
+// The file at path on a disk image, with the words of a file on a loose image.
+MemberSource OnDisk(disk::Disk& disk, std::string_view path) {
+  if (!disk.image.Readable()) {
+    for (const disk::DiskFault& fault : disk.image.faults) {
+      if (disk::FaultRow(fault.code).scope == disk::FaultScope::Unreadable) return Refused(fault.text);
+    }
+  }
+  for (disk::DiskFile& file : disk.listing.files) {
+    if (file.path == path) return Found(std::move(file.bytes));
+  }
+  return Refused("no such file on the disk");
+}
+
+// The rest of the path in a member's bytes, which are a disk image or an archive.
+MemberSource Within(std::span<const uint8_t> bytes, std::string_view name, std::string_view rest, std::size_t limit,
+                    int depth) {
+  if (std::optional<disk::Disk> disk = disk::ReadDisk(name, bytes)) return OnDisk(*disk, rest);
+  if (ArchiveReader(bytes, limit).What() == Container::Archive && depth == nestingLimit) {
+    return Refused("archives nested more than " + std::to_string(nestingLimit) + " deep");
+  }
+  return Find(bytes, rest, limit, depth + 1);
+}
+
+MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth) {
+  std::size_t inner = 0;  // the length of the longest file member that the path goes on past
+  {
+    ArchiveReader reader(bytes, limit);
+    if (reader.What() != Container::Archive) return Refused(ArchiveRefusal(reader));
+    Member member;
+    while (reader.Next(member)) {
+      if (member.path == path) return Taken(std::move(member), limit);
+      if (member.kind == MemberKind::File && member.path.size() < path.size() && path.starts_with(member.path) &&
+          path[member.path.size()] == memberSeparator) {
+        inner = std::max(inner, member.path.size());
+      }
+    }
+    if (!reader.Fault().empty()) return Refused(ArchiveRefusal(reader));
+  }
+  if (inner == 0) return Refused("no such member");
+  ArchiveReader reader(bytes, limit);
+  Member member;
+  while (reader.Next(member)) {
+    if (member.kind != MemberKind::File || member.path != path.substr(0, inner)) continue;
+    const MemberSource outer = Taken(std::move(member), limit);
+    if (!outer.error.empty()) return outer;
+    return Within(outer.bytes, path.substr(0, inner), path.substr(inner + 1), limit, depth);
+  }
+  return Refused("no such member");
+}
+
+}  // namespace
+
+MemberSource FindMember(std::span<const uint8_t> archive, std::string_view path, std::size_t limit) {
+  return Find(archive, path, limit, 1);
+}
+
+MemberSource ReadMemberSource(const std::string& name) {
+  for (std::size_t end = name.find(memberSeparator); end != std::string::npos;
+       end = name.find(memberSeparator, end + 1)) {
+    const std::string file = name.substr(0, end);
+    struct stat status {};
+    if (file.empty() || ::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFile(file.c_str(), bytes, reason)) continue;
+    if (ArchiveReader(bytes).What() == Container::None) continue;
+    MemberSource source = FindMember(bytes, std::string_view(name).substr(end + 1));
+    source.archive = file;
+    source.path = name.substr(end + 1);
+    return source;
+  }
+  MemberSource none;
+  none.error = SystemReason(ENOENT);
+  return none;
+}
+
+}  // namespace archives

@@ -1,0 +1,363 @@
+// -batch over archives that zip, tar, gzip, xz and 7z make: every member gets
+// the line (and the JSON object, CRC-32, SHA-1 and fingerprint) that its bytes
+// get as a loose file or disk image; compressed single files; nested archives
+// and their limit; damaged, cut and encrypted archives; odd names; the same
+// report for any -jobs; -extract and its refusals; ARCHIVE!MEMBER as a name.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Documents.h"
+#include "archive/ArchiveFaults.h"
+#include "support/ArchiveTools.h"
+#include "support/DiskImageBuilder.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Bytes rts = {0x60};
+const Bytes sound = LoadFileBuilder().Segment(0x2000, rts).Run(0x2000);
+const Bytes warned = LoadFileBuilder().Segment(0x0800, rts);
+const Bytes truncated = LoadFileBuilder().RawSegment(0x2000, 0x20FF, Bytes(0x80, 0xEA));
+const Bytes text = TextBytes("Read me first\n");
+
+Bytes Example(const std::string& name) { return ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + name); }
+
+Bytes Disk() {
+  Dos2Disk dos(Dos2Disk::Kind::Dos2, 128, 720);
+  dos.AddFile("GAME.COM", sound);
+  dos.AddFile("CUT.COM", truncated);
+  return dos.Build().Atr();
+}
+
+// Bytes that no archiver packs into less than they are.
+Bytes Noise(std::size_t count) {
+  Bytes bytes(count);
+  uint32_t seed = 5;
+  for (uint8_t& byte : bytes) {
+    seed = seed * 1664525 + 1013904223;
+    byte = static_cast<uint8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
+// Every line with from at its start written with to instead.
+Lines Renamed(const Lines& lines, const std::string& from, const std::string& to) {
+  Lines renamed;
+  for (std::string line : lines) {
+    for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size())) {
+      line.replace(at, from.size(), to);
+    }
+    renamed.push_back(line);
+  }
+  return renamed;
+}
+
+Lines Sorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class Archives : public ArchiveToolsTest {
+ protected:
+  // The loose files in loose/, in the order of names.
+  void SetUp() override {
+    ArchiveToolsTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    Put("loose/hello.xex", Example("hello.xex"));
+    Put("loose/broken.xex", Example("broken.xex"));
+    Put("loose/sound.xex", sound);
+    Put("loose/warned.xex", warned);
+    Put("loose/cut.xex", truncated);
+    Put("loose/readme.txt", text);
+    Put("loose/disk.atr", Disk());
+  }
+  ProgramResult Run(const std::vector<std::string>& args) const { return RunTolvane(args, dir.path()); }
+
+  const Lines names = {"hello.xex", "broken.xex", "sound.xex", "warned.xex", "cut.xex", "readme.txt", "disk.atr"};
+  std::string NameList() const {
+    std::string list;
+    for (const std::string& name : names) list += " " + name;
+    return list;
+  }
+  std::vector<std::string> LooseArgs(std::vector<std::string> args) const {
+    for (const std::string& name : names) args.push_back("loose/" + name);
+    return args;
+  }
+};
+
+TEST_F(Archives, MembersGetTheLinesAndObjectsOfTheLooseFiles) {
+  struct Case {
+    std::string commandLine;  // run in loose/
+    std::string archive;
+    std::string line;  // the archive's
+  };
+  const std::vector<Case> cases{
+      {"zip -q -X ../pack.zip", "pack.zip", "pack.zip: archive: ZIP, 7 members"},
+      {"tar -cf ../pack.tar", "pack.tar", "pack.tar: archive: tar, 7 members"},
+      {"tar -czf ../pack.tgz", "pack.tgz", "pack.tgz: archive: tar (gzip), 7 members"},
+      {"tar -cJf ../pack.tar.xz", "pack.tar.xz", "pack.tar.xz: archive: tar (xz), 7 members"},
+      {"7z a -bso0 ../pack.7z", "pack.7z", "pack.7z: archive: 7z, 7 members"},
+  };
+  const ProgramResult loose = Run(LooseArgs({"-batch", "-lint"}));
+  const ProgramResult looseJson = Run(LooseArgs({"-batch", "-json"}));
+  ASSERT_EQ(loose.status, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    Shell("cd loose && " + c.commandLine + NameList());
+    const ProgramResult packed = Run({"-batch", "-lint", c.archive});
+    Lines lines = SplitLines(packed.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), c.line);
+    lines.erase(lines.begin());
+    const Lines expected = Renamed(SplitLines(loose.out), "loose/", c.archive + "!");
+    // 7z keeps the members in an order of its own.
+    EXPECT_EQ(c.archive == "pack.7z" ? Sorted(lines) : lines, c.archive == "pack.7z" ? Sorted(expected) : expected);
+    EXPECT_EQ(packed.err, loose.err.substr(0, loose.err.size() - 1) + ", archives: 1, members: 7\n");
+    EXPECT_EQ(packed.status, loose.status);
+
+    // The same objects, with the archive and the member's path besides.
+    Lines objects = SplitLines(Run({"-batch", "-json", c.archive}).out);
+    ASSERT_FALSE(objects.empty());
+    EXPECT_TRUE(objects.front().starts_with("{\"kind\":\"archive\",\"name\":\"" + c.archive + "\",\"size\":" +
+                                            std::to_string(dir.Read(c.archive).size())))
+        << objects.front();
+    objects.erase(objects.begin());
+    for (const std::string& name : names) {
+      objects = Renamed(objects, ",\"archive\":\"" + c.archive + "\",\"member\":\"" + name + "\"", "");
+    }
+    const Lines expectedObjects = Renamed(SplitLines(looseJson.out), "\"loose/", "\"" + c.archive + "!");
+    EXPECT_EQ(c.archive == "pack.7z" ? Sorted(objects) : objects,
+              c.archive == "pack.7z" ? Sorted(expectedObjects) : expectedObjects);
+  }
+}
+
+TEST_F(Archives, CompressedSingleFileIsTheFileInside) {
+  Shell("cd loose && gzip -c hello.xex > ../hello.xex.gz && xz -c disk.atr > ../disk.img.xz");
+  const ProgramResult loose = Run({"-batch", "-json", "loose/hello.xex"});
+  const ProgramResult packed = Run({"-batch", "-json", "hello.xex.gz"});
+  // The same object but for the name and the compression.
+  EXPECT_EQ(Renamed(SplitLines(packed.out), "\"hello.xex.gz\",\"compression\":\"gzip\"", "\"loose/hello.xex\""),
+            SplitLines(loose.out));
+  const ProgramResult lines = Run({"-batch", "hello.xex.gz", "disk.img.xz"});
+  EXPECT_EQ(lines.out,
+            "hello.xex.gz: Ok!\n"
+            "disk.img.xz: disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 2 files\n"
+            "disk.img.xz!GAME.COM: Ok!\n"
+            "disk.img.xz!CUT.COM: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n");
+  EXPECT_EQ(lines.status, 2);
+}
+
+TEST_F(Archives, NestedArchivesUpToTheLimit) {
+  Shell("cd loose && zip -q -X ../inner.zip sound.xex disk.atr && cd .. && 7z a -bso0 middle.7z inner.zip && "
+        "tar -czf outer.tgz middle.7z");
+  const ProgramResult nested = Run({"-batch", "outer.tgz"});
+  EXPECT_EQ(nested.out,
+            "outer.tgz: archive: tar (gzip), 1 member\n"
+            "outer.tgz!middle.7z: archive: 7z, 1 member\n"
+            "outer.tgz!middle.7z!inner.zip: archive: ZIP, 2 members\n"
+            "outer.tgz!middle.7z!inner.zip!sound.xex: Ok!\n"
+            "outer.tgz!middle.7z!inner.zip!disk.atr: disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 2 files\n"
+            "outer.tgz!middle.7z!inner.zip!disk.atr!GAME.COM: Ok!\n"
+            "outer.tgz!middle.7z!inner.zip!disk.atr!CUT.COM: Error:  Truncated file:  missing data in load block (0080 "
+            "bytes missing)\n");
+  EXPECT_EQ(nested.err,
+            "Files: 3, sound: 2, with warnings: 0, faulty: 1, not load files: 0, unreadable: 0, images: 1, files on "
+            "images: 2, archives: 3, members: 4\n");
+
+  // An archive in four archives is not opened, and that is no fault.
+  Shell("cp loose/sound.xex deepest.xex && zip -q -X l5.zip deepest.xex && zip -q -X l4.zip l5.zip && "
+        "zip -q -X l3.zip l4.zip && zip -q -X l2.zip l3.zip && zip -q -X l1.zip l2.zip");
+  const ProgramResult deep = Run({"-batch", "l1.zip", "l5.zip"});
+  EXPECT_EQ(deep.out,
+            "l1.zip: archive: ZIP, 1 member\n"
+            "l1.zip!l2.zip: archive: ZIP, 1 member\n"
+            "l1.zip!l2.zip!l3.zip: archive: ZIP, 1 member\n"
+            "l1.zip!l2.zip!l3.zip!l4.zip: archive: ZIP, 1 member\n"
+            "l1.zip!l2.zip!l3.zip!l4.zip!l5.zip: archive: ZIP [nested: an archive in 4 archives is not opened]\n"
+            "l5.zip: archive: ZIP, 1 member\n"
+            "l5.zip!deepest.xex: Ok!\n");
+  EXPECT_EQ(deep.err,
+            "Files: 1, sound: 1, with warnings: 0, faulty: 0, not load files: 0, unreadable: 0, archives: 6, members: "
+            "5\n");
+  EXPECT_EQ(deep.status, 0);
+}
+
+TEST_F(Archives, SkippedMembersAreCounted) {
+  Shell("cd loose && mkdir games && cp sound.xex games/ && ln -s sound.xex link.xex && mkfifo pipe && "
+        "tar --sort=name -cf ../pack.tar games link.xex pipe");
+  const ProgramResult run = Run({"-batch", "pack.tar"});
+  EXPECT_EQ(run.out, "pack.tar: archive: tar, 1 member, 3 skipped\npack.tar!games/sound.xex: Ok!\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(Archives, DamagedAndCutArchivesAreFaulty) {
+  Put("loose/middle.bin", Noise(200000));
+  Shell("cd loose && zip -q -X ../pack.zip sound.xex middle.bin hello.xex && zip -q -X -0 ../stored.zip sound.xex "
+        "middle.bin hello.xex && tar -czf ../pack.tgz sound.xex middle.bin hello.xex");
+  // Cut in the middle of the large member.
+  for (const std::string archive : {"pack.zip", "pack.tgz"}) {
+    SCOPED_TRACE(archive);
+    Bytes cut = dir.Read(archive);
+    cut.resize(cut.size() / 2);
+    dir.Write("cut-" + archive, cut);
+    const ProgramResult run = Run({"-batch", "cut-" + archive});
+    const Lines lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_TRUE(lines[0].starts_with("cut-" + archive + ": archive: ")) << lines[0];
+    EXPECT_NE(lines[0].find(", 2 members [ends-early: "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "cut-" + archive + "!sound.xex: Ok!");
+    EXPECT_TRUE(lines[2].starts_with("cut-" + archive + "!middle.bin: [damaged: ")) << lines[2];
+    EXPECT_EQ(run.status, 2);
+  }
+  // A byte changed in a stored member: that member is damaged, the others are checked.
+  Bytes stored = dir.Read("stored.zip");
+  const Bytes middle = dir.Read("loose/middle.bin");
+  const auto at = std::search(stored.begin(), stored.end(), middle.begin(), middle.end());
+  ASSERT_NE(at, stored.end());
+  at[1000] ^= 0x01;
+  dir.Write("stored.zip", stored);
+  const ProgramResult run = Run({"-batch", "stored.zip"});
+  const Lines lines = SplitLines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[0], "stored.zip: archive: ZIP, 3 members");
+  EXPECT_EQ(lines[1], "stored.zip!sound.xex: Ok!");
+  EXPECT_TRUE(lines[2].starts_with("stored.zip!middle.bin: [damaged: ZIP bad CRC: ")) << lines[2];
+  EXPECT_EQ(lines[3], "stored.zip!hello.xex: Ok!");
+  EXPECT_EQ(run.err, "Files: 3, sound: 2, with warnings: 0, faulty: 1, not load files: 0, unreadable: 0, archives: 1, "
+                     "members: 3\n");
+  EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(Archives, EncryptedMembersAreFaultyAndNotRead) {
+  Shell("cd loose && zip -q -X ../pack.zip sound.xex && zip -q -X -P secret ../pack.zip hello.xex && "
+        "zip -q -X ../pack.zip cut.xex && 7z a -bso0 -psecret -mhe=on ../hidden.7z sound.xex");
+  const ProgramResult run = Run({"-batch", "pack.zip", "hidden.7z"});
+  EXPECT_EQ(run.out,
+            "pack.zip: archive: ZIP, 3 members\n"
+            "pack.zip!sound.xex: Ok!\n"
+            "pack.zip!hello.xex: [encrypted: encrypted, and not read]\n"
+            "pack.zip!cut.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n"
+            "hidden.7z: archive: 7z, 0 members [encrypted: the archive's list of members is encrypted, and not read]\n");
+  EXPECT_EQ(run.err, "Files: 3, sound: 1, with warnings: 0, faulty: 2, not load files: 0, unreadable: 0, archives: 2, "
+                     "members: 3\n");
+  EXPECT_EQ(run.status, 2);
+  const Lines objects = SplitLines(Run({"-batch", "-json", "pack.zip"}).out);
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(objects[2],
+            "{\"kind\":\"file\",\"name\":\"pack.zip!hello.xex\",\"archive\":\"pack.zip\",\"member\":\"hello.xex\","
+            "\"verdict\":\"not-read\",\"faults\":[{\"code\":\"encrypted\",\"text\":\"encrypted, and not read\"}]}");
+}
+
+TEST_F(Archives, OddNamesEscapedInTheTextAndExactInTheJson) {
+  for (const std::string name : {"a!b.xex", "two\nlines.xex", "ctl\x01.xex", "lat\xE9.xex"}) Put("odd/" + name, sound);
+  Shell("cd odd && tar -cf '../we\nird.tar' 'a!b.xex' 'two\nlines.xex' 'ctl\x01.xex' 'lat\xE9.xex'");
+  const ProgramResult run = Run({"-batch", "we\nird.tar"});
+  EXPECT_EQ(run.out,
+            "we?ird.tar: archive: tar, 4 members\n"
+            "we?ird.tar!a%21b.xex: Ok!\n"
+            "we?ird.tar!two%0Alines.xex: Ok!\n"
+            "we?ird.tar!ctl%01.xex: Ok!\n"
+            "we?ird.tar!lat\xE9.xex: Ok!\n");
+  const Lines objects = SplitLines(Run({"-batch", "-json", "we\nird.tar"}).out);
+  ASSERT_EQ(objects.size(), 5u);
+  EXPECT_TRUE(objects[2].starts_with("{\"kind\":\"file\",\"name\":\"we\\nird.tar!two\\nlines.xex\",\"archive\":\"we\\n"
+                                     "ird.tar\",\"member\":\"two\\nlines.xex\","))
+      << objects[2];
+  // Not UTF-8: the exact bytes in hex as well.
+  EXPECT_TRUE(objects[4].starts_with("{\"kind\":\"file\",\"name\":\"we\\nird.tar!lat\xEF\xBF\xBD.xex\",\"name_bytes\":"
+                                     "\"77650a6972642e746172216c6174e92e786578\","))
+      << objects[4];
+}
+
+TEST_F(Archives, TheSameReportForAnyJobs) {
+  Shell("mkdir many && cd loose && for i in 0 1 2 3 4 5 6 7 8 9; do "
+        "zip -q -X ../many/p$i.zip hello.xex disk.atr cut.xex && tar -czf ../many/p$i.tgz sound.xex warned.xex && "
+        "7z a -bso0 ../many/p$i.7z broken.xex readme.txt && cp sound.xex ../many/f$i.xex; done");
+  for (const char* mode : {"-lint", "-json"}) {
+    SCOPED_TRACE(mode);
+    const ProgramResult one = Run({"-batch", mode, "-jobs", "1", "many"});
+    EXPECT_EQ(one.status, 2);
+    const ProgramResult eight = Run({"-batch", mode, "-jobs", "8", "many"});
+    EXPECT_EQ(eight.out, one.out);
+    EXPECT_EQ(eight.err, one.err);
+    EXPECT_EQ(eight.status, one.status);
+  }
+}
+
+TEST_F(Archives, ExtractWritesMembersUnderTheArchivesNameAndNothingOutside) {
+  Shell("cd loose && zip -q -X inner.zip cut.xex && mkdir games && cp sound.xex games/ && "
+        "zip -q -X -r ../pack.zip games disk.atr inner.zip readme.txt && "
+        "tar -P --transform='s,^,../,' -cf ../evil.tar sound.xex && "
+        "tar -P --transform='s,^,/abs/,' -rf ../evil.tar sound.xex && cp sound.xex 'two\nlines.xex' && "
+        "tar -rf ../evil.tar 'two\nlines.xex' hello.xex");
+  const ProgramResult run = Run({"-batch", "-extract", "out", "pack.zip", "evil.tar"});
+  EXPECT_EQ(dir.Read("out/pack.zip/games/sound.xex"), sound);
+  EXPECT_EQ(dir.Read("out/pack.zip/readme.txt"), text);
+  // What archives and disk images hold goes into a folder of their name.
+  EXPECT_EQ(dir.Read("out/pack.zip/disk.atr/GAME.COM"), sound);
+  EXPECT_EQ(dir.Read("out/pack.zip/inner.zip/cut.xex"), truncated);
+  EXPECT_EQ(dir.Read("out/evil.tar/hello.xex"), Example("hello.xex"));
+  EXPECT_FALSE(dir.Exists("sound.xex"));
+  EXPECT_FALSE(dir.Exists("out/evil.tar/two\nlines.xex"));
+  EXPECT_EQ(run.err,
+            "Refusing to extract evil.tar!../sound.xex: its path climbs out with ..\n"
+            "Refusing to extract evil.tar!/abs/sound.xex: its path is absolute\n"
+            "Refusing to extract evil.tar!two%0Alines.xex: its path holds a control character\n"
+            "Files: 9, sound: 6, with warnings: 0, faulty: 2, not load files: 1, unreadable: 0, images: 1, files on "
+            "images: 2, archives: 3, members: 9\n");
+  EXPECT_EQ(run.status, 255);
+
+  // Never over a file that is there.
+  const ProgramResult again = Run({"-batch", "-extract", "out", "pack.zip"});
+  EXPECT_NE(again.err.find("Refusing to overwrite the existing file out/pack.zip/games/sound.xex\n"), std::string::npos);
+  EXPECT_EQ(again.status, 255);
+}
+
+TEST_F(Archives, AMemberByItsName) {
+  Shell("cd loose && zip -q -X inner.zip cut.xex && zip -q -X ../pack.zip hello.xex disk.atr inner.zip");
+  const ProgramResult run = Run({"-batch", "pack.zip!hello.xex", "pack.zip!inner.zip!cut.xex",
+                                 "pack.zip!disk.atr!GAME.COM", "pack.zip!missing.xex", "missing.zip!hello.xex"});
+  EXPECT_EQ(run.out,
+            "pack.zip!hello.xex: Ok!\n"
+            "pack.zip!inner.zip!cut.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n"
+            "pack.zip!disk.atr!GAME.COM: Ok!\n"
+            "pack.zip!missing.xex: unreadable: no such member\n"
+            "missing.zip!hello.xex: unreadable: No such file or directory\n");
+  EXPECT_EQ(run.err, "Files: 5, sound: 2, with warnings: 0, faulty: 1, not load files: 0, unreadable: 2, archives: 0, "
+                     "members: 3\n");
+  EXPECT_EQ(run.status, 255);
+}
+
+TEST_F(Archives, ManualPageNamesEveryFieldAndCode) {
+  Shell("cd loose && zip -q -X ../pack.zip hello.xex && zip -q -X -P secret ../pack.zip sound.xex");
+  std::vector<std::string> words;
+  for (const std::string& object : SplitLines(Run({"-batch", "-json", "pack.zip"}).out)) {
+    // The keys of the top level: those before a ":" after a "{" or a "," outside nested objects and arrays.
+    int depth = 0;
+    for (std::size_t at = 0; at < object.size(); ++at) {
+      const char c = object[at];
+      if (c == '{' || c == '[') ++depth;
+      if (c == '}' || c == ']') --depth;
+      if (depth == 1 && (c == '{' || c == ',') && at + 1 < object.size() && object[at + 1] == '"') {
+        words.push_back(object.substr(at + 2, object.find('"', at + 2) - at - 2));
+      }
+    }
+  }
+  ASSERT_TRUE(std::find(words.begin(), words.end(), "skipped") != words.end()) << "no archive read";
+  words.insert(words.end(), {"archive", "not-read"});
+  for (const archives::ArchiveFaultRow& row : archives::archiveFaultTable) words.emplace_back(row.word);
+  const std::string page = RepositoryText("Tolvane.1");
+  for (const std::string& word : words) {
+    std::string written;
+    for (const char c : word) written += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(".B " + written + "\n"), std::string::npos) << word;
+  }
+}
+
+}  // namespace
