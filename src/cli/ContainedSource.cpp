@@ -1,16 +1,29 @@
 #include "cli/ContainedSource.h"
 
+#include <cstring>
+
+#include "archive/MemberSource.h"
 #include "disk/DiskSource.h"
 #include "file/WholeFile.h"
 
 ContainedSource ResolveContainedSource(const char* name) {
-  disk::SourceOnDisk onDisk = disk::ResolveSource(name);
   ContainedSource source;
-  if (!onDisk.named) return source;
-  source.named = true;
-  source.reason = std::move(onDisk.reason);
-  source.bytes = std::move(onDisk.bytes);
-  source.container = IdentifyPath(onDisk.image.c_str());
+  if (std::strchr(name, '!') == nullptr || IdentifyPath(name).known) return source;
+  disk::SourceOnDisk onDisk = disk::ResolveSource(name);
+  if (onDisk.named) {
+    source.named = true;
+    source.reason = std::move(onDisk.reason);
+    source.bytes = std::move(onDisk.bytes);
+    source.container = IdentifyPath(onDisk.image.c_str());
+    return source;
+  }
+  archives::MemberSource member = archives::ReadMemberSource(name);
+  if (member.named) {
+    source.named = true;
+    source.reason = std::move(member.error);
+    source.bytes = std::move(member.bytes);
+    source.container = IdentifyPath(member.archive.c_str());
+  }
   return source;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A source named as a file inside another: IMAGE!PATH, a file on a disk image.
+// A source named as a file inside another: IMAGE!PATH, a file on a disk image,
+// or ARCHIVE!MEMBER, a member of an archive (and a file on an image in one).
 // Such a name is read so only when no file of that exact name exists.
 
 #include <cstdint>
@@ -12,7 +13,7 @@ struct ContainedSource {
   bool named = false;  // false: the name is an ordinary file name
   std::string reason;  // not empty: why it cannot be read, after "NAME: "
   std::vector<uint8_t> bytes;
-  FileId container;    // the image it is on, never to be written over
+  FileId container;    // the image or archive it is in, never to be written over
 };
 
 ContainedSource ResolveContainedSource(const char* name);

@@ -360,4 +360,35 @@ TEST_F(Archives, ManualPageNamesEveryFieldAndCode) {
   }
 }
 
+TEST_F(Archives, AMemberAsTheSourceOfEveryRun) {
+  // The single-file runs read a member as they read a loose file: the same
+  // report, listing and fingerprint under the member's name; the archive is
+  // never written.
+  Shell("cd loose && zip -q -X ../pack.zip hello.xex disk.atr");
+  for (const std::vector<std::string>& switches :
+       {std::vector<std::string>{}, {"-s"}, {"-d"}, {"-xa"}, {"-trace"}, {"-lint"}}) {
+    SCOPED_TRACE(testing::PrintToString(switches));
+    std::vector<std::string> loose = switches;
+    loose.push_back("loose/hello.xex");
+    std::vector<std::string> member = switches;
+    member.push_back("pack.zip!hello.xex");
+    const ProgramResult expected = Run(loose);
+    const ProgramResult result = Run(member);
+    std::string renamed = expected.out;
+    for (std::size_t at = renamed.find("loose/hello.xex"); at != std::string::npos;
+         at = renamed.find("loose/hello.xex", at))
+      renamed.replace(at, 15, "pack.zip!hello.xex");
+    EXPECT_EQ(result.out, renamed);
+    EXPECT_EQ(result.err, expected.err);
+    EXPECT_EQ(result.status, expected.status);
+  }
+  // A file on a disk image in the archive, compared with its loose bytes.
+  const ProgramResult compared = Run({"-compare", "pack.zip!disk.atr!GAME.COM", "loose/sound.xex"});
+  EXPECT_EQ(compared.out, "A: pack.zip!disk.atr!GAME.COM\nB: loose/sound.xex\nSame load\n");
+  EXPECT_EQ(compared.status, 0);
+  const ProgramResult missing = Run({"pack.zip!none.xex"});
+  EXPECT_EQ(missing.err, banner + "Unable to open file\n\npack.zip!none.xex: no such member\n");
+  EXPECT_EQ(missing.status, 255);
+}
+
 }  // namespace
