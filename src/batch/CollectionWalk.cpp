@@ -2,10 +2,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -44,7 +42,12 @@ Kind EntryKind(const std::string& path, unsigned char type, std::string& reason)
 
 }  // namespace
 
-CollectionWalk::CollectionWalk(std::vector<std::string> sources) : sources(std::move(sources)) {}
+CollectionWalk::CollectionWalk(std::vector<std::string> sources)
+    : nextSource([sources = std::move(sources), next = std::size_t{0}](std::string& source) mutable {
+        if (next == sources.size()) return false;
+        source = std::move(sources[next++]);
+        return true;
+      }) {}
 
 bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
   DIR* directory = ::opendir(path.c_str());
@@ -72,8 +75,8 @@ bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
 bool CollectionWalk::Next(CollectionEntry& entry) {
   for (;;) {
     if (open.empty()) {
-      if (nextSource == sources.size()) return false;
-      std::string source = std::move(sources[nextSource++]);
+      std::string source;
+      if (!nextSource(source)) return false;
       struct stat status {};
       if (::stat(source.c_str(), &status) != 0) {
         entry = {std::move(source), SystemReason(errno)};
@@ -112,33 +115,9 @@ bool CollectionWalk::Next(CollectionEntry& entry) {
         }
         break;
       case Kind::Skipped:
+        ++skipped;
         break;
     }
-  }
-}
-
-std::vector<std::string> SplitNameList(std::string_view list) {
-  const char separator = list.find('\0') != std::string_view::npos ? '\0' : '\n';
-  std::vector<std::string> names;
-  while (!list.empty()) {
-    const std::size_t end = std::min(list.find(separator), list.size());
-    if (end > 0) names.emplace_back(list.substr(0, end));
-    list.remove_prefix(std::min(end + 1, list.size()));
-  }
-  return names;
-}
-
-bool ReadStandardInput(std::string& text, std::string& reason) {
-  std::array<char, 1 << 16> chunk;
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      reason = SystemReason(errno);
-      return false;
-    }
-    if (got == 0) return true;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
   }
 }
 

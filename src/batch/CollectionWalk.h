@@ -6,6 +6,8 @@
 // A source named by the user is followed wherever it points.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +22,13 @@ struct CollectionEntry {
 class CollectionWalk {
  public:
   explicit CollectionWalk(std::vector<std::string> sources);
+  // The sources as they come: nextSource gives one, false after the last.
+  explicit CollectionWalk(std::function<bool(std::string&)> nextSource) : nextSource(std::move(nextSource)) {}
   // The next file, or a name that could not be read; false after the last.
   bool Next(CollectionEntry& entry);
+  // The entries of directories left out so far: FIFOs, devices, sockets and
+  // links to directories.
+  uint64_t Skipped() const { return skipped; }
 
  private:
   struct Entry {
@@ -37,16 +44,10 @@ class CollectionWalk {
   // Opens a directory for the walk; false, with the reason, when it cannot be listed.
   bool Enter(const std::string& path, std::string& reason);
 
-  std::vector<std::string> sources;
-  std::size_t nextSource = 0;
+  std::function<bool(std::string&)> nextSource;
+  uint64_t skipped = 0;
   std::vector<Directory> open;  // the directories being walked, innermost last
 };
 
-// The names a list on standard input holds: separated by NUL bytes when it
-// holds any (find -print0), else one a line. Empty names are skipped.
-std::vector<std::string> SplitNameList(std::string_view list);
-
-// All of standard input; false, with the reason, when it cannot be read.
-bool ReadStandardInput(std::string& text, std::string& reason);
 
 }  // namespace batch

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/BatchRun.h"
+#include "cli/CollectionRun.h"
 #include "cli/FileRun.h"
 #include "cli/LoadRuns.h"
 #include "cli/Options.h"
@@ -31,9 +31,9 @@ int RunCollection(const Options& options, int argc, char** argv) {
   // The report is all a collection run writes.
   if (const char* conflict = WritingSwitch(options)) {
     console::OutF("%s cannot be used with %s: it writes nothing but the report\n", mode, conflict);
-    return batch::batchCommandLineError;
+    return batchCommandLineError;
   }
-  return batch::RunBatch(std::vector<std::string>(argv + 1, argv + argc),
+  return RunBatch(std::vector<std::string>(argv + 1, argv + argc),
                          {.batch = options.batch,
                           .json = options.json,
                           .lint = options.lint,

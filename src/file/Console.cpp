@@ -107,6 +107,8 @@ void EndOutLine() {
   if (outLineOpen) Out("\n");
 }
 
+bool OutFailed() { return outFailed; }
+
 int FlushOut() {
   DrainOut();
   return outFailed ? 0 : 1;

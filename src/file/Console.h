@@ -23,6 +23,10 @@ void Out(std::string_view text);
 // the last Reset or the last text put there ended with a line end.
 void EndOutLine();
 
+// Whether a write to standard output has failed since the last Reset: its
+// reader may be gone.
+bool OutFailed();
+
 // Writes out what standard output holds. Returns 0 when any write to standard
 // output has failed since the last Reset.
 int FlushOut();

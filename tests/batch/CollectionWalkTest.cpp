@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "batch/NameStream.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -80,14 +83,57 @@ TEST_F(CollectionWalkTree, DirectoryThatCannotBeListed) {
   EXPECT_EQ(seen, (std::vector<std::string>{"tree/sub: Permission denied"}));
 }
 
-TEST(CollectionWalk, NameListsByLineOrByNul) {
-  EXPECT_EQ(batch::SplitNameList("a.xex\nwith blank.xex\n\nlast"),
-            (std::vector<std::string>{"a.xex", "with blank.xex", "last"}));
-  // One NUL makes every line end part of a name.
-  EXPECT_EQ(batch::SplitNameList(std::string("two\nlines\0plain\0\0", 17)),
-            (std::vector<std::string>{"two\nlines", "plain"}));
-  EXPECT_EQ(batch::SplitNameList(""), std::vector<std::string>{});
-  EXPECT_EQ(batch::SplitNameList("\n\n"), std::vector<std::string>{});
+// The names that a stream holds, read through a pipe in pieces of the given
+// size, so that names and separators are split across reads.
+std::vector<std::string> StreamedNames(const std::string& list, std::size_t piece) {
+  int pipeEnds[2];
+  EXPECT_EQ(::pipe(pipeEnds), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < list.size(); at += piece) {
+      const std::size_t count = std::min(piece, list.size() - at);
+      EXPECT_EQ(::write(pipeEnds[1], list.data() + at, count), static_cast<ssize_t>(count));
+    }
+    ::close(pipeEnds[1]);
+  });
+  batch::NameStream stream(pipeEnds[0]);
+  std::vector<std::string> names;
+  for (std::string name; stream.Next(name);) names.push_back(name);
+  writer.join();
+  ::close(pipeEnds[0]);
+  EXPECT_EQ(stream.Failure(), "");
+  return names;
+}
+
+TEST(NameStream, NamesByLineOrByNulAsTheyCome) {
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1 << 16}}) {
+    SCOPED_TRACE(piece);
+    EXPECT_EQ(StreamedNames("a.xex\nwith blank.xex\n\nlast", piece),
+              (std::vector<std::string>{"a.xex", "with blank.xex", "last"}));
+    // One NUL makes every line end part of a name.
+    EXPECT_EQ(StreamedNames(std::string("two\nlines\0plain\0\0", 17), piece),
+              (std::vector<std::string>{"two\nlines", "plain"}));
+    EXPECT_EQ(StreamedNames("", piece), std::vector<std::string>{});
+    EXPECT_EQ(StreamedNames("\n\n", piece), std::vector<std::string>{});
+  }
+  // A long list of lines is split by lines before its end has come.
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "dir/file" + std::to_string(i) + ".xex\n";
+  const std::vector<std::string> names = StreamedNames(many, 4096);
+  ASSERT_EQ(names.size(), 2000u);
+  EXPECT_EQ(names.back(), "dir/file1999.xex");
+}
+
+TEST(CollectionWalk, CountsWhatItLeavesOut) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("tree"));
+  dir.WriteText("tree/a.xex", "");
+  ASSERT_EQ(::mkfifo(dir.File("tree/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(dir.File("tree").c_str(), dir.File("tree/loop").c_str()), 0);
+  batch::CollectionWalk walk({dir.File("tree")});
+  std::vector<std::string> seen;
+  for (batch::CollectionEntry entry; walk.Next(entry);) seen.push_back(entry.name);
+  EXPECT_EQ(seen, (std::vector<std::string>{dir.File("tree") + "/a.xex"}));
+  EXPECT_EQ(walk.Skipped(), 2u);
 }
 
 }  // namespace

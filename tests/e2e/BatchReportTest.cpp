@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunCase.h"
+#include "support/ExternalTool.h"
 #include "support/TempDir.h"
 #include "support/UsageText.h"
 
@@ -219,6 +220,32 @@ TEST(BatchReport, FilesThatCannotBeRead) {
             "./dangling.xex: unreadable: No such file or directory\n"
             "./huge.xex: unreadable: 2 GiB or larger\n");
   EXPECT_EQ(result.status, 255);
+  // The FIFO found in the walk is left out, and counted.
+  EXPECT_NE(result.err.find(", unreadable: 5, skipped: 1\n"), std::string::npos) << result.err;
+}
+
+TEST(BatchReport, StopsWhenTheReaderIsGone) {
+  // With SIGPIPE ignored, as many scripts and services run, a write to a pipe
+  // whose reader has quit fails: the run stops there, with status 255, instead
+  // of checking the rest.
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("many"));
+  constexpr int files = 6000;
+  for (int i = 0; i < files; ++i) dir.Write("many/file" + std::to_string(100000 + i) + ".xex", sound);
+  const CommandResult result = RunCommand(
+      "bash -c 'trap \"\" PIPE; \"" + std::string(TOLVANE_EXECUTABLE) +
+          "\" -batch -jobs 1 many 2>err.txt | head -c 1 >/dev/null; echo \"status ${PIPESTATUS[0]}\"'",
+      dir.path());
+  EXPECT_EQ(result.output, "status 255\n");
+  const std::string err = dir.ReadText("err.txt");
+  EXPECT_NE(err.find("Unable to write standard output\n"), std::string::npos) << err;
+  const std::smatch counted = [&] {
+    std::smatch match;
+    std::regex_search(err, match, std::regex("Files: ([0-9]+),"));
+    return match;
+  }();
+  ASSERT_EQ(counted.size(), 2u) << err;
+  EXPECT_LT(std::stoi(counted[1].str()), files);
 }
 
 TEST(BatchReport, FileWithoutReadPermission) {

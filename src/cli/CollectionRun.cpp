@@ -1,4 +1,6 @@
-#include "batch/BatchRun.h"
+#include "cli/CollectionRun.h"
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -6,12 +8,14 @@
 #include <utility>
 
 #include "batch/CollectionWalk.h"
+#include "batch/NameStream.h"
 #include "batch/EntryReport.h"
 #include "batch/JsonReport.h"
 #include "batch/OrderedRunner.h"
 #include "file/Console.h"
 
-namespace batch {
+using namespace batch;
+
 namespace {
 
 unsigned JobCount(uint32_t jobs) {
@@ -38,19 +42,15 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
   }
 
   Tally tally;
-  if (sources.empty()) {
-    std::string list;
-    std::string reason;
-    if (!ReadStandardInput(list, reason)) {
-      console::ErrF("Unable to read the names on standard input: %s\n", reason.c_str());
-      return batchSomeUnreadable;
-    }
-    sources = SplitNameList(list);
-  }
-  CollectionWalk walk(std::move(sources));
+  // With none named, the names come from standard input, checked as they come.
+  NameStream names(STDIN_FILENO);
+  const bool fromInput = sources.empty();
+  CollectionWalk walk = fromInput ? CollectionWalk([&names](std::string& name) { return names.Next(name); })
+                                  : CollectionWalk(std::move(sources));
   const ReportOptions options{batchOptions.gapLength, json, batchOptions.lint, batchOptions.extractDir};
   RunInOrder(JobCount(batchOptions.jobs), {
-      .next = [&](CollectionEntry& entry) { return walk.Next(entry); },
+      // Once standard output is gone (its reader quit), nothing more is checked.
+      .next = [&](CollectionEntry& entry) { return !console::OutFailed() && walk.Next(entry); },
       .work = [&](CollectionEntry& entry) { return ReportEntry(std::move(entry), options); },
       .emit = [&](const FileReport& report) {
         tally.Add(report.tally);
@@ -58,6 +58,11 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
         if (!report.errors.empty()) console::ErrF("%s", report.errors.c_str());
       },
   });
+  if (fromInput && !names.Failure().empty()) {
+    console::ErrF("Unable to read the names on standard input: %s\n", names.Failure().c_str());
+    // A list that could not be read at all has no collection to sum up.
+    if (!names.AnyName()) return batchSomeUnreadable;
+  }
   if (batchOptions.batch) {
     std::string summary = "Files: " + Count(tally.files) + ", sound: " + Count(tally.sound) +
                           ", with warnings: " + Count(tally.warned) + ", faulty: " + Count(tally.faulty) +
@@ -65,9 +70,9 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
     // A collection of loose files has the summary it always had.
     if (tally.images != 0 || tally.filesOnImages != 0) summary += ", images: " + Count(tally.images) + ", files on images: " + Count(tally.filesOnImages);
     if (tally.archives != 0 || tally.members != 0) summary += ", archives: " + Count(tally.archives) + ", members: " + Count(tally.members);
+    if (walk.Skipped() != 0) summary += ", skipped: " + Count(walk.Skipped());
     console::ErrF("%s\n", summary.c_str());
   }
-  return Status(tally);
+  return fromInput && !names.Failure().empty() ? batchSomeUnreadable : Status(tally);
 }
 
-}  // namespace batch

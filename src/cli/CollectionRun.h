@@ -1,12 +1,11 @@
 #pragma once
 // -batch and -json: a report line or JSON object per file of a collection,
-// checked in parallel, and an exit status for scripts.
+// checked in parallel, printed as they come in order, and an exit status for
+// scripts.
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace batch {
 
 // Exit statuses of a collection run.
 inline constexpr int batchAllSound = 0;
@@ -27,4 +26,3 @@ struct BatchOptions {
 // or, with -batch and none named, the names on standard input.
 int RunBatch(std::vector<std::string> sources, const BatchOptions& options);
 
-}  // namespace batch
