@@ -22,6 +22,7 @@
 #include "listing/SymbolDump.h"
 #include "repair/RepairPlan.h"
 #include "repair/RepairedFile.h"
+#include "sdx/Executable.h"
 #include "xex/AtariFacts.h"
 #include "xex/LoadScan.h"
 
@@ -349,6 +350,8 @@ int FileRun::Run(const trace::Hints& hints) {
   if (!loadFile) {
     Flush();
     console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
+    if (sdx::RecogniseExecutable(file.At(0, 8)) == sdx::Format::SpartaDosX)
+      console::ErrF("%s is a SpartaDOS X executable: \"Tolvane -batch %s\" describes it\n", sourceName, sourceName);
     return -1;
   }
   PrintNameLine();
