@@ -1,6 +1,6 @@
 #include "sdx/Executable.h"
 
-#include <cstdio>
+#include "text/Hex.h"
 
 namespace sdx {
 namespace {
@@ -35,14 +35,11 @@ class Reader {
   std::size_t position = 0;
 };
 
-std::string Hex4(uint32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value & 0xFFFF));
-  return text;
-}
+// Offsets as the load file report shows them, four digits and more.
+std::string OffsetHex(uint32_t value) { return text::Hex(value, 4); }
 
 Fault PastEnd(uint32_t offset) {
-  return {FaultCode::PastEnd, offset, "Block at " + Hex4(offset) + " runs past the end of the file"};
+  return {FaultCode::PastEnd, offset, "Block at " + OffsetHex(offset) + " runs past the end of the file"};
 }
 
 // The bytes of count addresses of a MADS update of this type.
@@ -63,7 +60,7 @@ bool ReadBlock(Reader& reader, Block& block, Fault& fault) {
       const uint16_t last = reader.Word();
       if (last < block.address) {
         fault = {FaultCode::InvalidRange, block.offset,
-                 "Block at " + Hex4(block.offset) + " ends at " + Hex4(last) + ", below its start " + Hex4(block.address)};
+                 "Block at " + OffsetHex(block.offset) + " ends at " + OffsetHex(last) + ", below its start " + OffsetHex(block.address)};
         return false;
       }
       block.length = uint32_t{last} - block.address + 1;
@@ -169,7 +166,7 @@ std::optional<Executable> ReadExecutable(std::span<const uint8_t> file) {
     block.type = reader.Word();
     if (!KnownBlock(*format, block.type)) {
       executable.fault = {FaultCode::UnknownBlock, block.offset,
-                          "Unknown block type " + Hex4(block.type) + " at " + Hex4(block.offset)};
+                          "Unknown block type " + OffsetHex(block.type) + " at " + OffsetHex(block.offset)};
       break;
     }
     if (!ReadBlock(reader, block, executable.fault)) break;
