@@ -1,6 +1,9 @@
 #include "batch/BankingStores.h"
 
+#include <algorithm>
 #include <array>
+#include <bitset>
+#include <memory>
 #include <string_view>
 
 #include "cpu/OpcodeTable.h"
@@ -12,15 +15,25 @@ namespace {
 // past a static reading.
 constexpr int instructionLimit = 64;
 
-// The byte at address as the segments up to and including the last one give it.
-std::optional<uint8_t> LoadedByte(const xex::LoadScan& scan, std::span<const uint8_t> file, std::size_t last,
-                                  uint16_t address) {
-  for (std::size_t index = last + 1; index-- > 0;) {
-    const xex::Segment& segment = scan.segments[index];
-    if (!segment.IsPadding() && segment.Holds(address)) return file[segment.dataOffset + (address - segment.first)];
+// Memory as the segments loaded so far left it, built up a segment at a
+// time, so that reading the init routines costs no more than the load.
+class LoadedMemory {
+ public:
+  void Load(const xex::Segment& segment, std::span<const uint8_t> file) {
+    if (segment.IsPadding()) return;
+    const std::span<const uint8_t> data = file.subspan(segment.dataOffset, segment.Length());
+    std::copy(data.begin(), data.end(), bytes.begin() + segment.first);
+    for (uint32_t address = segment.first; address <= segment.last; ++address) loaded[address] = true;
   }
-  return std::nullopt;
-}
+  std::optional<uint8_t> At(uint16_t address) const {
+    if (!loaded[address]) return std::nullopt;
+    return bytes[address];
+  }
+
+ private:
+  std::array<uint8_t, 0x10000> bytes{};
+  std::bitset<0x10000> loaded;
+};
 
 // Instructions that change no register, so that a value loaded before them is still known.
 bool KeepsRegisters(std::string_view mnemonic) {
@@ -32,14 +45,13 @@ bool KeepsRegisters(std::string_view mnemonic) {
   return false;
 }
 
-std::optional<uint8_t> InitPortbStore(const xex::LoadScan& scan, std::span<const uint8_t> file,
-                                      const xex::InitCall& call) {
+std::optional<uint8_t> InitPortbStore(const LoadedMemory& memory, uint16_t address) {
   // A, X and Y, when an immediate load set them.
   std::array<std::optional<uint8_t>, 3> registers{};
   std::optional<uint8_t> stored;
-  uint16_t pc = call.address;
+  uint16_t pc = address;
   for (int count = 0; count < instructionLimit; ++count) {
-    const std::optional<uint8_t> opcode = LoadedByte(scan, file, call.segment, pc);
+    const std::optional<uint8_t> opcode = memory.At(pc);
     if (!opcode) break;
     const OpcodeInfo& info = OpcodeTable[*opcode];
     if (info.mnemonic == nullptr) break;
@@ -49,7 +61,7 @@ std::optional<uint8_t> InitPortbStore(const xex::LoadScan& scan, std::span<const
     const int operandBytes = OperandByteCount(info.mode);
     std::array<uint8_t, 2> operand{};
     for (int index = 0; index < operandBytes; ++index) {
-      const std::optional<uint8_t> byte = LoadedByte(scan, file, call.segment, static_cast<uint16_t>(pc + 1 + index));
+      const std::optional<uint8_t> byte = memory.At(static_cast<uint16_t>(pc + 1 + index));
       if (!byte) return stored;
       operand[static_cast<std::size_t>(index)] = *byte;
     }
@@ -75,25 +87,22 @@ std::optional<uint8_t> InitPortbStore(const xex::LoadScan& scan, std::span<const
 std::vector<BankingStore> FindBankingStores(const xex::LoadScan& scan, const xex::LoadSummary& facts,
                                             std::span<const uint8_t> file) {
   std::vector<BankingStore> stores;
+  if (facts.portbStores.empty() && facts.initCalls.empty()) return stores;
+  // Only the init routines need the memory; most files have none.
+  std::unique_ptr<LoadedMemory> memory;
+  if (!facts.initCalls.empty()) memory = std::make_unique<LoadedMemory>();
   auto call = facts.initCalls.begin();
   for (std::size_t index = 0; index < scan.segments.size(); ++index) {
     const xex::Segment& segment = scan.segments[index];
+    if (memory) memory->Load(segment, file);
     // The register acts at once: the segment's byte is what PORTB holds after it.
     if (!segment.IsPadding() && segment.Holds(xex::portb))
       stores.push_back({index, file[segment.dataOffset + (xex::portb - segment.first)], false});
     for (; call != facts.initCalls.end() && call->segment == index; ++call) {
-      if (const std::optional<uint8_t> value = InitPortbStore(scan, file, *call)) stores.push_back({index, *value, true});
+      if (const std::optional<uint8_t> value = InitPortbStore(*memory, call->address)) stores.push_back({index, *value, true});
     }
   }
   return stores;
-}
-
-std::optional<uint8_t> PortbBefore(std::span<const BankingStore> stores, std::size_t segment) {
-  std::optional<uint8_t> value;
-  for (const BankingStore& store : stores) {
-    if (store.segment < segment) value = store.value;
-  }
-  return value;
 }
 
 }  // namespace batch

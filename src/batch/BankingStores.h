@@ -31,7 +31,21 @@ struct BankingStore {
 std::vector<BankingStore> FindBankingStores(const xex::LoadScan& scan, const xex::LoadSummary& facts,
                                             std::span<const uint8_t> file);
 
-// The value in PORTB as the segment with this index is loaded, when a store before it set one.
-std::optional<uint8_t> PortbBefore(std::span<const BankingStore> stores, std::size_t segment);
+// PORTB through the load, segment by segment, in ascending order of segments.
+class PortbReading {
+ public:
+  explicit PortbReading(std::span<const BankingStore> stores) : stores(stores) {}
+  // The value in PORTB as the segment with this index is loaded, when a
+  // store before it set one. Indexes must not decrease from call to call.
+  std::optional<uint8_t> Before(std::size_t segment) {
+    for (; next < stores.size() && stores[next].segment < segment; ++next) {}
+    if (next == 0) return std::nullopt;
+    return stores[next - 1].value;
+  }
+
+ private:
+  std::span<const BankingStore> stores;
+  std::size_t next = 0;
+};
 
 }  // namespace batch

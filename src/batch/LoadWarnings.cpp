@@ -25,10 +25,11 @@ std::string AddressSubject(const char* vector, uint16_t address) {
 
 void SegmentWarnings(const xex::LoadScan& scan, std::span<const BankingStore> banking, std::vector<Warning>& warnings) {
   const std::vector<xex::Segment>& segments = scan.segments;
+  PortbReading reading(banking);
   for (std::size_t index = 0; index < segments.size(); ++index) {
     // PORTB as a store before this segment left it: bit 0 clear turns the OS
     // ROM off, bit 1 set turns BASIC off.
-    const std::optional<uint8_t> portb = PortbBefore(banking, index);
+    const std::optional<uint8_t> portb = reading.Before(index);
     const bool romOff = portb && (*portb & portbOsRom) == 0;
     const bool basicOff = portb && (*portb & portbBasic) != 0;
     const xex::Segment& segment = segments[index];
