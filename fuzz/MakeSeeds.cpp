@@ -71,6 +71,22 @@ std::vector<Shape> Shapes() {
   LoadFileBuilder alternating;
   for (int group = 0; group < 32; ++group) alternating.Segment(0x2000, code).Init(0x2000);
   add("alternating-init", alternating);
+  // Init routines that bank the OS ROM out, fill after a complete program, and
+  // the executables that are not DOS 2 load files.
+  add("portb-init", LoadFileBuilder().Segment(0x2000, {0x78, 0xA9, 0xFE, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000)
+                        .Segment(0xC000, code).Run(0xC000));
+  add("padded", LoadFileBuilder().Segment(0x2000, code).Run(0x2000).Raw(Repeat(123, 0)));
+  add("sdx", LoadFileBuilder(false).Word(0xFFFE).Raw({0x01, 0x00}).Word(0x0000).Word(0x001C).Raw(code)
+                 .Word(0xFFFE).Raw({0x02, 0x80}).Word(0x0000).Word(0x0100)
+                 .Word(0xFFFD).Raw({0x01}).Word(0x0002).Raw({0xFC, 0x01})
+                 .Word(0xFFFB).Raw({'P', 'R', 'I', 'N', 'T', 'F', ' ', ' '}).Word(0x0001).Raw({0x01})
+                 .Word(0xFFFC).Raw({0x01}).Word(0x0000).Raw({'S', 'T', 'A', 'R', 'T', ' ', ' ', ' '})
+                 .Word(0xFFFA).Word(0x02E0).Word(0x02E1).Word(0x0000));
+  add("sdx-cut", LoadFileBuilder(false).Word(0xFFFA).Word(0x2000).Word(0x20FF).Raw(code));
+  add("mads", LoadFileBuilder().Word(0x0000).Word(0x0005).Raw({'M', 'R', 0x00, 0x00, 0x06, 0x60})
+                  .Word(0xFFEF).Raw({'>'}).Word(0x0001).Word(0x0004).Raw({0x00})
+                  .Word(0xFFEE).Raw({'W'}).Word(0x0001).Word(0x0004).Raw({'H', 'E', 'L', 'P'}).Word(0x0001)
+                  .Word(0xFFED).Word(0x0001).Raw({'W', 'V'}).Word(0x0004).Raw({'M', 'A', 'I', 'N'}).Word(0x0000));
   return shapes;
 }
 

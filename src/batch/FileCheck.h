@@ -11,7 +11,10 @@
 
 #include "archive/ArchiveFaults.h"
 #include "batch/CollectionWalk.h"
+#include "batch/FillAfterProgram.h"
+#include "batch/LoaderVerdicts.h"
 #include "disk/DiskFaults.h"
+#include "sdx/Executable.h"
 #include "xex/LoadSummary.h"
 #include "batch/LoadWarnings.h"
 #include "xex/LoadScan.h"
@@ -19,7 +22,7 @@
 namespace batch {
 
 enum class Verdict : uint8_t {
-  Sound,        // read to its end: "Ok!"
+  Sound,        // read to its end: "Ok!"; an executable of sound structure
   Faulty,       // a fault ends the reading, or no segment follows the header
   NotLoadFile,  // no $FFFF header
   Unreadable,
@@ -50,6 +53,9 @@ struct FileCheck {
   xex::LoadScan scan;
   xex::LoadSummary facts;
   std::vector<Warning> warnings;
+  Fill fill;
+  LoaderVerdicts loaders{};
+  std::optional<sdx::Executable> executable;  // a SpartaDOS X or MADS relocatable file
   bool repairedDiffers = false;
   std::optional<OnImage> onImage;  // for a file on a disk image
   std::optional<InArchive> inArchive;  // for a member of an archive

@@ -98,6 +98,62 @@ Json Faults(const FileCheck& check) {
   return faults;
 }
 
+Json ExecutableFaults(const sdx::Executable& executable) {
+  Json faults = Json::array();
+  if (!executable.Sound()) {
+    faults.push_back({{"code", sdx::FaultWord(executable.fault.code)},
+                      {"offset", executable.fault.offset},
+                      {"text", executable.fault.text}});
+  }
+  return faults;
+}
+
+// The blocks of an executable: what each holds depends on its type.
+Json Blocks(const sdx::Executable& executable) {
+  Json blocks = Json::array();
+  for (const sdx::Block& block : executable.blocks) {
+    Json object = {{"type", sdx::BlockWord(block.type)}, {"offset", block.offset}};
+    switch (block.type) {
+      case sdx::fixedBlock:
+      case sdx::madsProgramBlock:
+        object["address"] = block.address;
+        break;
+      case sdx::relocatableBlock:
+        object["number"] = block.number;
+        object["memory"] = block.memory;
+        object["address"] = block.address;
+        break;
+      case sdx::fixupBlock:
+        object["number"] = block.number;
+        break;
+      case sdx::symbolBlock:
+        object["number"] = block.number;
+        object["address"] = block.address;
+        object["symbol"] = block.symbol;
+        break;
+      case sdx::symbolFixupBlock:
+      case sdx::madsSymbolBlock:
+        object["symbol"] = block.symbol;
+        break;
+      default:
+        break;
+    }
+    object["length"] = block.length;
+    blocks.push_back(std::move(object));
+  }
+  return blocks;
+}
+
+Json Loaders(const LoaderVerdicts& verdicts) {
+  Json loaders = Json::object();
+  for (const LoaderVerdict& verdict : verdicts) {
+    loaders[std::string(loaderWords[static_cast<std::size_t>(verdict.loader)])] = {
+        {"verdict", outcomeWords[static_cast<std::size_t>(verdict.outcome)]},
+        {"reason", verdict.reason.empty() ? Json(nullptr) : Json(verdict.reason)}};
+  }
+  return loaders;
+}
+
 Json Warnings(const FileCheck& check) {
   Json warnings = Json::array();
   for (const Warning& warning : check.warnings) {
@@ -156,7 +212,8 @@ std::string JsonLine(const FileCheck& check) {
   } else if (check.verdict == Verdict::NotRead) {
     object["faults"] = Json::array({ArchiveFault(check.notRead, check.unreadable)});
   } else {
-    const bool loadFile = check.verdict != Verdict::NotLoadFile;
+    const bool executable = check.executable.has_value();
+    const bool loadFile = check.verdict != Verdict::NotLoadFile && !executable;
     AddDigests(object, check.bytes);
     // What the file loads, as -fingerprint prints it: the one part of the
     // report that needs the whole loader model.
@@ -165,9 +222,14 @@ std::string JsonLine(const FileCheck& check) {
     object["segments"] = Segments(check.scan);
     object["init_calls"] = InitCalls(check.facts);
     object["run_address"] = check.facts.runAddress ? Json(*check.facts.runAddress) : Json(nullptr);
-    object["faults"] = Faults(check);
+    object["faults"] = executable ? ExecutableFaults(*check.executable) : Faults(check);
     object["warnings"] = Warnings(check);
     object["repaired_differs"] = loadFile ? Json(check.repairedDiffers) : Json(nullptr);
+    object["format"] = executable ? Json(sdx::FormatWord(check.executable->format)) : loadFile ? Json("xex") : Json(nullptr);
+    // What a load file loads is whole: it is sound, or its fault lies in fill alone.
+    object["intact"] = loadFile ? Json(check.verdict == Verdict::Sound || check.fill.intact) : Json(nullptr);
+    object["loaders"] = loadFile || executable ? Loaders(check.loaders) : Json(nullptr);
+    object["blocks"] = executable ? Blocks(*check.executable) : Json(nullptr);
   }
   return Dump(object);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "batch/BankingStores.h"
+#include "batch/FillAfterProgram.h"
 #include "text/Hex.h"
 
 namespace batch {
@@ -21,26 +23,29 @@ std::string AddressSubject(const char* vector, uint16_t address) {
   return std::string(vector) + " address " + text::Hex(address, 4);
 }
 
-void SegmentWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::vector<Warning>& warnings) {
+void SegmentWarnings(const xex::LoadScan& scan, std::span<const BankingStore> banking, std::vector<Warning>& warnings) {
   const std::vector<xex::Segment>& segments = scan.segments;
+  PortbReading reading(banking);
   for (std::size_t index = 0; index < segments.size(); ++index) {
-    // A store into PORTB by a segment before this one may turn the OS ROM off.
-    const bool portbStoredBefore = !facts.portbStores.empty() && facts.portbStores.front() < index;
+    // PORTB as a store before this segment left it: bit 0 clear turns the OS
+    // ROM off, bit 1 set turns BASIC off.
+    const std::optional<uint8_t> portb = reading.Before(index);
+    const bool romOff = portb && (*portb & portbOsRom) == 0;
+    const bool basicOff = portb && (*portb & portbBasic) != 0;
     const xex::Segment& segment = segments[index];
     if (segment.IsPadding()) continue;
     const auto add = [&](WarningCode code) { warnings.push_back({code, segment.offset, SegmentSubject(segment)}); };
     if (Meets(segment, dosFirst, dosLast)) add(WarningCode::LowMemory);
-    if (Meets(segment, basicFirst, basicLast)) add(WarningCode::BasicArea);
-    if ((Meets(segment, osLowFirst, osLowLast) || Meets(segment, osHighFirst, osHighLast)) &&
-        !portbStoredBefore)
+    if (Meets(segment, basicFirst, basicLast) && !basicOff) add(WarningCode::BasicArea);
+    if ((Meets(segment, osLowFirst, osLowLast) || Meets(segment, osHighFirst, osHighLast)) && !romOff)
       add(WarningCode::OsArea);
     if (segment.TouchesHardware() && !(segment.first == xex::portb && segment.last == xex::portb)) add(WarningCode::HardwareStore);
   }
 }
 
 // Sets noStart when DOS would neither call nor start anything.
-void VectorWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::vector<Warning>& warnings,
-                    bool& noStart) {
+void VectorWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, bool programEnded,
+                    std::vector<Warning>& warnings, bool& noStart) {
   for (const xex::Remark& remark : scan.remarks) {
     const bool run = remark.code == xex::RemarkCode::PartialRunAddress;
     if (!run && remark.code != xex::RemarkCode::PartialInitAddress) continue;
@@ -51,7 +56,10 @@ void VectorWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, st
     if (!call.loaded)
       warnings.push_back({WarningCode::InitUnloaded, scan.segments[call.segment].offset, AddressSubject("Init", call.address)});
   }
-  if (facts.runAddress && !facts.runLoaded) {
+  // The run address of a file that a fault cut short is used after the
+  // fault: a warning about it, or about its absence, repeats the fault.
+  const bool ended = scan.Sound() || programEnded;
+  if (ended && facts.runAddress && !facts.runLoaded) {
     // The run address is about the segment that loaded RUNAD last.
     uint32_t offset = 0;
     for (const xex::Segment& segment : scan.segments) {
@@ -59,7 +67,7 @@ void VectorWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, st
     }
     warnings.push_back({WarningCode::RunUnloaded, offset, AddressSubject("Run", *facts.runAddress)});
   }
-  noStart = !facts.runAddress && facts.initCalls.empty();
+  noStart = ended && !facts.runAddress && facts.initCalls.empty();
 }
 
 void PaddingWarning(const xex::LoadScan& scan, std::vector<Warning>& warnings) {
@@ -84,12 +92,13 @@ std::string WarningText(const Warning& warning) {
   return text;
 }
 
-std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts) {
+std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts,
+                                  std::span<const uint8_t> file) {
   std::vector<Warning> warnings;
   if (scan.fault.code == xex::FaultCode::NotLoadFile) return warnings;
   bool noStart = false;
-  SegmentWarnings(scan, facts, warnings);
-  VectorWarnings(scan, facts, warnings, noStart);
+  SegmentWarnings(scan, FindBankingStores(scan, facts, file), warnings);
+  VectorWarnings(scan, facts, ReadFill(scan, file).intact, warnings, noStart);
   PaddingWarning(scan, warnings);
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.offset < b.offset; });

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,9 @@ std::string_view WarningWord(WarningCode code);
 std::string WarningText(const Warning& warning);
 
 // The warnings of a load read up to its end or its fault, in file order of
-// the segments they are about, then those about the whole file.
-std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts);
+// the segments they are about, then those about the whole file. Of a file
+// that a fault cuts short, only those about what loaded before the fault.
+std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts,
+                                  std::span<const uint8_t> file);
 
 }  // namespace batch

@@ -2,7 +2,10 @@
 
 #include "archive/ArchiveFaults.h"
 #include "text/Hex.h"
+#include <optional>
 
+#include "sdx/Executable.h"
+#include "text/Hex.h"
 
 namespace batch {
 namespace {
@@ -24,8 +27,17 @@ std::string Bracketed(std::string_view word, std::string_view sentence) {
 
 std::string Bracketed(const disk::DiskFault& fault) { return Bracketed(disk::FaultWord(fault.code), fault.text); }
 
+// "SpartaDOS X executable (3 blocks)", then the fault of its structure.
+std::string ExecutableText(const sdx::Executable& executable) {
+  std::string text = sdx::FormatName(executable.format);
+  text += " (" + Plural(executable.blocks.size(), "block", "blocks") + ")";
+  if (!executable.Sound()) text += ": Error:  " + executable.fault.text;
+  return text;
+}
+
 std::string VerdictText(const FileCheck& check) {
   const xex::Fault& fault = check.scan.fault;
+  if (check.executable) return ExecutableText(*check.executable);
   // A disk holds BASIC programs and texts as well as load files.
   if (check.onImage && check.verdict == Verdict::NotLoadFile) {
     return "not a load file (" + Plural(check.bytes.size(), "byte", "bytes") + ")";
@@ -37,7 +49,8 @@ std::string VerdictText(const FileCheck& check) {
       return "Ok! (" + std::to_string(count) + (count == 1 ? " warning)" : " warnings)");
     }
     case Verdict::Faulty:
-      return std::string("Error:  ") + (fault.code == xex::FaultCode::None ? headerOnlyText : fault.text);
+      return std::string("Error:  ") + (fault.code == xex::FaultCode::None ? headerOnlyText : fault.text) +
+             (check.fill.intact ? " (after a complete program)" : "");
     case Verdict::NotLoadFile:
       return fault.text;
     case Verdict::Unreadable:
@@ -162,15 +175,26 @@ std::string TextLines(const FileCheck& check, bool lint) {
   std::string lines = name + faults + VerdictText(check) + "\n";
   if (lint) {
     for (const Warning& warning : check.warnings) lines += name + LintText(warning) + "\n";
+    const bool loads = check.verdict == Verdict::Sound || check.verdict == Verdict::Faulty;
+    if (loads) {
+      for (const LoaderVerdict& verdict : check.loaders) lines += name + LoaderText(verdict) + "\n";
+    }
   }
   return lines;
 }
 
 void AppendLintLines(std::string& out, const xex::LoadScan& scan, std::span<const uint8_t> file,
                      std::string_view prefix) {
-  for (const Warning& warning : FindWarnings(scan, xex::SummarizeLoad(scan, file))) {
+  const xex::LoadSummary facts = xex::SummarizeLoad(scan, file);
+  for (const Warning& warning : FindWarnings(scan, facts, file)) {
     out += prefix;
     out += LintText(warning);
+    out += '\n';
+  }
+  const std::optional<sdx::Executable> executable = sdx::ReadExecutable(file);
+  for (const LoaderVerdict& verdict : JudgeLoaders(FindLoadCases(scan, facts, executable ? &*executable : nullptr))) {
+    out += prefix;
+    out += LoaderText(verdict);
     out += '\n';
   }
 }

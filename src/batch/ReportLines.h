@@ -3,10 +3,14 @@
 //   NAME: Ok!
 //   NAME: Ok! (N warnings)
 //   NAME: Error:  TEXT
+//   NAME: Error:  TEXT (after a complete program)
 //   NAME: Not an Atari 8-bit binary load format file
+//   NAME: SpartaDOS X executable (N blocks)
 //   NAME: unreadable: REASON
-// and, with -lint, a line per warning after the file's line:
+// and, with -lint, a line per warning after the file's line, then one per
+// loader:
 //   NAME: Lint :  CODE: SENTENCE
+//   NAME: Loader:  LOADER: VERDICT[: REASON]
 // A disk image has a line of its own, then one per file on it, named
 // IMAGE!PATH, each the line of its bytes as a loose file with the faults of
 // its sectors in brackets before the verdict:
@@ -47,8 +51,8 @@ std::string ArchiveLine(const ArchiveCheck& archive);
 // A warning as a report line, without the line end: "Lint :  CODE: SENTENCE".
 std::string LintText(const Warning& warning);
 
-// -lint in the report of one file: its warnings, each line beginning with
-// prefix, appended to out.
+// -lint in the report of one file: its warnings and loader verdicts, each
+// line beginning with prefix, appended to out.
 void AppendLintLines(std::string& out, const xex::LoadScan& scan, std::span<const uint8_t> file,
                      std::string_view prefix);
 

@@ -24,6 +24,7 @@
 #include "listing/SymbolDump.h"
 #include "repair/RepairPlan.h"
 #include "repair/RepairedFile.h"
+#include "sdx/Executable.h"
 #include "xex/AtariFacts.h"
 #include "xex/LoadScan.h"
 
@@ -366,6 +367,8 @@ int FileRun::Run(const trace::Hints& hints) {
     console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
     const std::string hint = disk::BareImageHint(sourceName, file.At(0, diskSignatureSize));
     if (!hint.empty()) console::ErrF("%s", hint.c_str());
+    if (sdx::RecogniseExecutable(file.At(0, 8)) == sdx::Format::SpartaDosX)
+      console::ErrF("%s is a SpartaDOS X executable: \"Tolvane -batch %s\" describes it\n", sourceName, sourceName);
     return -1;
   }
   PrintNameLine();

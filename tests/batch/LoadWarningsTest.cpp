@@ -33,7 +33,7 @@ TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
 
 std::vector<batch::Warning> Warnings(const Bytes& file) {
   const xex::LoadScan scan = xex::ScanLoadFile(file);
-  return batch::FindWarnings(scan, xex::SummarizeLoad(scan, file));
+  return batch::FindWarnings(scan, xex::SummarizeLoad(scan, file), file);
 }
 
 std::vector<std::string> Words(const Bytes& file) {
@@ -56,7 +56,8 @@ const WarningCase cases[] = {
     {"run address into a loaded block", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000), {}},
     {"init call into a loaded block", LoadFileBuilder().Segment(0x3000, rts).Init(0x3000), {}},
     {"no run or init address", LoadFileBuilder().Segment(0x2000, rts), {"no-start"}},
-    {"header only", LoadFileBuilder(), {"no-start"}},
+    // The fault ends the file: a missing start repeats it.
+    {"header only", LoadFileBuilder(), {}},
     {"run address outside every block", LoadFileBuilder().Segment(0x2000, rts).Run(0x3000), {"run-unloaded"}},
     {"init call before its block is loaded",
      LoadFileBuilder().Init(0x3000).Segment(0x3000, rts).Run(0x3000),
@@ -72,6 +73,35 @@ const WarningCase cases[] = {
      {}},
     {"PORTB store after the OS ROM block",
      LoadFileBuilder().Segment(0xC000, rts).Segment(0xD301, {0xFE}).Run(0xC000),
+     {"os-area"}},
+    // PORTB bit 0 clear turns the OS ROM off, bit 1 set turns BASIC off.
+    {"PORTB $FF leaves the OS ROM on",
+     LoadFileBuilder().Segment(0xD301, {0xFF}).Segment(0xC000, rts).Run(0xC000),
+     {"os-area"}},
+    {"PORTB $FF turns BASIC off",
+     LoadFileBuilder().Segment(0xD301, {0xFF}).Segment(0xA000, rts).Run(0xA000),
+     {}},
+    {"PORTB $FD leaves BASIC on", LoadFileBuilder().Segment(0xD301, {0xFD}).Segment(0xA000, rts).Run(0xA000),
+     {"basic-area"}},
+    {"the OS ROM turned on again",
+     LoadFileBuilder().Segment(0xD301, {0xFE}).Segment(0xC000, rts).Segment(0xD301, {0xFF}).Segment(0xE000, rts).Run(0xC000),
+     {"os-area"}},
+    {"an init routine turns the OS ROM off",
+     LoadFileBuilder().Segment(0x2000, {0x78, 0xA9, 0xFE, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000).Segment(0xC000, rts).Run(0xC000),
+     {}},
+    {"an init routine by X and Y, its last store counts",
+     LoadFileBuilder().Segment(0x2000, {0xA2, 0xFE, 0x8E, 0x01, 0xD3, 0xA0, 0xFF, 0x8C, 0x01, 0xD3, 0x60}).Init(0x2000)
+         .Segment(0xC000, rts).Run(0xC000),
+     {"os-area"}},
+    {"an init routine's store counts after its call only",
+     LoadFileBuilder().Segment(0x2000, {0xA9, 0xFE, 0x8D, 0x01, 0xD3, 0x60}).Segment(0xC000, rts).Init(0x2000).Run(0xC000),
+     {"os-area"}},
+    {"a computed value is not read",
+     LoadFileBuilder().Segment(0x2000, {0xA9, 0xFE, 0x2D, 0x01, 0xD3, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000)
+         .Segment(0xC000, rts).Run(0xC000),
+     {"os-area"}},
+    {"a store after the RTS is not read",
+     LoadFileBuilder().Segment(0x2000, {0x60, 0xA9, 0xFE, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000).Segment(0xC000, rts).Run(0xC000),
      {"os-area"}},
     {"hardware register other than PORTB",
      LoadFileBuilder().Segment(0x2000, rts).Segment(0xD01A, {0x00}).Run(0x2000),
@@ -89,7 +119,12 @@ const WarningCase cases[] = {
      {"init-bytewise", "init-unloaded", "init-bytewise"}},
     {"zero padding", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000).Raw(Bytes(10, 0)), {"zero-padding"}},
     {"warnings up to a fault", LoadFileBuilder().Segment(0x0800, rts).RawSegment(0x3000, 0x30FF, rts),
-     {"low-memory", "no-start"}},
+     {"low-memory"}},
+    {"run vector cut off", LoadFileBuilder().Segment(0x2000, rts).RawSegment(0x02E0, 0x02E1, {0x00}), {}},
+    {"run address before a cut-off block",
+     LoadFileBuilder().Run(0x3000).Segment(0x2000, rts).RawSegment(0x3000, 0x30FF, rts), {}},
+    {"zero fill after a complete program keeps the file's warnings",
+     LoadFileBuilder().Segment(0x2000, rts).Raw(Bytes(7, 0)), {"zero-padding", "no-start"}},
     {"no load file", TextBytes("MZ"), {}},
 };
 

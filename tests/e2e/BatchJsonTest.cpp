@@ -53,7 +53,17 @@ std::vector<std::string> Keys(const Json& object) {
 
 const std::vector<std::string> loadFileKeys = {"kind", "name", "verdict", "size", "crc32", "sha1",
                                                "fingerprint", "segments", "init_calls", "run_address", "faults",
-                                               "warnings", "repaired_differs"};
+                                               "warnings", "repaired_differs", "format", "intact", "loaders",
+                                               "blocks"};
+
+// The loaders object of a file that every loader runs alike but DOS 2, whose
+// DUP it loads over.
+const Json overDupLoaders = {
+    {"dos2",
+     {{"verdict", "runs-differently"},
+      {"reason", "loads over DUP at $1540-$3306: returning to DOS reloads DUP over it unless MEM.SAV is used"}}},
+    {"atari800", {{"verdict", "runs"}, {"reason", nullptr}}},
+    {"altirra", {{"verdict", "runs"}, {"reason", nullptr}}}};
 
 Json Segment(uint32_t offset, uint16_t first, uint16_t last, bool run, bool init, bool hardware,
              bool repeated = false) {
@@ -88,6 +98,10 @@ TEST(BatchJson, SoundFile) {
   EXPECT_EQ(file["faults"], Json::array());
   EXPECT_EQ(file["warnings"], Json::array());
   EXPECT_EQ(file["repaired_differs"], false);
+  EXPECT_EQ(file["format"], "xex");
+  EXPECT_EQ(file["intact"], true);
+  EXPECT_EQ(file["loaders"], overDupLoaders);
+  EXPECT_EQ(file["blocks"], nullptr);
 }
 
 TEST(BatchJson, FaultyFile) {
@@ -168,6 +182,7 @@ TEST(BatchJson, HeaderOnlyNotLoadAndUnreadableFiles) {
             Json::array({{{"code", "not-load-file"}, {"offset", 0}, {"text", "Not an Atari 8-bit binary load format file"}}}));
   EXPECT_EQ(text["warnings"], Json::array());
   EXPECT_EQ(text["repaired_differs"], nullptr);
+  for (const char* key : {"format", "intact", "loaders", "blocks"}) EXPECT_EQ(text[key], nullptr) << key;
 
   EXPECT_EQ(objects[2], (Json{{"kind", "file"}, {"name", "missing.xex"}, {"verdict", "unreadable"},
                               {"reason", "No such file or directory"}}));
@@ -428,6 +443,59 @@ TEST(BatchJson, DisksWithoutFilesOrNotRead) {
   EXPECT_EQ(atx["faults"], Json::array({{{"code", "format"}, {"text", "disk image in a format Tolvane does not read (ATX)"}}}));
 }
 
+// Fill after a complete program, a SpartaDOS X executable and a MADS
+// relocatable file: what is intact, the blocks, and the loaders.
+TEST(BatchJson, IntactFilesAndExecutables) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  TempDir dir;
+  dir.Write("a-padded.xex", Join({sound, Bytes(7, 0)}));
+  dir.Write("b-cut.xex", truncated);
+  dir.Write("c-sdx.com", LoadFileBuilder(false)
+                              .Word(0xFFFE).Raw({0x01, 0x00}).Word(0x0010).Word(0x0001).Raw({0x60})
+                              .Word(0xFFFC).Raw({0x01}).Word(0x0000).Raw(TextBytes("START   "))
+                              .Word(0xFFFA).Word(0x4000).Word(0x4000));
+  dir.Write("d-mads.obx", LoadFileBuilder().Word(0x0000).Word(0x0002).Raw(TextBytes("MR")).Raw({0x60}));
+  const ProgramResult result = RunTolvane({"-json", "-batch", "-jobs", "1", "."}, dir.path());
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(Keys(objects[2]), loadFileKeys);
+
+  const Json& padded = objects[0];
+  EXPECT_EQ(padded["verdict"], "faulty");
+  EXPECT_EQ(padded["format"], "xex");
+  EXPECT_EQ(padded["intact"], true);
+  // The worst outcome gives the reason: loading over DUP is the lesser one.
+  const Json endInHeader = {{"verdict", "fails"},
+                            {"reason", "end of file inside a header: error 136, the run address is not used"}};
+  EXPECT_EQ(padded["loaders"]["dos2"], endInHeader);
+  EXPECT_EQ(padded["loaders"]["altirra"], (Json{{"verdict", "runs"}, {"reason", nullptr}}));
+  EXPECT_EQ(objects[1]["intact"], false);
+
+  const Json& sdx = objects[2];
+  EXPECT_EQ(sdx["verdict"], "faulty");
+  EXPECT_EQ(sdx["format"], "sdx");
+  EXPECT_EQ(sdx["intact"], nullptr);
+  EXPECT_EQ(sdx["fingerprint"], nullptr);
+  EXPECT_EQ(sdx["segments"], Json::array());
+  EXPECT_EQ(sdx["repaired_differs"], nullptr);
+  EXPECT_EQ(sdx["blocks"],
+            Json::array({{{"type", "relocatable"}, {"offset", 0}, {"number", 1}, {"memory", 0}, {"address", 16}, {"length", 1}},
+                         {{"type", "symbols"}, {"offset", 9}, {"number", 1}, {"address", 0}, {"symbol", "START"}, {"length", 0}}}));
+  EXPECT_EQ(sdx["faults"], Json::array({{{"code", "past-end"}, {"offset", 22}, {"text", "Block at 0016 runs past the end of the file"}}}));
+  for (const char* loader : {"dos2", "atari800", "altirra"}) {
+    EXPECT_EQ(sdx["loaders"][loader], (Json{{"verdict", "fails"}, {"reason", "needs SpartaDOS X"}})) << loader;
+  }
+
+  const Json& mads = objects[3];
+  EXPECT_EQ(mads["verdict"], "sound");
+  EXPECT_EQ(mads["format"], "mads");
+  EXPECT_EQ(mads["faults"], Json::array());
+  EXPECT_EQ(mads["blocks"], Json::array({{{"type", "program"}, {"offset", 0}, {"address", 0}, {"length", 3}}}));
+}
+
 // The manual page's schema names every field, fault and warning code.
 TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
   if (auto missing = JsonMissing()) {
@@ -458,6 +526,11 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
   }
   ASSERT_TRUE(std::find(words.begin(), words.end(), "boot_layout") != words.end()) << "no disk image read";
   words.insert(words.end(), {"file", "disk", "logical", "physical", "sio2pc"});
+  // The loaders, the executables and their blocks.
+  words.insert(words.end(), {"dos2", "atari800", "altirra", "verdict", "reason", "runs", "runs-differently", "fails",
+                             "xex", "sdx", "mads", "type", "number", "memory", "symbol", "length", "fixed",
+                             "relocatable", "fixups", "symbol-fixups", "symbols", "program", "address-updates",
+                             "symbol-updates", "public-symbols", "past-end", "unknown-block"});
   for (const disk::DiskFaultRow& row : disk::diskFaultTable) words.emplace_back(row.word);
   words.insert(words.end(), {"reason", "address", "segment", "code", "offset", "text", "sound", "faulty",
                              "not-load-file", "unreadable", "header-only", "end-of-file", "end-in-start-address",

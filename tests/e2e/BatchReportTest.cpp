@@ -28,6 +28,17 @@ const Bytes truncated = LoadFileBuilder().RawSegment(0x2000, 0x20FF, Bytes(0x80,
 const Bytes headerOnly = {0xFF, 0xFF};
 const Bytes notLoad = TextBytes("MZ");
 
+// The loader verdict lines of -lint, each line after prefix.
+std::string LoaderLines(const std::string& prefix, const std::string& dos2, const std::string& atari800,
+                        const std::string& altirra) {
+  return prefix + "Loader:  dos2: " + dos2 + "\n" + prefix + "Loader:  atari800: " + atari800 + "\n" + prefix +
+         "Loader:  altirra: " + altirra + "\n";
+}
+const std::string overDup =
+    "runs-differently: loads over DUP at $1540-$3306: returning to DOS reloads DUP over it unless MEM.SAV is used";
+const std::string firstAddress = "runs-differently: starts the first segment's first address";
+const std::string lowAndNoStartDos2 = "fails: starts nothing: no run or init address; loads over DOS at $0700-$153F";
+
 std::string Summary(int files, int sound, int warned, int faulty, int notLoad, int unreadable) {
   return "Files: " + std::to_string(files) + ", sound: " + std::to_string(sound) +
          ", with warnings: " + std::to_string(warned) + ", faulty: " + std::to_string(faulty) +
@@ -60,13 +71,14 @@ TEST(BatchReport, LintAddsALineForEachWarning) {
                    "two.xex: Lint :  low-memory: Segment 0800-0800 loads into $0700-$1FFF, where DOS 2.x and its "
                    "buffers live, and may overwrite DOS.\n"
                    "two.xex: Lint :  no-start: The file sets neither a run address nor an init address, so DOS "
-                   "loads it and starts nothing.\n"
-                   "sound.xex: Ok!\n",
+                   "loads it and starts nothing.\n" +
+                   LoaderLines("two.xex: ", lowAndNoStartDos2, firstAddress, firstAddress) + "sound.xex: Ok!\n" +
+                   LoaderLines("sound.xex: ", overDup, "runs", "runs"),
             .err = Summary(2, 2, 1, 0, 0, 0)});
 }
 
 // The batch line of a file is the line that -silent prints for it, but for
-// the count of warnings.
+// the count of warnings and the note on fill after a complete program.
 TEST(BatchReport, LinesAreThoseOfSilent) {
   const LoadFileBuilder four = LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4});
   const std::vector<Bytes> files = {
@@ -88,7 +100,8 @@ TEST(BatchReport, LinesAreThoseOfSilent) {
     SCOPED_TRACE("file " + std::to_string(index));
     const ProgramResult silent = RunOnFile(files[index], {"-silent"});
     const ProgramResult batch = RunOnFile(files[index], {"-batch"});
-    EXPECT_EQ(std::regex_replace(batch.out, std::regex(R"( \(\d+ warnings?\))"), ""), silent.out);
+    EXPECT_EQ(std::regex_replace(batch.out, std::regex(R"( \(\d+ warnings?\)| \(after a complete program\))"), ""),
+              silent.out);
     EXPECT_EQ(batch.status, silent.out == "in.xex: Ok!\n" ? 0 : 2);
   }
 }
@@ -292,25 +305,35 @@ const std::string noStartLint =
     "nothing.\n";
 
 TEST(BatchReport, LintInTheReportOfOneFile) {
+  const std::string lowAndNoStartLoaders = LoaderLines("", lowAndNoStartDos2, firstAddress, firstAddress);
   CheckRun({.args = {"-lint", "in.xex"},
             .inputs = {{"in.xex", lowAndNoStart}},
-            .out = "Binary file:  in.xex\n[0002] Block:  0800-0800 (0001)\nOk!\n" + lowMemoryLint + noStartLint,
+            .out = "Binary file:  in.xex\n[0002] Block:  0800-0800 (0001)\nOk!\n" + lowMemoryLint + noStartLint +
+                   lowAndNoStartLoaders,
             .err = banner});
   // Assembler source: the warnings are comments too.
   const ProgramResult xa = RunOnFile(lowAndNoStart, {"-xa", "-lint"});
-  EXPECT_EQ(xa.out.substr(xa.out.size() - 5 - lowMemoryLint.size() - noStartLint.size() - 2),
-            ";Ok!\n;" + lowMemoryLint + ";" + noStartLint);
-  // The name line that -silent leaves open for a header-only file is ended.
+  const std::string xaLoaders = std::regex_replace(lowAndNoStartLoaders, std::regex("(^|\n)L"), "$1;L");
+  EXPECT_EQ(xa.out.substr(xa.out.size() - 5 - lowMemoryLint.size() - noStartLint.size() - 2 - xaLoaders.size()),
+            ";Ok!\n;" + lowMemoryLint + ";" + noStartLint + xaLoaders);
+  // The name line that -silent leaves open for a header-only file is ended;
+  // the missing start repeats the fault, as it does for a truncated file.
   CheckRun({.args = {"-silent", "-lint", "in.xex"},
             .inputs = {{"in.xex", headerOnly}},
-            .out = "in.xex: \n" + noStartLint,
+            .out = "in.xex: \n" + LoaderLines("", "fails: loads nothing", "fails: loads nothing", "fails: loads nothing"),
             .err = banner});
   CheckRun({.args = {"-silent", "-lint", "in.xex"},
             .inputs = {{"in.xex", truncated}},
-            .out = "in.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n" + noStartLint,
+            .out = "in.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n" +
+                   LoaderLines("", "fails: load error in the cut-off last segment, nothing runs",
+                               "runs-differently: keeps the bytes read of the cut-off segment and runs",
+                               "runs-differently: loads what is there of the cut-off segment, warns and runs"),
             .err = banner});
-  // Nothing to add for a sound file without warnings or a file that is no load file.
-  CheckRun({.args = {"-s", "-lint", "in.xex"}, .inputs = {{"in.xex", sound}}, .out = "in.xex: Ok!\n", .err = banner});
+  // No warning for a sound file without them, and nothing for a file that is no load file.
+  CheckRun({.args = {"-s", "-lint", "in.xex"},
+            .inputs = {{"in.xex", sound}},
+            .out = "in.xex: Ok!\n" + LoaderLines("", overDup, "runs", "runs"),
+            .err = banner});
   CheckRun({.args = {"-lint", "in.xex"},
             .inputs = {{"in.xex", notLoad}},
             .out = "in.xex: Not an Atari 8-bit binary load format file\n",

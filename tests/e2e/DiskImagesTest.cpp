@@ -159,6 +159,13 @@ TEST(DiskImages, TheLinesOfImages) {
   EXPECT_EQ(result.status, 0);
 }
 
+// The loader lines of -lint for a program that loads over DUP, as these do.
+std::string OverDupLoaders(const std::string& name) {
+  return name + ": Loader:  dos2: runs-differently: loads over DUP at $1540-$3306: returning to DOS reloads DUP over it "
+                "unless MEM.SAV is used\n" +
+         name + ": Loader:  atari800: runs\n" + name + ": Loader:  altirra: runs\n";
+}
+
 TEST(DiskImages, ImagesThatCannotBeReadAndFaultsOfTheImage) {
   Dos2Disk dos(Dos2Disk::Kind::Dos2, 128, 720);
   dos.AddFile("GAME.COM", sound);
@@ -174,12 +181,14 @@ TEST(DiskImages, ImagesThatCannotBeReadAndFaultsOfTheImage) {
             .out = "cut.atr: disk image: ATR, 719 sectors of 128 bytes, Atari DOS 2.0S, 1 file [partial-sector: the "
                    "image ends 100 bytes into sector 720, which is left out] (1 warning)\n"
                    "cut.atr: Lint :  header-size: the header gives 92160 bytes of sectors, the image holds 92132\n"
-                   "cut.atr!GAME.COM: Ok!\n"
+                   "cut.atr!GAME.COM: Ok!\n" +
+                   OverDupLoaders("cut.atr!GAME.COM") +
                    "game.atx: disk image in a format Tolvane does not read (ATX)\n"
                    "bad.xfd: disk image: Error:  1000 bytes are neither up to 1040 sectors of 128 bytes nor 720 or "
                    "more of 256\n"
                    "sizes.atr: disk image: Error:  the ATR header gives a sector size of 100, not 128, 256 or 512\n"
-                   "game.xex: Ok!\n"
+                   "game.xex: Ok!\n" +
+                   OverDupLoaders("game.xex") +
                    "notes.txt: Not an Atari 8-bit binary load format file\n",
             .err = "Files: 3, sound: 2, with warnings: 0, faulty: 0, not load files: 1, unreadable: 0, images: 4, "
                    "files on images: 1\n",
@@ -215,9 +224,11 @@ TEST(DiskImages, FaultsOfTheSectorsInBracketsBeforeTheVerdict) {
             .out = "d.atr: disk image: ATR, 720 sectors of 128 bytes, MyDOS, 3 files [loop: the directory LOOP leads "
                    "back to sector 361, which it used before] (1 warning)\n"
                    "d.atr: Lint :  bitmap: the VTOC marks free 1 sector that files use\n"
-                   "d.atr!A.COM: [cross-link: sector " + crossed + " is also used by SUB/B.COM] Ok!\n"
-                   "d.atr!SUB/B.COM: [cross-link: sector " + crossed + " is also used by A.COM] Ok!\n"
-                   "d.atr!SUB/OPEN.COM: [open-file: the directory marks the file open for write] Ok!\n",
+                   "d.atr!A.COM: [cross-link: sector " + crossed + " is also used by SUB/B.COM] Ok!\n" +
+                   OverDupLoaders("d.atr!A.COM") + "d.atr!SUB/B.COM: [cross-link: sector " + crossed +
+                   " is also used by A.COM] Ok!\n" + OverDupLoaders("d.atr!SUB/B.COM") +
+                   "d.atr!SUB/OPEN.COM: [open-file: the directory marks the file open for write] Ok!\n" +
+                   OverDupLoaders("d.atr!SUB/OPEN.COM"),
             .err = "Files: 3, sound: 0, with warnings: 0, faulty: 3, not load files: 0, unreadable: 0, images: 1, "
                    "files on images: 3\n",
             .status = 2});

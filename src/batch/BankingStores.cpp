@@ -1,0 +1,108 @@
+#include "batch/BankingStores.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <memory>
+#include <string_view>
+
+#include "cpu/OpcodeTable.h"
+
+namespace batch {
+namespace {
+
+// Enough for the few instructions that bank the ROM out; a longer routine is
+// past a static reading.
+constexpr int instructionLimit = 64;
+
+// Memory as the segments loaded so far left it, built up a segment at a
+// time, so that reading the init routines costs no more than the load.
+class LoadedMemory {
+ public:
+  void Load(const xex::Segment& segment, std::span<const uint8_t> file) {
+    if (segment.IsPadding()) return;
+    const std::span<const uint8_t> data = file.subspan(segment.dataOffset, segment.Length());
+    std::copy(data.begin(), data.end(), bytes.begin() + segment.first);
+    for (uint32_t address = segment.first; address <= segment.last; ++address) loaded[address] = true;
+  }
+  std::optional<uint8_t> At(uint16_t address) const {
+    if (!loaded[address]) return std::nullopt;
+    return bytes[address];
+  }
+
+ private:
+  std::array<uint8_t, 0x10000> bytes{};
+  std::bitset<0x10000> loaded;
+};
+
+// Instructions that change no register, so that a value loaded before them is still known.
+bool KeepsRegisters(std::string_view mnemonic) {
+  constexpr std::array<std::string_view, 11> keeping{"SEI", "CLI", "CLD", "SED", "CLC", "SEC",
+                                                     "CLV", "NOP", "STA", "STX", "STY"};
+  for (const std::string_view word : keeping) {
+    if (word == mnemonic) return true;
+  }
+  return false;
+}
+
+std::optional<uint8_t> InitPortbStore(const LoadedMemory& memory, uint16_t address) {
+  // A, X and Y, when an immediate load set them.
+  std::array<std::optional<uint8_t>, 3> registers{};
+  std::optional<uint8_t> stored;
+  uint16_t pc = address;
+  for (int count = 0; count < instructionLimit; ++count) {
+    const std::optional<uint8_t> opcode = memory.At(pc);
+    if (!opcode) break;
+    const OpcodeInfo& info = OpcodeTable[*opcode];
+    if (info.mnemonic == nullptr) break;
+    if (*opcode == opcodeRts || *opcode == opcodeRti || *opcode == opcodeBrk || *opcode == opcodeJmp ||
+        *opcode == opcodeJmpIndirect)
+      break;
+    const int operandBytes = OperandByteCount(info.mode);
+    std::array<uint8_t, 2> operand{};
+    for (int index = 0; index < operandBytes; ++index) {
+      const std::optional<uint8_t> byte = memory.At(static_cast<uint16_t>(pc + 1 + index));
+      if (!byte) return stored;
+      operand[static_cast<std::size_t>(index)] = *byte;
+    }
+    const std::string_view mnemonic = info.mnemonic;
+    const std::size_t reg = mnemonic[2] == 'A' ? 0 : mnemonic[2] == 'X' ? 1 : 2;
+    const bool names = mnemonic[2] == 'A' || mnemonic[2] == 'X' || mnemonic[2] == 'Y';
+    if (names && mnemonic.substr(0, 2) == "LD" && info.mode == AddrMode::Immediate) {
+      registers[reg] = operand[0];
+    } else if (names && mnemonic.substr(0, 2) == "ST" && info.mode == AddrMode::Absolute &&
+               (operand[0] | operand[1] << 8) == xex::portb) {
+      // A store of a value the code computed leaves the register unknown.
+      stored = registers[reg];
+    } else if (!KeepsRegisters(mnemonic)) {
+      registers = {};
+    }
+    pc = static_cast<uint16_t>(pc + 1 + operandBytes);
+  }
+  return stored;
+}
+
+}  // namespace
+
+std::vector<BankingStore> FindBankingStores(const xex::LoadScan& scan, const xex::LoadSummary& facts,
+                                            std::span<const uint8_t> file) {
+  std::vector<BankingStore> stores;
+  if (facts.portbStores.empty() && facts.initCalls.empty()) return stores;
+  // Only the init routines need the memory; most files have none.
+  std::unique_ptr<LoadedMemory> memory;
+  if (!facts.initCalls.empty()) memory = std::make_unique<LoadedMemory>();
+  auto call = facts.initCalls.begin();
+  for (std::size_t index = 0; index < scan.segments.size(); ++index) {
+    const xex::Segment& segment = scan.segments[index];
+    if (memory) memory->Load(segment, file);
+    // The register acts at once: the segment's byte is what PORTB holds after it.
+    if (!segment.IsPadding() && segment.Holds(xex::portb))
+      stores.push_back({index, file[segment.dataOffset + (xex::portb - segment.first)], false});
+    for (; call != facts.initCalls.end() && call->segment == index; ++call) {
+      if (const std::optional<uint8_t> value = InitPortbStore(*memory, call->address)) stores.push_back({index, *value, true});
+    }
+  }
+  return stores;
+}
+
+}  // namespace batch

@@ -1,0 +1,107 @@
+#include "batch/LoaderVerdicts.h"
+
+#include <algorithm>
+
+#include "sdx/Executable.h"
+
+namespace batch {
+namespace {
+
+bool LoadsInto(const xex::Segment& segment, uint16_t first, uint16_t last) {
+  return !segment.IsPadding() && segment.first <= last && segment.last >= first;
+}
+
+bool AnyMeets(const xex::LoadScan& scan, uint16_t first, uint16_t last) {
+  return std::any_of(scan.segments.begin(), scan.segments.end(),
+                     [&](const xex::Segment& segment) { return LoadsInto(segment, first, last); });
+}
+
+}  // namespace
+
+std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSummary& facts,
+                                    const sdx::Executable* executable) {
+  std::vector<LoadCase> cases;
+  if (executable != nullptr) {
+    cases.push_back(executable->format == sdx::Format::SpartaDosX ? LoadCase::NeedsSpartaDosX
+                                                                   : LoadCase::NeedsRelocation);
+    return cases;
+  }
+  if (scan.fault.code == xex::FaultCode::NotLoadFile) return cases;
+  for (const xex::Remark& remark : scan.remarks) {
+    if (remark.code != xex::RemarkCode::PartialInitAddress) continue;
+    // The segment holds one byte of INITAD: $02E2 at its end or $02E3 at its start.
+    const bool lowOnly = scan.segments[remark.segment].last == xex::initVector;
+    cases.push_back(lowOnly ? LoadCase::InitLowByteOnly : LoadCase::InitHighByteOnly);
+  }
+  switch (scan.fault.code) {
+    case xex::FaultCode::Truncated:
+      cases.push_back(LoadCase::TruncatedLast);
+      break;
+    case xex::FaultCode::InvalidRange:
+      cases.push_back(LoadCase::RangeBelowFirst);
+      break;
+    default:
+      break;
+  }
+  // After the last segment read whole: what comes there is no segment of the program.
+  bool ended = scan.fault.code == xex::FaultCode::None;
+  switch (scan.fault.code) {
+    case xex::FaultCode::EndOfFile:
+    case xex::FaultCode::EndInFirstAddress:
+    case xex::FaultCode::EndInLastAddress:
+      cases.push_back(LoadCase::EndInHeader);
+      ended = true;
+      break;
+    case xex::FaultCode::GarbageFill:
+      cases.push_back(LoadCase::FillAsSegment);
+      ended = true;
+      break;
+    default:
+      break;
+  }
+  // A fault inside a segment leaves the start unknown.
+  const bool loads = std::any_of(scan.segments.begin(), scan.segments.end(),
+                                 [](const xex::Segment& segment) { return !segment.IsPadding(); });
+  if (ended && !loads) {
+    cases.push_back(LoadCase::LoadsNothing);
+  } else if (ended && !facts.runAddress)
+    cases.push_back(facts.initCalls.empty() ? LoadCase::NoStart : LoadCase::NoRunAfterInit);
+  if (AnyMeets(scan, fileManagerFirst, fileManagerLast)) cases.push_back(LoadCase::OverDos);
+  if (AnyMeets(scan, dupFirst, dupLast)) cases.push_back(LoadCase::OverDup);
+  std::sort(cases.begin(), cases.end());
+  cases.erase(std::unique(cases.begin(), cases.end()), cases.end());
+  return cases;
+}
+
+LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases) {
+  LoaderVerdicts verdicts;
+  for (std::size_t loader = 0; loader < verdicts.size(); ++loader) {
+    LoaderVerdict& verdict = verdicts[loader];
+    verdict.loader = static_cast<LoaderId>(loader);
+    for (const LoadCase loadCase : cases) {
+      verdict.outcome = std::max(verdict.outcome, loaderTable[static_cast<std::size_t>(loadCase)].actions[loader].outcome);
+    }
+    for (const LoadCase loadCase : cases) {
+      const LoaderAction& action = loaderTable[static_cast<std::size_t>(loadCase)].actions[loader];
+      if (action.outcome != verdict.outcome || action.reason.empty()) continue;
+      if (verdict.reason.find(action.reason) != std::string::npos) continue;
+      if (!verdict.reason.empty()) verdict.reason += "; ";
+      verdict.reason += action.reason;
+    }
+  }
+  return verdicts;
+}
+
+std::string LoaderText(const LoaderVerdict& verdict) {
+  std::string text = "Loader:  ";
+  text += loaderWords[static_cast<std::size_t>(verdict.loader)];
+  text += ": ";
+  text += outcomeWords[static_cast<std::size_t>(verdict.outcome)];
+  if (!verdict.reason.empty()) {
+    text += ": ";
+    text += verdict.reason;
+  }
+  return text;
+}
+
+}  // namespace batch

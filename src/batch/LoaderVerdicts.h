@@ -1,0 +1,109 @@
+#pragma once
+// Will it run? What three loaders do with a file, as a model of each: Atari
+// DOS 2.0S/2.5's binary load, and the load-file loaders built into the
+// emulators atari800 and Altirra. The loaders differ on the files that are a
+// little broken; each row of the table is one such case and what each loader
+// does with it. The verdicts are read from the file, no loader is run.
+//
+// Sources: atari800's binload.c (INITAD's high byte preset to $D7 before each
+// segment and an init call only when it changed; a cut-off segment kept; no
+// RUNAD: the first segment's address; a range whose end is below its start
+// wraps through $FFFF), Altirra's program loader (INITAD preset to an RTS at
+// $E4C0 at the start and after each call, any change calls it; a cut-off
+// segment loaded with a warning; a bad range stops the load and runs what
+// came before; no RUNAD: the first segment's address) and the DOS 2.0S memory
+// map of Mapping the Atari (the file manager at $0700-$153F, DUP at
+// $1540-$3306; an end of file inside a header is error 136 and the load
+// stops before the run address is used).
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xex/LoadScan.h"
+#include "xex/LoadSummary.h"
+
+namespace sdx {
+struct Executable;
+}
+
+namespace batch {
+
+enum class LoaderId : uint8_t { Dos2, Atari800, Altirra };
+inline constexpr std::array<std::string_view, 3> loaderWords{"dos2", "atari800", "altirra"};
+
+// In order of severity.
+enum class Outcome : uint8_t { Runs, RunsDifferently, Fails };
+inline constexpr std::array<std::string_view, 3> outcomeWords{"runs", "runs-differently", "fails"};
+
+enum class LoadCase : uint8_t {
+  InitLowByteOnly,
+  InitHighByteOnly,
+  TruncatedLast,
+  RangeBelowFirst,
+  NoRunAfterInit,
+  NoStart,
+  EndInHeader,
+  FillAsSegment,
+  OverDos,
+  OverDup,
+  NeedsSpartaDosX,
+  NeedsRelocation,
+  LoadsNothing,
+};
+
+struct LoaderAction {
+  Outcome outcome;
+  std::string_view reason;  // empty when it runs
+};
+
+struct LoaderRow {
+  LoadCase loadCase;
+  std::array<LoaderAction, 3> actions;  // dos2, atari800, altirra
+};
+
+// In the order of the cases.
+inline constexpr std::array<LoaderRow, 13> loaderTable{{
+    {LoadCase::InitLowByteOnly, {{{Outcome::RunsDifferently, "calls the init address half written"}, {Outcome::RunsDifferently, "calls no init: only the low byte of INITAD changed"}, {Outcome::RunsDifferently, "calls the init address half written"}}}},
+    {LoadCase::InitHighByteOnly, {{{Outcome::RunsDifferently, "calls the init address half written"}, {Outcome::RunsDifferently, "calls the init with a stale low byte"}, {Outcome::RunsDifferently, "calls the init address half written"}}}},
+    {LoadCase::TruncatedLast, {{{Outcome::Fails, "load error in the cut-off last segment, nothing runs"}, {Outcome::RunsDifferently, "keeps the bytes read of the cut-off segment and runs"}, {Outcome::RunsDifferently, "loads what is there of the cut-off segment, warns and runs"}}}},
+    {LoadCase::RangeBelowFirst, {{{Outcome::Fails, "load error at the range whose end is below its start"}, {Outcome::RunsDifferently, "wraps the range whose end is below its start through $FFFF"}, {Outcome::RunsDifferently, "stops at the range whose end is below its start and runs what was loaded"}}}},
+    {LoadCase::NoRunAfterInit, {{{Outcome::Runs, ""}, {Outcome::RunsDifferently, "starts the first segment's first address after the inits"}, {Outcome::RunsDifferently, "starts the first segment's first address after the inits"}}}},
+    {LoadCase::NoStart, {{{Outcome::Fails, "starts nothing: no run or init address"}, {Outcome::RunsDifferently, "starts the first segment's first address"}, {Outcome::RunsDifferently, "starts the first segment's first address"}}}},
+    {LoadCase::EndInHeader, {{{Outcome::Fails, "end of file inside a header: error 136, the run address is not used"}, {Outcome::Runs, ""}, {Outcome::Runs, ""}}}},
+    {LoadCase::FillAsSegment, {{{Outcome::RunsDifferently, "reads the fill after the program as a segment"}, {Outcome::RunsDifferently, "reads the fill after the program as a segment"}, {Outcome::RunsDifferently, "reads the fill after the program as a segment"}}}},
+    {LoadCase::OverDos, {{{Outcome::Fails, "loads over DOS at $0700-$153F"}, {Outcome::Runs, ""}, {Outcome::Runs, ""}}}},
+    {LoadCase::OverDup, {{{Outcome::RunsDifferently, "loads over DUP at $1540-$3306: returning to DOS reloads DUP over it unless MEM.SAV is used"}, {Outcome::Runs, ""}, {Outcome::Runs, ""}}}},
+    {LoadCase::NeedsSpartaDosX, {{{Outcome::Fails, "needs SpartaDOS X"}, {Outcome::Fails, "needs SpartaDOS X"}, {Outcome::Fails, "needs SpartaDOS X"}}}},
+    {LoadCase::NeedsRelocation, {{{Outcome::Fails, "needs the MADS relocating loader"}, {Outcome::Fails, "needs the MADS relocating loader"}, {Outcome::Fails, "needs the MADS relocating loader"}}}},
+    {LoadCase::LoadsNothing, {{{Outcome::Fails, "loads nothing"}, {Outcome::Fails, "loads nothing"}, {Outcome::Fails, "loads nothing"}}}},
+}};
+
+// The areas of DOS 2.0S in memory.
+inline constexpr uint16_t fileManagerFirst = 0x0700;
+inline constexpr uint16_t fileManagerLast = 0x153F;
+inline constexpr uint16_t dupFirst = 0x1540;
+inline constexpr uint16_t dupLast = 0x3306;
+
+struct LoaderVerdict {
+  LoaderId loader = LoaderId::Dos2;
+  Outcome outcome = Outcome::Runs;
+  std::string reason;  // the reasons of the cases of that outcome, joined by "; "
+};
+
+using LoaderVerdicts = std::array<LoaderVerdict, 3>;
+
+// The cases of a file, in the order of the table.
+std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSummary& facts,
+                                    const sdx::Executable* executable);
+
+// Each loader's verdict: the worst outcome of the file's cases.
+LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases);
+
+// "Loader:  dos2: runs", "Loader:  dos2: fails: REASON", without the line end.
+std::string LoaderText(const LoaderVerdict& verdict);
+
+}  // namespace batch
