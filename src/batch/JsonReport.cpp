@@ -171,12 +171,14 @@ Json OrNull(const std::optional<Value>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
-// The size, CRC-32 and SHA-1 of a whole file.
+// The size, CRC-32, SHA-1 and MD5 of a whole file.
 void AddDigests(Json& object, std::span<const uint8_t> bytes) {
   object["size"] = bytes.size();
   object["crc32"] = Crc32Text(digest::Crc32(bytes));
   const digest::Sha1Value sha1 = digest::Sha1(bytes);
   object["sha1"] = digest::Hex(sha1);
+  const digest::Md5Value md5 = digest::Md5(bytes);
+  object["md5"] = digest::Hex(md5);
 }
 
 // The archive and the path of a member.
@@ -230,6 +232,11 @@ std::string JsonLine(const FileCheck& check) {
     object["intact"] = loadFile ? Json(check.verdict == Verdict::Sound || check.fill.intact) : Json(nullptr);
     object["loaders"] = loadFile || executable ? Loaders(check.loaders) : Json(nullptr);
     object["blocks"] = executable ? Blocks(*check.executable) : Json(nullptr);
+  }
+  // Every record has every list, empty where there is nothing, so that a
+  // query over them needs no test for their presence.
+  for (const char* list : {"segments", "init_calls", "faults", "warnings"}) {
+    if (!object.contains(list)) object[list] = Json::array();
   }
   return Dump(object);
 }

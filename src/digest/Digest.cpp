@@ -1,5 +1,6 @@
 #include "digest/Digest.h"
 
+#include <openssl/md5.h>
 #include <openssl/sha.h>
 #include <zlib.h>
 
@@ -33,6 +34,15 @@ Sha1Value Sha1(std::span<const uint8_t> data) {
   SHA1_Update(&context, data.data(), data.size());
   Sha1Value value{};
   SHA1_Final(value.data(), &context);
+  return value;
+}
+
+Md5Value Md5(std::span<const uint8_t> data) {
+  MD5_CTX context;
+  MD5_Init(&context);
+  MD5_Update(&context, data.data(), data.size());
+  Md5Value value{};
+  MD5_Final(value.data(), &context);
   return value;
 }
 

@@ -16,6 +16,7 @@ bool Available();
 
 using Sha256Value = std::array<uint8_t, 32>;
 using Sha1Value = std::array<uint8_t, 20>;
+using Md5Value = std::array<uint8_t, 16>;
 
 // SHA-256 over data given in pieces.
 class Sha256 {
@@ -33,6 +34,8 @@ class Sha256 {
 };
 
 Sha1Value Sha1(std::span<const uint8_t> data);
+// MD5, which catalogue DAT files list beside CRC-32 and SHA-1.
+Md5Value Md5(std::span<const uint8_t> data);
 uint32_t Crc32(std::span<const uint8_t> data);
 
 // Lower-case hexadecimal, two digits a byte, as sha256sum prints it.

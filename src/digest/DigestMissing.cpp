@@ -18,6 +18,8 @@ Sha256Value Sha256::Final() { return {}; }
 
 Sha1Value Sha1(std::span<const uint8_t>) { return {}; }
 
+Md5Value Md5(std::span<const uint8_t>) { return {}; }
+
 uint32_t Crc32(std::span<const uint8_t>) { return 0; }
 
 }  // namespace digest

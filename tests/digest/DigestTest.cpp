@@ -26,6 +26,9 @@ TEST_F(DigestTest, KnownValues) {
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   EXPECT_EQ(digest::Hex(digest::Sha1(TextBytes("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
   EXPECT_EQ(digest::Hex(digest::Sha1({})), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  // RFC 1321's test suite.
+  EXPECT_EQ(digest::Hex(digest::Md5(TextBytes("abc"))), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(digest::Hex(digest::Md5({})), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(digest::Crc32(TextBytes("123456789")), 0xCBF43926u);
   EXPECT_EQ(digest::Crc32({}), 0u);
 }

@@ -251,7 +251,8 @@ TEST_F(Archives, EncryptedMembersAreFaultyAndNotRead) {
   ASSERT_EQ(objects.size(), 4u);
   EXPECT_EQ(objects[2],
             "{\"kind\":\"file\",\"name\":\"pack.zip!hello.xex\",\"archive\":\"pack.zip\",\"member\":\"hello.xex\","
-            "\"verdict\":\"not-read\",\"faults\":[{\"code\":\"encrypted\",\"text\":\"encrypted, and not read\"}]}");
+            "\"verdict\":\"not-read\",\"faults\":[{\"code\":\"encrypted\",\"text\":\"encrypted, and not read\"}],"
+            "\"segments\":[],\"init_calls\":[],\"warnings\":[]}");
 }
 
 TEST_F(Archives, OddNamesEscapedInTheTextAndExactInTheJson) {

@@ -51,7 +51,7 @@ std::vector<std::string> Keys(const Json& object) {
   return keys;
 }
 
-const std::vector<std::string> loadFileKeys = {"kind", "name", "verdict", "size", "crc32", "sha1",
+const std::vector<std::string> loadFileKeys = {"kind", "name", "verdict", "size", "crc32", "sha1", "md5",
                                                "fingerprint", "segments", "init_calls", "run_address", "faults",
                                                "warnings", "repaired_differs", "format", "intact", "loaders",
                                                "blocks"};
@@ -88,6 +88,7 @@ TEST(BatchJson, SoundFile) {
   EXPECT_EQ(file["size"], 13);
   EXPECT_EQ(file["crc32"], "03b30c3b");
   EXPECT_EQ(file["sha1"], "e8359f124626f73f8a4fbffb1e1b85080cf9838a");
+  EXPECT_EQ(file["md5"], "52316e3cfba4a0b03f40c45b8491aad6");
   // As -fingerprint prints it.
   const ProgramResult fingerprint = RunOnFile(sound, {"-fingerprint"});
   EXPECT_EQ(file["fingerprint"].get<std::string>() + "  in.xex\n", fingerprint.out);
@@ -184,8 +185,11 @@ TEST(BatchJson, HeaderOnlyNotLoadAndUnreadableFiles) {
   EXPECT_EQ(text["repaired_differs"], nullptr);
   for (const char* key : {"format", "intact", "loaders", "blocks"}) EXPECT_EQ(text[key], nullptr) << key;
 
+  // Every list is there, empty, so that a query over them needs no test.
   EXPECT_EQ(objects[2], (Json{{"kind", "file"}, {"name", "missing.xex"}, {"verdict", "unreadable"},
-                              {"reason", "No such file or directory"}}));
+                              {"reason", "No such file or directory"}, {"segments", Json::array()},
+                              {"init_calls", Json::array()}, {"faults", Json::array()},
+                              {"warnings", Json::array()}}));
 }
 
 // Names are JSON strings; one that is no UTF-8 has U+FFFD for each byte that
@@ -302,7 +306,7 @@ TEST(BatchJson, DiskImageAndTheFilesOnIt) {
   ASSERT_EQ(objects.size(), 4u);
 
   const Json& image = objects[0];
-  EXPECT_EQ(Keys(image), (std::vector<std::string>{"kind", "name", "size", "crc32", "sha1", "format", "sector_size",
+  EXPECT_EQ(Keys(image), (std::vector<std::string>{"kind", "name", "size", "crc32", "sha1", "md5", "format", "sector_size",
                                                    "sectors", "boot_layout", "file_system", "volume", "free_sectors",
                                                    "boot", "files", "faults", "warnings"}));
   EXPECT_EQ(image["kind"], "disk");
