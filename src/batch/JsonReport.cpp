@@ -1,5 +1,6 @@
 #include "batch/JsonReport.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -57,9 +58,14 @@ void AddName(Json& object, const std::string& name) {
   }
 }
 
+// A degenerate file (millions of one-byte stores) has millions of segments
+// and warnings: its record keeps a bounded size.
+constexpr std::size_t listedMost = 10000;
+constexpr std::size_t offsetsListed = 10;
+
 Json Segments(const xex::LoadScan& scan) {
   Json segments = Json::array();
-  for (const xex::Segment& segment : scan.segments) {
+  for (const xex::Segment& segment : std::span(scan.segments).first(std::min(scan.segments.size(), listedMost))) {
     segments.push_back({
         {"offset", segment.offset},
         {"first", segment.first},
@@ -76,7 +82,8 @@ Json Segments(const xex::LoadScan& scan) {
 
 Json InitCalls(const xex::LoadSummary& facts) {
   Json calls = Json::array();
-  for (const xex::InitCall& call : facts.initCalls) calls.push_back({{"address", call.address}, {"segment", call.segment}});
+  for (const xex::InitCall& call : std::span(facts.initCalls).first(std::min(facts.initCalls.size(), listedMost)))
+    calls.push_back({{"address", call.address}, {"segment", call.segment}});
   return calls;
 }
 
@@ -154,10 +161,25 @@ Json Loaders(const LoaderVerdicts& verdicts) {
   return loaders;
 }
 
+// One entry per code, in the order the codes first come: how many, the
+// offsets of the first ones and the sentence of the first.
 Json Warnings(const FileCheck& check) {
   Json warnings = Json::array();
+  std::vector<std::pair<WarningCode, std::size_t>> entryOfCode;
   for (const Warning& warning : check.warnings) {
-    warnings.push_back({{"code", WarningWord(warning.code)}, {"offset", warning.offset}, {"text", WarningText(warning)}});
+    auto known = std::find_if(entryOfCode.begin(), entryOfCode.end(),
+                              [&](const auto& entry) { return entry.first == warning.code; });
+    if (known == entryOfCode.end()) {
+      entryOfCode.emplace_back(warning.code, warnings.size());
+      warnings.push_back({{"code", WarningWord(warning.code)},
+                          {"count", 0},
+                          {"offsets", Json::array()},
+                          {"text", WarningText(warning)}});
+      known = entryOfCode.end() - 1;
+    }
+    Json& entry = warnings[known->second];
+    entry["count"] = entry["count"].get<std::size_t>() + 1;
+    if (entry["offsets"].size() < offsetsListed) entry["offsets"].push_back(warning.offset);
   }
   return warnings;
 }
@@ -223,6 +245,11 @@ std::string JsonLine(const FileCheck& check) {
                                      : Json(nullptr);
     object["segments"] = Segments(check.scan);
     object["init_calls"] = InitCalls(check.facts);
+    if (check.scan.segments.size() > listedMost || check.facts.initCalls.size() > listedMost) {
+      object["segments_total"] = check.scan.segments.size();
+      object["init_calls_total"] = check.facts.initCalls.size();
+      object["truncated"] = true;
+    }
     object["run_address"] = check.facts.runAddress ? Json(*check.facts.runAddress) : Json(nullptr);
     object["faults"] = executable ? ExecutableFaults(*check.executable) : Faults(check);
     object["warnings"] = Warnings(check);

@@ -147,10 +147,38 @@ TEST(BatchJson, WarnedFileWithInitCalls) {
   EXPECT_EQ(object["run_address"], nullptr);
   EXPECT_EQ(object["warnings"],
             Json::array({{{"code", "low-memory"},
-                          {"offset", 2},
+                          {"count", 1},
+                          {"offsets", {2}},
                           {"text", "Segment 0800-0800 loads into $0700-$1FFF, where DOS 2.x and its buffers live, and "
                                    "may overwrite DOS."}}}));
   EXPECT_EQ(object["repaired_differs"], false);
+}
+
+TEST(BatchJson, DegenerateFilesKeepABoundedRecord) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  // 12,000 one-byte stores to COLBK, each a segment and a warning of its own:
+  // one warning entry with the count and the first offsets, and the first
+  // 10,000 segments with the count of all.
+  LoadFileBuilder file;
+  for (int i = 0; i < 12000; ++i) file.Segment(0xD01A, {static_cast<uint8_t>(i)});
+  const ProgramResult result = RunOnFile(file, {"-json"});
+  const std::vector<Json> objects = Objects(result.out);
+  ASSERT_EQ(objects.size(), 1u);
+  const Json& object = objects[0];
+  EXPECT_EQ(object["segments"].size(), 10000u);
+  EXPECT_EQ(object["segments_total"], 12000);
+  EXPECT_EQ(object["init_calls_total"], 0);
+  EXPECT_EQ(object["truncated"], true);
+  ASSERT_GE(object["warnings"].size(), 1u);
+  const Json& first = object["warnings"][0];
+  EXPECT_EQ(first["count"], 12000);
+  EXPECT_EQ(first["offsets"], (Json{2, 7, 12, 17, 22, 27, 32, 37, 42, 47}));
+  // The text report still counts them all, and no-start too.
+  const ProgramResult text = RunOnFile(file, {"-batch"});
+  EXPECT_NE(text.out.find("(12001 warnings)"), std::string::npos) << text.out.substr(0, 200);
 }
 
 TEST(BatchJson, HeaderOnlyNotLoadAndUnreadableFiles) {
