@@ -1,5 +1,7 @@
 #include "batch/FileCheck.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "file/WholeFile.h"
@@ -15,7 +17,11 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
     return check;
   }
   if (!ReadWholeFile(check.name.c_str(), check.bytes, check.unreadable)) return check;
-  return CheckBytes(std::move(check.name), std::move(check.bytes), gapLength);
+  struct stat status {};
+  const bool dated = ::stat(check.name.c_str(), &status) == 0;
+  FileCheck checked = CheckBytes(std::move(check.name), std::move(check.bytes), gapLength);
+  if (dated) checked.modified = static_cast<int64_t>(status.st_mtime);
+  return checked;
 }
 
 FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapLength) {

@@ -62,6 +62,7 @@ struct FileCheck {
   // For NotRead: why (encrypted, too-large, damaged).
   archives::ArchiveFaultCode notRead = archives::ArchiveFaultCode::Damaged;
   std::string compression;  // a compressed single file, read as the file inside: "gzip", ...
+  std::optional<int64_t> modified;  // of a file of its own: when it was last written, in seconds since 1970 (UTC)
 };
 
 // What the report says of an archive: its line comes before its members'.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -184,6 +185,16 @@ Json Warnings(const FileCheck& check) {
   return warnings;
 }
 
+// "2026-12-22T10:42:59Z": ISO 8601 in UTC, to the second.
+std::string IsoTime(int64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  if (::gmtime_r(&time, &parts) == nullptr) return {};
+  std::array<char, 32> text;
+  const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return std::string(text.data(), length);
+}
+
 std::string Crc32Text(uint32_t crc) { return text::Hex(crc, 8, text::HexCase::Lower); }
 
 std::string Dump(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
@@ -239,6 +250,7 @@ std::string JsonLine(const FileCheck& check) {
     const bool executable = check.executable.has_value();
     const bool loadFile = check.verdict != Verdict::NotLoadFile && !executable;
     AddDigests(object, check.bytes);
+    object["mtime"] = check.modified ? Json(IsoTime(*check.modified)) : Json(nullptr);
     // What the file loads, as -fingerprint prints it: the one part of the
     // report that needs the whole loader model.
     object["fingerprint"] = loadFile ? Json(digest::Hex(compare::LoadFingerprint(xex::LoadInModel(check.bytes))))

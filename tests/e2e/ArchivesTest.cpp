@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,10 @@ TEST_F(Archives, MembersGetTheLinesAndObjectsOfTheLooseFiles) {
     for (const std::string& name : names) {
       objects = Renamed(objects, ",\"archive\":\"" + c.archive + "\",\"member\":\"" + name + "\"", "");
     }
-    const Lines expectedObjects = Renamed(SplitLines(looseJson.out), "\"loose/", "\"" + c.archive + "!");
+    // A member has no time of its own file: the loose files' are left out.
+    Lines looseObjects = SplitLines(looseJson.out);
+    for (std::string& object : looseObjects) object = std::regex_replace(object, std::regex("\"mtime\":\"[^\"]*\""), "\"mtime\":null");
+    const Lines expectedObjects = Renamed(looseObjects, "\"loose/", "\"" + c.archive + "!");
     EXPECT_EQ(c.archive == "pack.7z" ? Sorted(objects) : objects,
               c.archive == "pack.7z" ? Sorted(expectedObjects) : expectedObjects);
   }
@@ -141,9 +145,11 @@ TEST_F(Archives, CompressedSingleFileIsTheFileInside) {
   Shell("cd loose && gzip -c hello.xex > ../hello.xex.gz && xz -c disk.atr > ../disk.img.xz");
   const ProgramResult loose = Run({"-batch", "-json", "loose/hello.xex"});
   const ProgramResult packed = Run({"-batch", "-json", "hello.xex.gz"});
-  // The same object but for the name and the compression.
-  EXPECT_EQ(Renamed(SplitLines(packed.out), "\"hello.xex.gz\",\"compression\":\"gzip\"", "\"loose/hello.xex\""),
-            SplitLines(loose.out));
+  // The same object but for the name, the compression and the time of the file.
+  const std::regex time("\"mtime\":(null|\"[^\"]*\")");
+  EXPECT_EQ(std::regex_replace(Renamed(SplitLines(packed.out), "\"hello.xex.gz\",\"compression\":\"gzip\"",
+                                       "\"loose/hello.xex\"").front(), time, "\"mtime\":0"),
+            std::regex_replace(SplitLines(loose.out).front(), time, "\"mtime\":0"));
   const ProgramResult lines = Run({"-batch", "hello.xex.gz", "disk.img.xz"});
   EXPECT_EQ(lines.out,
             "hello.xex.gz: Ok!\n"

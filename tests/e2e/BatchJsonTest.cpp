@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ std::vector<std::string> Keys(const Json& object) {
   return keys;
 }
 
-const std::vector<std::string> loadFileKeys = {"kind", "name", "verdict", "size", "crc32", "sha1", "md5",
+const std::vector<std::string> loadFileKeys = {"kind", "name", "verdict", "size", "crc32", "sha1", "md5", "mtime",
                                                "fingerprint", "segments", "init_calls", "run_address", "faults",
                                                "warnings", "repaired_differs", "format", "intact", "loaders",
                                                "blocks"};
@@ -89,6 +90,10 @@ TEST(BatchJson, SoundFile) {
   EXPECT_EQ(file["crc32"], "03b30c3b");
   EXPECT_EQ(file["sha1"], "e8359f124626f73f8a4fbffb1e1b85080cf9838a");
   EXPECT_EQ(file["md5"], "52316e3cfba4a0b03f40c45b8491aad6");
+  // When the file was written, as ISO 8601 in UTC to the second.
+  EXPECT_TRUE(std::regex_match(file["mtime"].get<std::string>(),
+                               std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z")))
+      << file["mtime"];
   // As -fingerprint prints it.
   const ProgramResult fingerprint = RunOnFile(sound, {"-fingerprint"});
   EXPECT_EQ(file["fingerprint"].get<std::string>() + "  in.xex\n", fingerprint.out);
@@ -373,7 +378,7 @@ TEST(BatchJson, DiskImageAndTheFilesOnIt) {
   Json faults = loose["faults"];
   faults.push_back({{"code", "count"}, {"text", "the directory gives 9 sectors, the chain has 2"}});
   EXPECT_EQ(cut["faults"], faults);
-  for (const char* key : {"kind", "name", "image", "path", "locked", "sectors", "faults"}) {
+  for (const char* key : {"kind", "name", "image", "path", "locked", "sectors", "faults", "mtime"}) {
     cut.erase(key);
     loose.erase(key);
   }
@@ -432,7 +437,8 @@ TEST(BatchJson, AFileOnADiskHasTheObjectOfItsBytesInEveryFileSystem) {
       Json onDisk = objects[index + 1];
       Json alone = looseObjects[index];
       EXPECT_EQ(onDisk["path"].get<std::string>().find(files[index].first) != std::string::npos, true);
-      for (const char* key : {"name", "image", "path", "locked", "sectors"}) {
+      // Where it stands and when its file was written belong to the file, not to the bytes.
+      for (const char* key : {"name", "image", "path", "locked", "sectors", "mtime"}) {
         onDisk.erase(key);
         alone.erase(key);
       }
