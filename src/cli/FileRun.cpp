@@ -13,6 +13,7 @@
 #include "cli/CommentName.h"
 #include "cli/FileSource.h"
 #include "cli/LoadRuns.h"
+#include "cli/StudyPageFile.h"
 #include "cli/TracePrepass.h"
 #include "cli/Version.h"
 #include "file/Console.h"
@@ -334,7 +335,8 @@ int FileRun::Run(const trace::Hints& hints) {
   // The trace, -lint and the check of the repaired file look at the whole
   // file; the report alone reads it a window at a time.
   FileSource window(source);
-  const bool whole = options.trace || options.lint || destName != nullptr;
+  const bool traced = options.trace || options.htmlName != nullptr;  // -html traces for its page
+  const bool whole = traced || options.lint || destName != nullptr;
   if (whole) bytes = ReadSource(source);
   xex::MemorySource inMemory(bytes);
   xex::ByteSource& file = whole ? static_cast<xex::ByteSource&>(inMemory) : window;
@@ -342,7 +344,7 @@ int FileRun::Run(const trace::Hints& hints) {
   const bool loadFile = start.size() == 2 && start[0] == 0xFF && start[1] == 0xFF;
 
   trace::ListingPlan tracePlan;
-  if (options.trace && loadFile) {
+  if (traced && loadFile) {
     if (!PlanTracedListing(options, sourceName, sourceId, bytes, hints, tracePlan, outputFailed)) return 1;
   }
   if (options.dumps) WriteSymbolFile();
@@ -411,6 +413,10 @@ int FileRun::Run(const trace::Hints& hints) {
   WriteBlocks(reader.SegmentsRead());
   if (destName != nullptr && !CheckDestination(dest)) outputFailed = true;
   image.reset();
+  if (options.htmlName != nullptr) {
+    Flush();
+    if (!WriteStudyPage(options, sourceName, sourceId, destId, bytes, tracePlan)) outputFailed = true;
+  }
 
   if (sound) Prefixed("Ok!\n");
   if (options.lint) batch::AppendLintLines(text, xex::ScanLoadFile(bytes), bytes, prefix);
