@@ -38,10 +38,23 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
   return length;
 }
 
+// Printable ASCII that means nothing to HTML: most of a listing's text, copied
+// a run at a time.
+constexpr bool IsPlain(uint8_t byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' && byte != '"' && byte != '\'';
+}
+
 }  // namespace
 
 void AppendText(std::string& out, std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
+    std::size_t plain = at;
+    while (plain < text.size() && IsPlain(static_cast<uint8_t>(text[plain]))) ++plain;
+    if (plain > at) {
+      out.append(text.substr(at, plain - at));
+      at = plain;
+      continue;
+    }
     const char c = text[at];
     const auto byte = static_cast<uint8_t>(c);
     switch (c) {

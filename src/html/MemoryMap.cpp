@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "html/HtmlText.h"
@@ -48,10 +47,11 @@ const Area& AreaOf(uint16_t address) {
 int CellX(uint32_t page) { return marginLeft + static_cast<int>(page % 16) * (cellWidth + cellGap); }
 int CellY(uint32_t page) { return marginTop + static_cast<int>(page / 16) * rowHeight; }
 
+// The map's numbers are halves: whole units and two bytes a unit.
 void AppendNumber(std::string& out, double value) {
-  std::array<char, 32> text;
-  const int length = std::snprintf(text.data(), text.size(), "%g", value);
-  out.append(text.data(), static_cast<std::size_t>(length));
+  const auto halves = static_cast<uint32_t>(value * 2);
+  out += std::to_string(halves / 2);
+  if (halves % 2 != 0) out += ".5";
 }
 
 // x, y, width and height of the bytes first..last of one page.

@@ -8,12 +8,31 @@
 
 namespace html {
 
-std::string RowId(std::size_t segment, uint16_t address) {
-  return "r" + std::to_string(segment) + "-" + text::Hex(address, 4);
+namespace {
+
+// A letter, then the digits of the address.
+std::string AddressId(char lead, uint16_t address) {
+  std::string id(1, lead);
+  id += text::Hex(address, 4);
+  return id;
 }
-std::string LabelId(uint16_t address) { return "l" + text::Hex(address, 4); }
-std::string LabelEntryId(uint16_t address) { return "x" + text::Hex(address, 4); }
-std::string SegmentId(std::size_t segment) { return "s" + std::to_string(segment); }
+
+}  // namespace
+
+std::string RowId(std::size_t segment, uint16_t address) {
+  std::string id(1, 'r');
+  id += std::to_string(segment);
+  id += '-';
+  id += text::Hex(address, 4);
+  return id;
+}
+std::string LabelId(uint16_t address) { return AddressId('l', address); }
+std::string LabelEntryId(uint16_t address) { return AddressId('x', address); }
+std::string SegmentId(std::size_t segment) {
+  std::string id(1, 's');
+  id += std::to_string(segment);
+  return id;
+}
 
 PageAnchors::PageAnchors(const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
                          std::span<const ListedRange> ranges, std::span<const uint8_t> file)

@@ -160,7 +160,11 @@ void AppendLinked(std::string& out, std::string_view text, std::span<const NameL
   AppendText(out, text.substr(done));
 }
 
-std::string Href(const std::string& id) { return "#" + id; }
+std::string Href(const std::string& id) {
+  std::string href(1, '#');
+  href += id;
+  return href;
+}
 
 class PageWriter {
  public:
@@ -369,7 +373,9 @@ class PageWriter {
       out += ":</span>\n";
     }
     const trace::ByteRole role = plan.RoleAt(segment, address);
-    out += "<span id=\"" + RowId(segment, address) + "\" class=\"";
+    out += "<span id=\"";
+    out += RowId(segment, address);
+    out += "\" class=\"";
     out += RoleClass(role);
     out += "\">";
     RowText(segment, address, bytes, role, nextLine());
@@ -408,8 +414,10 @@ class PageWriter {
 
   void RowText(std::size_t segment, uint16_t address, std::span<const uint8_t> bytes, trace::ByteRole role,
                std::string_view line) {
-    std::vector<NameLink> links;
-    std::vector<trace::GeneratedName> buffers(4);
+    // An operand names one address, a line of words four at most.
+    std::array<NameLink, 4> links;
+    std::size_t linkCount = 0;
+    std::array<trace::GeneratedName, 4> buffers;
     std::size_t operandStart = line.size();
     if (role == trace::ByteRole::Instruction) {
       operandStart = std::min(line.find('\t'), line.size());
@@ -420,10 +428,10 @@ class PageWriter {
       const auto label = trace::LabelledOperand(info.mode, address, byte1, byte2, plan.ImmediateAt(segment, address));
       if (label && plan.HasLabel(label->address)) {
         const std::string href = LinkTo(label->address);
-        if (!href.empty()) links.push_back({plan.LabelName(label->address, buffers[0]), href, {}});
+        if (!href.empty()) links[linkCount++] = {plan.LabelName(label->address, buffers[0]), href, {}};
       } else if (const char* symbol = listing::OperandSymbol(info, count, byte1, byte2, source.symbolMask)) {
         const uint32_t value = count == 1 ? byte1 : byte1 | byte2 << 8;
-        links.push_back({symbol, {}, "$" + Hex(value, count == 1 ? 2 : 4)});
+        links[linkCount++] = {symbol, {}, "$" + Hex(value, count == 1 ? 2 : 4)};
       }
     } else if (role == trace::ByteRole::Word) {
       // The items follow the field of eight byte columns and a blank.
@@ -431,11 +439,11 @@ class PageWriter {
       for (std::size_t i = 0; i + 1 < bytes.size() && i / 2 < buffers.size(); i += 2) {
         const auto word = static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
         const std::string href = LinkTo(word);
-        if (!href.empty()) links.push_back({plan.LabelName(word, buffers[i / 2]), href, {}});
+        if (!href.empty()) links[linkCount++] = {plan.LabelName(word, buffers[i / 2]), href, {}};
       }
     }
     AppendText(out, line.substr(0, operandStart));
-    AppendLinked(out, line.substr(operandStart), links);
+    AppendLinked(out, line.substr(operandStart), std::span<const NameLink>(links.data(), linkCount));
   }
 
   void Listing() {
