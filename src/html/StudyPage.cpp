@@ -1,5 +1,6 @@
 #include "html/StudyPage.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <optional>
@@ -175,7 +176,9 @@ class PageWriter {
         references(FindReferences(plan, segments, ranges, source.file)) {}
 
   std::string Write() {
-    out.reserve(source.file.size() * 48 + 65536);
+    // About 16 characters a byte of listing and the map's fixed part; a
+    // large file grows the page as it goes instead of reserving it all.
+    out.reserve(std::min<std::size_t>(source.file.size() * 16, std::size_t{1} << 24) + 65536);
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     AppendText(out, source.name);
     out += " - Tolvane study view</title>\n<style>";
