@@ -19,11 +19,11 @@
 //           else cut short; bits 3-7 where, in 32nds of the load file
 //   byte 8  bit 0 -batch, bit 1 -json, bit 2 -lint, bit 3 -jobs (value from byte 9),
 //           bit 4 the names on standard input instead of the command line,
-//           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too
+//           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too,
+//           bit 7 no run: the file is read as an archive, from memory (see ReadArchive)
 //   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
 //   byte 10 bit 0 -trace, bit 1 -info hints.txt, bit 2 -infoout (bits 3-4 pick its
-//           name from infoOutNames), bit 5 no run: the file is read as an archive,
-//           from memory (see ReadArchive)
+//           name from infoOutNames), bit 5 -html (bits 6-7 pick its name from htmlNames)
 //   byte 11 the length of the hints file, whose text follows
 //   then    the load file, or the disk image
 // Missing bytes count as zero.
@@ -93,6 +93,8 @@ constexpr std::array<std::string_view, 8> destinations{
 };
 // -infoout's file, also where it collides with the files the run reads or writes.
 constexpr std::array<std::string_view, 4> infoOutNames{"found.txt", "hints.txt", "in.xex", "out.xex"};
+// -html's page, also where it collides with the source, the destination or -infoout's file.
+constexpr std::array<std::string_view, 4> htmlNames{"page.html", "in.xex", "out.xex", "found.txt"};
 // Values as a person might type them, including ones that do not convert.
 constexpr std::array<std::string_view, 8> gapTexts{"0", "1", "10", "FFFF", "1FFFF", "0x10", "zz", "-1"};
 // -jobs values that are refused.
@@ -212,6 +214,10 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     switches.push_back(text({"infoout", "infoout"}));
     switches.emplace_back(infoOutNames[(choice[10] >> 3) & 0x03]);
   }
+  if (choice[10] & 0x20) {
+    switches.push_back(text({"html", "html"}));
+    switches.emplace_back(htmlNames[(choice[10] >> 6) & 0x03]);
+  }
   if (choice[6] & 0x40) {
     switches.push_back(text({"extract", "extract"}));
     switches.emplace_back("out");
@@ -278,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                              : choice[1] & 0x08 ? "blk0001.blk"
                                                 : "in.xex";
 
-  if (choice[10] & 0x20) {
+  if (choice[8] & 0x80) {
     const std::size_t hints = std::min<std::size_t>(choice[11], size - given);
     ReadArchive(std::span<const uint8_t>(data + given + hints, size - given - hints), 1);
     return 0;

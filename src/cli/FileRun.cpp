@@ -14,6 +14,7 @@
 #include "cli/ContainedSource.h"
 #include "cli/FileSource.h"
 #include "cli/LoadRuns.h"
+#include "cli/StudyPageFile.h"
 #include "cli/TracePrepass.h"
 #include "cli/Version.h"
 #include "disk/DiskSource.h"
@@ -345,7 +346,8 @@ int FileRun::Run(const trace::Hints& hints) {
   // The trace, -lint and the check of the repaired file look at the whole
   // file; the report alone reads it a window at a time.
   FileSource window(source);
-  const bool whole = contained.named || options.trace || options.lint || destName != nullptr;
+  const bool traced = options.trace || options.htmlName != nullptr;  // -html traces for its page
+  const bool whole = contained.named || traced || options.lint || destName != nullptr;
   if (contained.named) {
     bytes = std::move(contained.bytes);
   } else if (whole) {
@@ -358,7 +360,7 @@ int FileRun::Run(const trace::Hints& hints) {
   const bool loadFile = start.size() == 2 && start[0] == 0xFF && start[1] == 0xFF;
 
   trace::ListingPlan tracePlan;
-  if (options.trace && loadFile) {
+  if (traced && loadFile) {
     if (!PlanTracedListing(options, sourceName, sourceId, bytes, hints, tracePlan, outputFailed)) return 1;
   }
   if (options.dumps) WriteSymbolFile();
@@ -431,6 +433,10 @@ int FileRun::Run(const trace::Hints& hints) {
   WriteBlocks(reader.SegmentsRead());
   if (destName != nullptr && !CheckDestination(dest)) outputFailed = true;
   image.reset();
+  if (options.htmlName != nullptr) {
+    Flush();
+    if (!WriteStudyPage(options, sourceName, sourceId, destId, bytes, tracePlan)) outputFailed = true;
+  }
 
   if (sound) Prefixed("Ok!\n");
   if (options.lint) batch::AppendLintLines(text, xex::ScanLoadFile(bytes), bytes, prefix);

@@ -9,5 +9,6 @@ const char* WritingSwitch(const Options& options) {
   if (options.infoOutName != nullptr) return "-infoout";
   if (options.split) return "-split";
   if (options.dumps) return "-dumps";
+  if (options.htmlName != nullptr) return "-html";
   return nullptr;
 }

@@ -33,12 +33,13 @@ struct Options {
   const char* infoName = nullptr;     // the hints file to read (-info)
   const char* infoOutName = nullptr;  // the hints file to write (-infoout)
   const char* extractDir = nullptr;   // -extract: where the files on disk images are written
+  const char* htmlName = nullptr;     // -html: the study view's page, of the traced listing
 
   // The symbol groups named: the allowed ones, less the disallowed.
   uint32_t SymbolMask() const { return allowedSymbols & ~disallowedSymbols; }
 };
 
 // The first given, in this order, of the switches that write a listing or
-// files: -xa, -xasm, -d, -trace, -info, -infoout, -split, -dumps. Null when
+// files: -xa, -xasm, -d, -trace, -info, -infoout, -split, -dumps, -html. Null when
 // none was given. A run that writes nothing but its own report refuses it.
 const char* WritingSwitch(const Options& options);

@@ -25,7 +25,7 @@ ArgCursor cursor;
 
 enum class SwitchAction {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
-  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract,
+  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html,
 };
 
 struct SwitchRow {
@@ -35,7 +35,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 31> switchTable{{
+constexpr std::array<SwitchRow, 32> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -67,6 +67,7 @@ constexpr std::array<SwitchRow, 31> switchTable{{
     {"info", "", SwitchAction::Info, 0},
     {"infoout", "", SwitchAction::InfoOut, 0},
     {"extract", "", SwitchAction::Extract, 0},
+    {"html", "", SwitchAction::Html, 0},
 }};
 
 struct UsageLine {
@@ -74,7 +75,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 31> usageLines{{
+constexpr std::array<UsageLine, 32> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -106,6 +107,7 @@ constexpr std::array<UsageLine, 31> usageLines{{
     {"-info file", "-reads hints for the trace"},
     {"-infoout file", "-writes the trace's findings as hints"},
     {"-extract dir", "-writes the files on disk images and in archives into dir"},
+    {"-html file", "-writes the study view of the traced listing as HTML"},
 }};
 
 constexpr int usageColumn = 21;
@@ -217,6 +219,9 @@ int ApplySwitch(const SwitchRow& row, Options& options) {
       return NextArgAsName(options.infoOutName);
     case SwitchAction::Extract:
       return NextArgAsName(options.extractDir);
+    case SwitchAction::Html:
+      // The page is traced; standard output stays as the other switches make it.
+      return NextArgAsName(options.htmlName);
   }
   return 0;
 }

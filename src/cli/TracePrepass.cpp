@@ -83,7 +83,9 @@ int PlanTracedListing(const Options& options, const char* sourceName, const File
                       std::span<const uint8_t> file, const trace::Hints& hints, trace::ListingPlan& plan,
                       bool& outputFailed) {
   trace::HintError error;
-  if (!trace::BuildListingPlan(file, hints, options.infoOutName != nullptr, plan, error)) {
+  // The study view shows what the trace found, as -infoout writes it.
+  const bool summarize = options.infoOutName != nullptr || options.htmlName != nullptr;
+  if (!trace::BuildListingPlan(file, hints, summarize, plan, error)) {
     ReportHintError(options.infoName, error);
     return 0;
   }

@@ -34,7 +34,8 @@ inline const std::string usageSwitchList =
     "-trace               -traces the code: data as data, with labels\n"
     "-info file           -reads hints for the trace\n"
     "-infoout file        -writes the trace's findings as hints\n"
-    "-extract dir         -writes the files on disk images and in archives into dir\n";
+    "-extract dir         -writes the files on disk images and in archives into dir\n"
+    "-html file           -writes the study view of the traced listing as HTML\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"

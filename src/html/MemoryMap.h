@@ -1,0 +1,29 @@
+#pragma once
+// The memory map of the page: an SVG of the 64 KiB address space, a cell for
+// each of its 256 pages, shaded for what the machine has there (RAM, the
+// BASIC cartridge, the OS ROM, the hardware registers), with what the file
+// loads drawn over it: code, data and text of the segment that loads each
+// byte last, bytes loaded more than once, and under each cell a bar for every
+// segment that loads into the page. The init calls and the run address are
+// marked. Every shape has a title and, where the listing holds the bytes, a
+// link to its line.
+
+#include <span>
+#include <string>
+
+#include "html/PageAnchors.h"
+#include "trace/ListingPlan.h"
+#include "xex/LoadScan.h"
+#include "xex/LoadSummary.h"
+
+namespace html {
+
+// What a region of the map is, one class of the page's style each.
+enum class MapClass : uint8_t { Code, Data, Text, Overlap, Hardware };
+
+std::string_view MapClassName(MapClass kind);
+
+void AppendMemoryMap(std::string& out, const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
+                     const xex::LoadSummary& summary, const PageAnchors& anchors);
+
+}  // namespace html

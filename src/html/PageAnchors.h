@@ -1,0 +1,52 @@
+#pragma once
+// The anchors of the page's listing: one for every listed line, one for every
+// label where the listing defines it. Links are made only to anchors that the
+// page holds.
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "html/ListedRanges.h"
+#include "trace/ListingPlan.h"
+#include "xex/LoadScan.h"
+
+namespace html {
+
+// "r3-2000": the line at $2000 of segment 3.
+std::string RowId(std::size_t segment, uint16_t address);
+// "l2000": the label of $2000.
+std::string LabelId(uint16_t address);
+// "x2000": the label's entry in the table of labels.
+std::string LabelEntryId(uint16_t address);
+// "s3": the listing of segment 3.
+std::string SegmentId(std::size_t segment);
+
+class PageAnchors {
+ public:
+  PageAnchors(const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
+              std::span<const ListedRange> ranges, std::span<const uint8_t> file);
+
+  // The id of the line of segment that holds address, when one is listed.
+  std::optional<std::string> RowHolding(std::size_t segment, uint16_t address) const;
+  // The id of the line that holds address in the last segment up to `upTo`
+  // that loaded it.
+  std::optional<std::string> RowLoadedAt(uint16_t address, std::size_t upTo) const;
+  bool LabelDefined(uint16_t address) const { return labels.test(address); }
+  // The segment whose listing defines the label.
+  std::size_t LabelSegment(uint16_t address) const { return labelSegments[address]; }
+  bool SegmentListed(std::size_t segment) const { return !rows[segment].empty(); }
+
+ private:
+  std::span<const xex::Segment> segments;
+  std::vector<std::vector<uint16_t>> rows;  // by segment, the listed line starts in address order
+  std::vector<std::vector<uint16_t>> lasts;  // the last byte of each of those lines
+  std::bitset<0x10000> labels;
+  std::vector<uint32_t> labelSegments;
+};
+
+}  // namespace html

@@ -1,0 +1,566 @@
+#include "html/StudyPage.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <optional>
+#include <vector>
+
+#include "batch/LoadWarnings.h"
+#include "compare/LoadFingerprint.h"
+#include "cpu/OpcodeTable.h"
+#include "digest/Digest.h"
+#include "html/CrossReferences.h"
+#include "html/HtmlText.h"
+#include "html/ListedLines.h"
+#include "html/ListedRanges.h"
+#include "html/MemoryMap.h"
+#include "html/PageAnchors.h"
+#include "listing/LineWriter.h"
+#include "listing/TracedListing.h"
+#include "repair/RepairPlan.h"
+#include "text/Hex.h"
+#include "trace/LabelledOperand.h"
+#include "xex/LoadModel.h"
+#include "xex/LoadSummary.h"
+
+namespace html {
+
+namespace {
+
+using text::Hex;
+
+constexpr std::string_view style = R"(
+body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fff}
+h1{font-size:1.4em}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:2em}h3{font-size:1em;margin:1.2em 0 .3em}
+nav a{margin-right:1em}
+table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.1em .5em;text-align:left;vertical-align:top}
+td.n,code,pre{font-family:monospace}
+pre{background:#f8f8f4;padding:.5em;overflow-x:auto;margin:0}
+pre a{color:#0645ad;text-decoration:none}pre a:hover{text-decoration:underline}
+.code{color:#000}.data{color:#555}.text{color:#7a3d00}.word{color:#3b5b00}.label a{color:#8b008b;font-weight:bold}
+.sym{border-bottom:1px dotted #888}
+:target{background:#ffef9f}
+.fault{color:#b00000;font-weight:bold}.remark{color:#8a5a00}
+svg{width:100%;max-width:1100px;height:auto;font:22px monospace}
+svg .ram{fill:#f2f2f2}svg .basic{fill:#e3ecf8}svg .rom{fill:#eadff2}svg .hw{fill:#f8e0e0}
+svg rect.code{fill:#2f6fc0}svg rect.data{fill:#9aa0a6}svg rect.text{fill:#e0a020}svg rect.over{fill:#d03030}
+svg rect.store{fill:#802060}svg rect.seg{fill:#3a9a50}svg circle.init{fill:#ff8c00;stroke:#000}svg circle.run{fill:#20c020;stroke:#000}
+.legend span{display:inline-block;width:1em;height:1em;vertical-align:middle;margin:0 .3em 0 1em;border:1px solid #888}
+)";
+
+// The legend of the map: its class, its colour, what it is.
+struct LegendRow {
+  std::string_view colour;
+  std::string_view text;
+};
+
+constexpr std::array<LegendRow, 12> legend{{
+    {"#2f6fc0", "code"},
+    {"#9aa0a6", "data"},
+    {"#e0a020", "text"},
+    {"#d03030", "loaded more than once"},
+    {"#802060", "stored into the hardware registers"},
+    {"#3a9a50", "a segment (under the page)"},
+    {"#ff8c00", "init call"},
+    {"#20c020", "run address"},
+    {"#f2f2f2", "RAM, nothing loaded"},
+    {"#e3ecf8", "BASIC cartridge area"},
+    {"#eadff2", "OS ROM"},
+    {"#f8e0e0", "hardware registers"},
+}};
+
+std::string_view MergeText(repair::MergeRule rule) {
+  switch (rule) {
+    case repair::MergeRule::GapFill: return "merges with a previous block (gap fill)";
+    case repair::MergeRule::AdjoinsAfter: return "merges with a previous block";
+    case repair::MergeRule::AdjoinsBefore: return "merges with a previous block (unexpected ordering)";
+    case repair::MergeRule::LiesInside: return "completely overlaps a previous block: merged";
+    case repair::MergeRule::CoversStart:
+    case repair::MergeRule::CoversEnd: return "partially overlaps a previous block: merged";
+    case repair::MergeRule::None: break;
+  }
+  return {};
+}
+
+std::string_view RemarkText(xex::RemarkCode code) {
+  switch (code) {
+    case xex::RemarkCode::RepeatedHeader: return "Unexpected second 0xffff format header";
+    case xex::RemarkCode::PartialRunAddress: return "Partial run address";
+    case xex::RemarkCode::SecondRunAddress: return "Unexpected second run address";
+    case xex::RemarkCode::PartialInitAddress: return "Partial init address";
+  }
+  return {};
+}
+
+std::string_view RoleClass(trace::ByteRole role) {
+  switch (role) {
+    case trace::ByteRole::Instruction:
+    case trace::ByteRole::Operand: return "code";
+    case trace::ByteRole::Text: return "text";
+    case trace::ByteRole::Word:
+    case trace::ByteRole::WordHigh: return "word";
+    case trace::ByteRole::Data: break;
+  }
+  return "data";
+}
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A name in an operand or a list of words, and what it becomes.
+struct NameLink {
+  std::string_view name;
+  std::string href;   // "#l2000"; empty for a title only
+  std::string title;  // the address an Atari name stands for
+};
+
+void AppendLink(std::string& out, const NameLink& link) {
+  if (!link.href.empty()) {
+    out += "<a href=\"" + link.href + "\">";
+    AppendText(out, link.name);
+    out += "</a>";
+  } else {
+    out += "<span class=\"sym\" title=\"" + link.title + "\">";
+    AppendText(out, link.name);
+    out += "</span>";
+  }
+}
+
+// text with each whole name of links marked up, the rest escaped. A name
+// stands alone: no name character or '$' before it, no name character after.
+void AppendLinked(std::string& out, std::string_view text, std::span<const NameLink> links) {
+  std::size_t done = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const bool starts = IsNameCharacter(text[at]) && (at == 0 || (!IsNameCharacter(text[at - 1]) && text[at - 1] != '$'));
+    if (!starts) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && IsNameCharacter(text[end])) ++end;
+    const NameLink* found = nullptr;
+    for (const NameLink& link : links) {
+      // An Atari name may be BASE+d: the whole of it is the name.
+      if (text.substr(at, link.name.size()) == link.name &&
+          (at + link.name.size() == text.size() || !IsNameCharacter(text[at + link.name.size()]))) {
+        found = &link;
+        break;
+      }
+    }
+    if (found != nullptr) {
+      AppendText(out, text.substr(done, at - done));
+      AppendLink(out, *found);
+      at += found->name.size();
+      done = at;
+    } else {
+      at = end;
+    }
+  }
+  AppendText(out, text.substr(done));
+}
+
+std::string Href(const std::string& id) {
+  std::string href(1, '#');
+  href += id;
+  return href;
+}
+
+class PageWriter {
+ public:
+  explicit PageWriter(const PageSource& source)
+      : source(source), plan(source.plan), load(xex::LoadInModel(source.file)), segments(load.scan.segments),
+        summary(xex::SummarizeLoad(load.scan, source.file)), ranges(ListedRanges(segments)),
+        anchors(plan, segments, ranges, source.file),
+        references(FindReferences(plan, segments, ranges, source.file)) {}
+
+  std::string Write() {
+    // About 16 characters a byte of listing and the map's fixed part; a
+    // large file grows the page as it goes instead of reserving it all.
+    out.reserve(std::min<std::size_t>(source.file.size() * 16, std::size_t{1} << 24) + 65536);
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    AppendText(out, source.name);
+    out += " - Tolvane study view</title>\n<style>";
+    out += style;
+    out += "</style>\n</head>\n<body>\n<h1>";
+    AppendText(out, source.name);
+    out += "</h1>\n<nav><a href=\"#summary\">Summary</a><a href=\"#map\">Memory map</a><a href=\"#segments\">Segments</a>"
+           "<a href=\"#listing\">Listing</a><a href=\"#labels\">Labels</a><a href=\"#hints\">Hints</a></nav>\n";
+    Summary();
+    Map();
+    SegmentTable();
+    Listing();
+    Labels();
+    HintsText();
+    out += "</body>\n</html>\n";
+    return std::move(out);
+  }
+
+ private:
+  // A link to the code at address as the loader has it after segment upTo:
+  // its label when the listing defines one, else its line.
+  void AddressLink(uint16_t address, std::size_t upTo) {
+    std::optional<std::string> target;
+    if (plan.HasLabel(address) && anchors.LabelDefined(address)) target = LabelId(address);
+    if (!target) target = anchors.RowLoadedAt(address, upTo);
+    if (target) out += "<a href=\"" + Href(*target) + "\">";
+    out += "<code>" + Hex(address, 4) + "</code>";
+    if (target) out += "</a>";
+  }
+
+  void Item(std::string_view term, std::string_view id) {
+    out += "<dt>";
+    out += term;
+    out += "</dt><dd";
+    if (!id.empty()) {
+      out += " id=\"";
+      out += id;
+      out += '"';
+    }
+    out += '>';
+  }
+
+  void Summary() {
+    const xex::LoadScan& scan = load.scan;
+    out += "<h2 id=\"summary\">Summary</h2>\n<dl>\n";
+    Item("File", "file-name");
+    AppendText(out, source.name);
+    out += "</dd>\n";
+    Item("Size", "file-size");
+    out += std::to_string(source.file.size()) + " bytes</dd>\n";
+    if (digest::Available()) {
+      Item("CRC-32", "file-crc32");
+      out += "<code>" + Hex(digest::Crc32(source.file), 8, text::HexCase::Lower) + "</code></dd>\n";
+      Item("SHA-1", "file-sha1");
+      out += "<code>" + digest::Hex(digest::Sha1(source.file)) + "</code></dd>\n";
+      Item("Load fingerprint", "load-fingerprint");
+      out += "<code>" + digest::Hex(compare::LoadFingerprint(load)) + "</code></dd>\n";
+    }
+    Item("Verdict", "verdict");
+    if (scan.Sound()) {
+      out += "Ok!";
+    } else if (scan.fault.code != xex::FaultCode::None) {
+      out += "<a class=\"fault\" href=\"#fault\">Error:  ";
+      AppendText(out, scan.fault.text);
+      out += "</a>";
+    } else {
+      out += "no segment";
+    }
+    out += "</dd>\n";
+    if (!scan.remarks.empty()) {
+      Item("Remarks", "");
+      out += "<ul>";
+      for (const xex::Remark& remark : scan.remarks) {
+        out += "<li>[" + Hex(remark.offset, 4) + "] ";
+        out += RemarkText(remark.code);
+        out += "</li>";
+      }
+      out += "</ul></dd>\n";
+    }
+    const std::vector<batch::Warning> warnings = batch::FindWarnings(scan, summary);
+    Item("Load warnings", "warnings");
+    if (warnings.empty()) out += "none";
+    for (const batch::Warning& warning : warnings) {
+      out += "<p><code>";
+      out += batch::WarningWord(warning.code);
+      out += "</code> ";
+      AppendText(out, batch::WarningText(warning));
+      out += "</p>";
+    }
+    out += "</dd>\n";
+    Item("Run address", "run-address");
+    if (summary.runAddress) {
+      AddressLink(*summary.runAddress, segments.size());
+      if (!summary.runLoaded) out += " (not loaded)";
+    } else {
+      out += "none";
+    }
+    out += "</dd>\n";
+    Item("Init calls", "init-calls");
+    if (summary.initCalls.empty()) out += "none";
+    for (std::size_t i = 0; i < summary.initCalls.size(); ++i) {
+      const xex::InitCall& call = summary.initCalls[i];
+      if (i > 0) out += ", ";
+      AddressLink(call.address, call.segment);
+      out += " after <a href=\"" + Href(SegmentId(call.segment)) + "\">segment " + std::to_string(call.segment) + "</a>";
+      if (!call.loaded) out += " (not loaded)";
+    }
+    out += "</dd>\n</dl>\n";
+  }
+
+  void Map() {
+    out += "<h2 id=\"map\">Memory map</h2>\n<figure>\n";
+    AppendMemoryMap(out, plan, segments, summary, anchors);
+    out += "<figcaption class=\"legend\">";
+    for (const LegendRow& row : legend) {
+      out += "<span style=\"background:";
+      out += row.colour;
+      out += "\"></span>";
+      out += row.text;
+    }
+    out += "</figcaption>\n</figure>\n";
+  }
+
+  // What the report tells of each segment besides its range.
+  std::vector<std::string> SegmentRemarks() const {
+    std::vector<std::string> remarks(segments.size() + 1);
+    const auto add = [&](std::size_t s, std::string_view text) {
+      if (s >= remarks.size()) return;
+      if (!remarks[s].empty()) remarks[s] += "; ";
+      remarks[s] += text;
+    };
+    for (const xex::Remark& remark : load.scan.remarks) add(remark.segment, RemarkText(remark.code));
+    const repair::RepairPlan repair = repair::PlanRepair(load.scan, source.gapLength);
+    for (const repair::HandOver& handOver : repair.handOvers) add(handOver.segment, MergeText(handOver.rule));
+    std::vector<int32_t> owner(0x10000, -1);
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      const xex::Segment& segment = segments[s];
+      if (segment.IsPadding()) {
+        add(s, "$0000-$0000: padding, loads nothing");
+        continue;
+      }
+      if (segment.TouchesHardware()) add(s, "stores into the hardware registers: a group of its own");
+      if (segment.TouchesRunVector()) add(s, "holds the run vector");
+      if (segment.TouchesInitVector()) add(s, "holds the init vector");
+      std::vector<int32_t> under;
+      for (uint32_t at = segment.first; at <= segment.last; ++at) {
+        if (owner[at] >= 0 && (under.empty() || under.back() != owner[at])) {
+          bool seen = false;
+          for (int32_t u : under) seen = seen || u == owner[at];
+          if (!seen) under.push_back(owner[at]);
+        }
+        owner[at] = static_cast<int32_t>(s);
+      }
+      if (!under.empty()) {
+        std::string text = "loads over segment";
+        for (std::size_t i = 0; i < under.size(); ++i) text += (i == 0 ? " " : ", ") + std::to_string(under[i]);
+        add(s, text);
+      }
+    }
+    return remarks;
+  }
+
+  void SegmentTable() {
+    const std::vector<std::string> remarks = SegmentRemarks();
+    out += "<h2 id=\"segments\">Segments</h2>\n<table>\n<thead><tr><th>Segment</th><th>Offset</th><th>Range</th>"
+           "<th>Length</th><th>Remarks</th></tr></thead>\n<tbody>\n";
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      const xex::Segment& segment = segments[s];
+      out += "<tr><td class=\"n\"><a href=\"" + Href(SegmentId(s)) + "\">" + std::to_string(s) + "</a></td><td class=\"n\">[" +
+             Hex(segment.offset, 4) + "]</td><td class=\"n\">" + Hex(segment.first, 4) + "-" + Hex(segment.last, 4) +
+             "</td><td class=\"n\">" + Hex(segment.Length(), 4) + "</td><td>";
+      AppendText(out, remarks[s]);
+      out += "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+
+  // The listing's text of the line at address, as the plain traced listing
+  // has it, marked up.
+  void Line(std::size_t segment, uint16_t address, std::span<const uint8_t> bytes) {
+    lineText.clear();
+    ListTraced(lineText, SyntaxMode::Plain, source.symbolMask, plan, segment, bytes.data(), address,
+               static_cast<uint16_t>(address + bytes.size() - 1));
+    std::string_view rest = lineText;
+    const auto nextLine = [&]() {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      return line;
+    };
+    trace::GeneratedName buffer;
+    if (plan.DefinesLabelAt(segment, address)) {
+      const std::string_view line = nextLine();
+      LabelLine(address, line.substr(0, line.size() - 1));
+      out += ":</span>\n";
+    }
+    const trace::ByteRole role = plan.RoleAt(segment, address);
+    out += "<span id=\"";
+    out += RowId(segment, address);
+    out += "\" class=\"";
+    out += RoleClass(role);
+    out += "\">";
+    RowText(segment, address, bytes, role, nextLine());
+    out += "</span>\n";
+    for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
+      // NAME = BASE+d
+      const std::string_view line = nextLine();
+      const std::string_view name = plan.LabelName(relative.address, buffer);
+      LabelLine(relative.address, name);
+      out += "</span>";
+      const std::string_view after = line.substr(std::min(name.size(), line.size()));
+      trace::GeneratedName baseBuffer;
+      const NameLink base{plan.LabelName(relative.line, baseBuffer), LinkTo(relative.line), {}};
+      AppendLinked(out, after, std::span<const NameLink>(&base, base.href.empty() ? 0 : 1));
+      out += '\n';
+    }
+    AppendText(out, rest);
+  }
+
+  std::string LinkTo(uint16_t label) const {
+    return plan.HasLabel(label) && anchors.LabelDefined(label) ? Href(LabelId(label)) : std::string();
+  }
+
+  // The label's anchor, which leads to its entry in the table of labels; the
+  // span is left open.
+  void LabelLine(uint16_t address, std::string_view name) {
+    out += "<span class=\"label\"";
+    if (!defined.test(address)) {
+      defined.set(address);
+      out += " id=\"" + LabelId(address) + "\"";
+    }
+    out += "><a href=\"" + Href(LabelEntryId(address)) + "\">";
+    AppendText(out, name);
+    out += "</a>";
+  }
+
+  void RowText(std::size_t segment, uint16_t address, std::span<const uint8_t> bytes, trace::ByteRole role,
+               std::string_view line) {
+    // An operand names one address, a line of words four at most.
+    std::array<NameLink, 4> links;
+    std::size_t linkCount = 0;
+    std::array<trace::GeneratedName, 4> buffers;
+    std::size_t operandStart = line.size();
+    if (role == trace::ByteRole::Instruction) {
+      operandStart = std::min(line.find('\t'), line.size());
+      const OpcodeInfo& info = OpcodeTable[bytes[0]];
+      const int count = OperandByteCount(info.mode);
+      const uint8_t byte1 = bytes.size() > 1 ? bytes[1] : 0;
+      const uint8_t byte2 = bytes.size() > 2 ? bytes[2] : 0;
+      const auto label = trace::LabelledOperand(info.mode, address, byte1, byte2, plan.ImmediateAt(segment, address));
+      if (label && plan.HasLabel(label->address)) {
+        const std::string href = LinkTo(label->address);
+        if (!href.empty()) links[linkCount++] = {plan.LabelName(label->address, buffers[0]), href, {}};
+      } else if (const char* symbol = listing::OperandSymbol(info, count, byte1, byte2, source.symbolMask)) {
+        const uint32_t value = count == 1 ? byte1 : byte1 | byte2 << 8;
+        links[linkCount++] = {symbol, {}, "$" + Hex(value, count == 1 ? 2 : 4)};
+      }
+    } else if (role == trace::ByteRole::Word) {
+      // The items follow the field of eight byte columns and a blank.
+      operandStart = std::min<std::size_t>(6 + 3 * listing::dataColumns + 1, line.size());
+      for (std::size_t i = 0; i + 1 < bytes.size() && i / 2 < buffers.size(); i += 2) {
+        const auto word = static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
+        const std::string href = LinkTo(word);
+        if (!href.empty()) links[linkCount++] = {plan.LabelName(word, buffers[i / 2]), href, {}};
+      }
+    }
+    AppendText(out, line.substr(0, operandStart));
+    AppendLinked(out, line.substr(operandStart), std::span<const NameLink>(links.data(), linkCount));
+  }
+
+  void Listing() {
+    out += "<h2 id=\"listing\">Listing</h2>\n";
+    std::size_t next = 0;
+    std::vector<bool> loaded(0x10000, false);
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      const xex::Segment& segment = segments[s];
+      bool over = false;
+      if (!segment.IsPadding()) {
+        for (uint32_t at = segment.first; at <= segment.last; ++at) {
+          over = over || loaded[at];
+          loaded[at] = true;
+        }
+      }
+      out += "<section id=\"" + SegmentId(s) + "\">\n<h3>[" + Hex(segment.offset, 4) + "] Block:  " +
+             Hex(segment.first, 4) + "-" + Hex(segment.last, 4) + " (" + Hex(segment.Length(), 4) + ") - segment " +
+             std::to_string(s) + ", load " + std::to_string(s + 1) + " of " + std::to_string(segments.size());
+      if (over) out += ", over bytes loaded before";
+      out += "</h3>\n";
+      bool listed = false;
+      for (; next < ranges.size() && ranges[next].segment == s; ++next) {
+        const ListedRange& range = ranges[next];
+        if (range.first != segment.first || range.last != segment.last)
+          out += "<p>Block:  " + Hex(range.first, 4) + "-" + Hex(range.last, 4) + "</p>\n";
+        out += "<pre class=\"listing\">";
+        ForEachLine(plan, segments, range, source.file,
+                    [&](uint16_t address, std::span<const uint8_t> bytes) { Line(s, address, bytes); });
+        out += "</pre>\n";
+        listed = true;
+      }
+      if (!listed) out += segment.IsPadding() ? "<p>Padding: loads nothing.</p>\n" : "<p>The loader's vectors only.</p>\n";
+      out += "</section>\n";
+    }
+    const xex::Fault& fault = load.scan.fault;
+    if (fault.code != xex::FaultCode::None) {
+      out += "<p id=\"fault\" class=\"fault\">[" + Hex(fault.offset, 4) + "] Error:  ";
+      AppendText(out, fault.text);
+      out += "</p>\n";
+    }
+  }
+
+  void Labels() {
+    out += "<h2 id=\"labels\">Labels</h2>\n<table>\n<thead><tr><th>Label</th><th>Address</th><th>Kind</th>"
+           "<th>References</th><th>Referenced</th></tr></thead>\n<tbody>\n";
+    std::size_t next = 0;
+    trace::GeneratedName buffer;
+    for (uint32_t address = 0; address < 0x10000; ++address) {
+      const auto label = static_cast<uint16_t>(address);
+      if (!plan.HasLabel(label)) continue;
+      while (next < references.size() && references[next].target < label) ++next;
+      std::size_t end = next;
+      while (end < references.size() && references[end].target == label) ++end;
+      out += "<tr id=\"" + LabelEntryId(label) + "\"><td class=\"n\">";
+      const std::string href = LinkTo(label);
+      if (!href.empty()) out += "<a href=\"" + href + "\">";
+      AppendText(out, plan.LabelName(label, buffer));
+      if (!href.empty()) out += "</a>";
+      out += "</td><td class=\"n\">" + Hex(label, 4) + "</td><td>";
+      if (anchors.LabelDefined(label)) {
+        out += RoleClass(plan.RoleAt(anchors.LabelSegment(label), label));
+      } else {
+        out += "not listed";
+      }
+      out += "</td><td class=\"n\">" + std::to_string(end - next) + "</td><td>";
+      for (const ReferenceKindRow& kind : referenceKinds) {
+        bool first = true;
+        for (std::size_t i = next; i < end; ++i) {
+          const Reference& reference = references[i];
+          if (reference.kind != kind.kind) continue;
+          if (first) {
+            out += "<p>";
+            out += kind.text;
+            out += ' ';
+          } else {
+            out += ", ";
+          }
+          first = false;
+          out += "<a href=\"" + Href(RowId(reference.segment, reference.line)) + "\">" + Hex(reference.line, 4) + "</a>";
+        }
+        if (!first) out += "</p>";
+      }
+      out += "</td></tr>\n";
+      next = end;
+    }
+    out += "</tbody>\n</table>\n";
+  }
+
+  void HintsText() {
+    out += "<h2 id=\"hints\">Hints</h2>\n<p>What the trace found, as <code>-infoout</code> writes it:</p>\n<pre>";
+    // The comment line as -infoout writes it: no control character in the name.
+    std::string name(source.name);
+    for (char& c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    AppendText(out, trace::FormatHints(plan.Found(), "Tolvane -trace of " + name));
+    out += "</pre>\n";
+  }
+
+  const PageSource& source;
+  const trace::ListingPlan& plan;
+  const xex::Load load;
+  const std::vector<xex::Segment>& segments;
+  const xex::LoadSummary summary;
+  const std::vector<ListedRange> ranges;
+  const PageAnchors anchors;
+  const std::vector<Reference> references;
+  std::bitset<0x10000> defined;  // labels whose anchor the page holds
+  std::string lineText;
+  std::string out;
+};
+
+}  // namespace
+
+std::string StudyPage(const PageSource& source) { return PageWriter(source).Write(); }
+
+}  // namespace html

@@ -1,0 +1,138 @@
+#include "html/StudyPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/ListedRanges.h"
+#include "listing/AtariSymbols.h"
+#include "listing/TracedListing.h"
+#include "support/LoadFileBuilder.h"
+#include "support/PageCheck.h"
+#include "trace/ListingPlan.h"
+#include "xex/LoadScan.h"
+
+namespace {
+
+// The example program: it builds the address of its greeting in two
+// immediates, calls CIO and loops; an init routine sets a colour.
+const Bytes hello = LoadFileBuilder()
+                        .Segment(0x2000, Join({{0xA2, 0x00, 0xA9, 0x0B, 0x8D, 0x42, 0x03, 0xA9, 0x21, 0x8D, 0x44,
+                                                0x03, 0xA9, 0x20, 0x8D, 0x45, 0x03, 0xA9, 0x0D, 0x8D, 0x48, 0x03,
+                                                0xA9, 0x00, 0x8D, 0x49, 0x03, 0x20, 0x56, 0xE4, 0x4C, 0x1E, 0x20},
+                                               TextBytes("HELLO, ATARI"),
+                                               {0x9B}}))
+                        .Segment(0x2100, {0xA9, 0x94, 0x8D, 0xC6, 0x02, 0x60})
+                        .Init(0x2100)
+                        .Run(0x2000);
+
+struct Page {
+  std::string html;
+  std::string listing;  // the plain traced listing of the same plan, for comparison
+};
+
+Page PageOf(const Bytes& file, const std::string& name = "in.xex") {
+  trace::ListingPlan plan;
+  trace::HintError error;
+  EXPECT_NE(trace::BuildListingPlan(file, {}, true, plan, error), 0);
+  Page page;
+  page.html = html::StudyPage({.name = name, .file = file, .plan = plan, .symbolMask = symDefaultGroups});
+  const xex::LoadScan scan = xex::ScanLoadFile(file);
+  for (const html::ListedRange& range : html::ListedRanges(scan.segments)) {
+    const xex::Segment& segment = scan.segments[range.segment];
+    ListTraced(page.listing, SyntaxMode::Plain, symDefaultGroups, plan, range.segment,
+               file.data() + segment.dataOffset + (range.first - segment.first), range.first, range.last);
+  }
+  return page;
+}
+
+std::string WithoutEmptyLines(const std::string& text) {
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    if (end > at) kept += text.substr(at, end - at) + "\n";
+    at = end + 1;
+  }
+  return kept;
+}
+
+void ExpectSoundStructure(const std::string& page) {
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+  EXPECT_EQ(MissingAnchors(page), std::vector<std::string>{});
+  EXPECT_EQ(RepeatedIds(page), std::vector<std::string>{});
+  // Self-contained: nothing is fetched, nothing runs.
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("src="), std::string::npos);
+  EXPECT_EQ(page.find("http:", page.find("</svg>")), std::string::npos);
+}
+
+TEST(StudyPage, HoldsTheTracedListingWithLinksToEveryLabel) {
+  const Page page = PageOf(hello);
+  ExpectSoundStructure(page.html);
+  EXPECT_EQ(ListingText(page.html), WithoutEmptyLines(page.listing));
+  // The greeting: an anchor where it is defined, both halves of its address
+  // link to it, and its entry tells who builds the pointer.
+  EXPECT_EQ(IdCount(page.html, "l2021"), 1u);
+  EXPECT_NE(page.html.find("LDA\t#&lt;<a href=\"#l2021\">L2021</a>"), std::string::npos);
+  EXPECT_NE(page.html.find("LDA\t#&gt;<a href=\"#l2021\">L2021</a>"), std::string::npos);
+  EXPECT_NE(page.html.find("<p>pointer in <a href=\"#r0-2007\">2007</a>, <a href=\"#r0-200C\">200C</a></p>"),
+            std::string::npos);
+  EXPECT_NE(page.html.find("<p>jumped to from <a href=\"#r0-201E\">201E</a></p>"), std::string::npos);
+  // An Atari name carries its address.
+  EXPECT_NE(page.html.find("JSR\t<span class=\"sym\" title=\"$E456\">CIOV</span>"), std::string::npos);
+  // The run address and the init call lead to their code.
+  EXPECT_NE(page.html.find("<dd id=\"run-address\"><a href=\"#r0-2000\">"), std::string::npos);
+  EXPECT_NE(page.html.find("<dd id=\"init-calls\"><a href=\"#r1-2100\">"), std::string::npos);
+  EXPECT_NE(page.html.find("<dd id=\"verdict\">Ok!</dd>"), std::string::npos);
+  EXPECT_NE(page.html.find("\ncode 2000-2020\ntext 2021-202C\n"), std::string::npos);
+}
+
+TEST(StudyPage, TheMapHasABarForEverySegmentAndMarksTheStart) {
+  const Page page = PageOf(hello);
+  for (const char* segment : {"s0", "s1", "s2", "s3"}) {
+    SCOPED_TRACE(segment);
+    EXPECT_NE(page.html.find(std::string("<a href=\"#") + segment + "\"><rect class=\"seg\""), std::string::npos);
+  }
+  EXPECT_NE(page.html.find("<rect class=\"code\""), std::string::npos);
+  EXPECT_NE(page.html.find("<rect class=\"text\""), std::string::npos);
+  EXPECT_NE(page.html.find("<circle class=\"init\""), std::string::npos);
+  EXPECT_NE(page.html.find("<circle class=\"run\""), std::string::npos);
+}
+
+TEST(StudyPage, SegmentsLoadedOverEachOtherStayApart) {
+  const Bytes file = LoadFileBuilder()
+                         .Segment(0x3000, {0xA9, 0x01, 0x60})
+                         .Init(0x3000)
+                         .Segment(0x3000, {0xEA, 0x4C, 0x00, 0x30})
+                         .Run(0x3000);
+  const Page page = PageOf(file);
+  ExpectSoundStructure(page.html);
+  EXPECT_EQ(ListingText(page.html), WithoutEmptyLines(page.listing));
+  EXPECT_NE(page.html.find("id=\"r0-3000\""), std::string::npos);
+  EXPECT_NE(page.html.find("id=\"r2-3000\""), std::string::npos);
+  EXPECT_NE(page.html.find("- segment 2, load 3 of 4, over bytes loaded before</h3>"), std::string::npos);
+  EXPECT_NE(page.html.find("loads over segment 0"), std::string::npos);
+  EXPECT_NE(page.html.find("<rect class=\"over\""), std::string::npos);
+}
+
+TEST(StudyPage, AFaultShowsWhereTheLoadStops) {
+  const Bytes file = LoadFileBuilder().Segment(0x2000, {0x60}).RawSegment(0x2100, 0x2110, {0x01, 0x02});
+  const Page page = PageOf(file);
+  ExpectSoundStructure(page.html);
+  EXPECT_NE(page.html.find("<a class=\"fault\" href=\"#fault\">Error:  Truncated file:"), std::string::npos);
+  EXPECT_NE(page.html.find("<p id=\"fault\" class=\"fault\">[0007] Error:  Truncated file:"), std::string::npos);
+}
+
+TEST(StudyPage, TheFileNameIsEscapedEverywhere) {
+  const Page page = PageOf(hello, "<script>alert(\"x\")</script>&\x01.xex");
+  ExpectSoundStructure(page.html);
+  const std::string escaped = "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;&amp;\\x01.xex";
+  EXPECT_NE(page.html.find("<title>" + escaped + " - Tolvane study view</title>"), std::string::npos);
+  EXPECT_NE(page.html.find("<dd id=\"file-name\">" + escaped + "</dd>"), std::string::npos);
+  // The hints' comment as -infoout writes it, with no control character.
+  EXPECT_NE(page.html.find("; Tolvane -trace of &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;&amp;?.xex\n"),
+            std::string::npos);
+}
+
+}  // namespace
