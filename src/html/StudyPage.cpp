@@ -258,7 +258,7 @@ class PageWriter {
       }
       out += "</ul></dd>\n";
     }
-    const std::vector<batch::Warning> warnings = batch::FindWarnings(scan, summary);
+    const std::vector<batch::Warning> warnings = batch::FindWarnings(scan, summary, source.file);
     Item("Load warnings", "warnings");
     if (warnings.empty()) out += "none";
     for (const batch::Warning& warning : warnings) {
