@@ -111,7 +111,8 @@ bool LoadReader::Next() {
                                Format("Truncated file:  missing data in load block (%04lX bytes missing)", missing)));
   }
   position += segment.Length();
-  NoteVectorRemarks();
+  // Most segments lie clear of the vectors: one comparison tells.
+  if (segment.first <= vectorsLast && segment.last >= runVector) NoteVectorRemarks();
   ++segmentsRead;
   return true;
 }
