@@ -51,6 +51,11 @@ void LineWriter::Equate(std::string_view name, std::string_view base, uint16_t d
   EndLine(linetext::Put(at, static_cast<char>('0' + distance)));
 }
 
+void LineWriter::Comment(std::string_view text) {
+  if (out.size() - used < text.size() + lineRoom) out.resize(used + text.size() + lineRoom);
+  EndLine(linetext::Put(linetext::Put(out.data() + used, "; "), text));
+}
+
 void LineWriter::EndInstruction(uint8_t opcode) {
   if (opcode == opcodeRts || opcode == opcodeRti) EndLine(Room());
 }

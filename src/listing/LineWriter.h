@@ -119,6 +119,9 @@ class LineWriter {
   // "NAME = BASE+d" in the syntax's form: a label d bytes into the line of BASE.
   void Equate(std::string_view name, std::string_view base, uint16_t distance);
 
+  // "; text" on a line of its own, of any length.
+  void Comment(std::string_view text);
+
   // After an instruction and the lines that belong to it: RTS and RTI end a
   // routine, and an empty line sets the next one apart.
   void EndInstruction(uint8_t opcode);

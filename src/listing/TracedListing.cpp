@@ -1,6 +1,8 @@
 #include "listing/TracedListing.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -25,6 +27,9 @@ bool FitsInString(SyntaxMode syntax, uint8_t byte) {
   return syntax != SyntaxMode::Xasm || (byte != '\'' && byte != ';');
 }
 
+// The uses of a kind a comment names; the rest it counts.
+constexpr std::size_t referencesShown = 8;
+
 class Lister {
  public:
   Lister(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan,
@@ -37,7 +42,10 @@ class Lister {
   void Line(uint16_t address, std::span<const uint8_t> bytes) {
     std::string_view label;
     trace::GeneratedName labelBuffer;
-    if (plan.DefinesLabelAt(segment, address)) label = plan.LabelName(address, labelBuffer);
+    if (plan.DefinesLabelAt(segment, address)) {
+      PutReferences(address);
+      label = plan.LabelName(address, labelBuffer);
+    }
     const ByteRole role = plan.RoleAt(segment, address);
     if (role == ByteRole::Instruction) {
       const OpcodeInfo& info = OpcodeTable[bytes[0]];
@@ -51,6 +59,7 @@ class Lister {
     // NAME = BASE+d, after the line that holds NAME's address.
     for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
       trace::GeneratedName baseBuffer;
+      PutReferences(relative.address);
       lines.Equate(plan.LabelName(relative.address, nameBuffer), plan.LabelName(relative.line, baseBuffer),
                    static_cast<uint16_t>(relative.address - relative.line));
     }
@@ -58,6 +67,35 @@ class Lister {
   }
 
  private:
+  // The uses of the label at address, a comment line for each kind, before
+  // the line that defines it.
+  void PutReferences(uint16_t address) {
+    const std::span<const trace::CrossReference> references = plan.ReferencesTo(address);
+    for (std::size_t i = 0; i < references.size();) {
+      const trace::ReferenceKind kind = references[i].kind;
+      std::size_t end = i;
+      while (end < references.size() && references[end].kind == kind) ++end;
+      comment.assign(trace::ReferencePhrase(kind));
+      for (std::size_t j = i; j < std::min(end, i + referencesShown); ++j) {
+        comment += j == i ? " " : ", ";
+        if (plan.HasLabel(references[j].from)) {
+          comment += Name(references[j].from);
+        } else {
+          std::array<char, 5> number{};
+          comment += '$';
+          comment.append(number.data(), PutHex4(number.data(), references[j].from));
+        }
+      }
+      if (end - i > referencesShown) {
+        comment += " and ";
+        comment += std::to_string(end - i - referencesShown);
+        comment += " more";
+      }
+      lines.Comment(comment);
+      i = end;
+    }
+  }
+
   std::string_view Name(uint16_t address) {
     return plan.LabelName(address, nameBuffer);
   }
@@ -141,6 +179,7 @@ class Lister {
   const trace::ListingPlan& plan;
   std::size_t segment;
   trace::GeneratedName nameBuffer;
+  std::string comment;  // the text of a comment line, kept for its room
   listing::LineWriter lines;
 };
 

@@ -47,6 +47,14 @@ class ListingPlan {
     return tables.ImmediateAt(segment, address);
   }
 
+  // Who uses the label at address, by kind and then by the address each use
+  // comes from (CrossReferences.h); empty for an address without a label.
+  std::span<const CrossReference> ReferencesTo(uint16_t address) const {
+    return tables.ReferencesTo(address);
+  }
+  // Every use of every label, by the address used, kind and from.
+  std::span<const CrossReference> References() const { return tables.references; }
+
   // Whether the plan's segment holds first..last: the reader finds the same
   // segments as the plan unless the file changed under it.
   bool Covers(std::size_t segment, uint16_t first, uint16_t last) const {

@@ -4,8 +4,8 @@
 //
 // The stages, in order: CheckHints and ForceHints (PlanHints.h), TraceMoments
 // (MomentTraces.h), ClassifyBytes (ByteClassification.h), SetLineStarts
-// (LineStarts.h), PlaceLabels (LabelPlacement.h), NameLabels (LabelNaming.h)
-// and, for -infoout, SummarizeFound (FoundHints.h).
+// (LineStarts.h), PlaceLabels (LabelPlacement.h), NameLabels (LabelNaming.h),
+// FindCrossReferences (CrossReferences.h) and, for -infoout, SummarizeFound (FoundHints.h).
 
 #include <cstdint>
 #include <span>

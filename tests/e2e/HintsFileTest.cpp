@@ -34,9 +34,12 @@ const std::string hintedListing =
     "2003  20 08 20    JSR\tL2008\n"
     "2006  60          RTS\t\n"
     "\n"
+    "; jumped to from $2014\n"
+    "; pointer in $200F\n"
     "HANDLER:\n"
     "2007  60          RTS\t\n"
     "\n"
+    "; called from $2003\n"
     "L2008:\n"
     "2008  60          RTS\t\n"
     "\n"
@@ -45,6 +48,7 @@ const std::string hintedListing =
     "200D  01\n"
     "200E  43                       \"C\"\n"
     "200F  07 20 13 20              HANDLER, Start\n"
+    "; pointer in $2011\n"
     "Start:\n"
     "2013  EA          NOP\t\n"
     "2014  4C 07 20    JMP\tHANDLER\n"
@@ -72,6 +76,7 @@ TEST(HintsFile, NamesLandInSourceAsLabels) {
   const XaRoundTrip trip = AssembleListing(dir, "in.xex", {"-info", "hints.txt"});
   ExpectRoundTrip(hinted, trip, BackFile::SameBytes);
   EXPECT_NE(trip.listing.out.find("\t\t.WORD\tHANDLER, Start\t;200F  07 20 13 20 \n"
+                                  "; pointer in $2011\n"
                                   "Start\t\tNOP\t\t;2013  EA          \n"
                                   "\t\tJMP\tHANDLER\t;2014  4C 07 20    \n"),
             std::string::npos)

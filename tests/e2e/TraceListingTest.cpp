@@ -53,6 +53,15 @@ const Bytes loadedTwice = LoadFileBuilder()
                               .Segment(0x2000, {0x4C, 0x00, 0x20})
                               .Run(0x2000);
 
+// Ten calls of the routine at $2021 and a read of it: its comments name the
+// first eight calls and count the rest.
+const Bytes manyCallers = [] {
+  Bytes code;
+  for (int call = 0; call < 10; ++call) code.insert(code.end(), {0x20, 0x21, 0x20});
+  code.insert(code.end(), {0xAD, 0x21, 0x20, 0x60});
+  return LoadFileBuilder().Segment(0x2000, code).Run(0x2000).bytes();
+}();
+
 const Bytes hardwareStore = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD01A, {0x94, 0x00}).Run(0x2000);
 
 const ListingCase traceCases[] = {
@@ -63,6 +72,7 @@ const ListingCase traceCases[] = {
      "2005  A9 01       LDA\t#$01\n"
      "2007  60          RTS\t\n"
      "\n"
+     "; branched to from $2003\n"
      "L2008:\n"
      "2008  A9 02       LDA\t#$02\n"
      "200A  60          RTS\t\n"
@@ -89,6 +99,7 @@ const ListingCase traceCases[] = {
      "0605  9B\n"
      "\n"
      "[0024] Block:  3000-3002 (0003)\n"
+     "; called from $2000\n"
      "L3000:\n"
      "3000  A9 01       LDA\t#$01\n"
      "3002  60          RTS\t\n"
@@ -131,6 +142,7 @@ const ListingCase traceCases[] = {
      "\t\t*=\t$2FFC\n"
      "\t\t.WORD\t$3000\n"
      "\t\t.WORD\t$3002\n"
+     "; called from $2000\n"
      "L3000\t\tLDA\t#$01\t;3000  A9 01       \n"
      "\t\tRTS\t\t;3002  60          \n"
      "\n"
@@ -146,9 +158,13 @@ const ListingCase traceCases[] = {
      "2003  20 08 20    JSR\tL2008\n"
      "2006  60          RTS\t\n"
      "\n"
+     "; called from $2000\n"
+     "; pointer in $2009\n"
      "L2007:\n"
      "2007  60          RTS\t\n"
      "\n"
+     "; called from $2003\n"
+     "; pointer in $200B\n"
      "L2008:\n"
      "2008  60          RTS\t\n"
      "\n"
@@ -171,8 +187,12 @@ const ListingCase traceCases[] = {
      "\t\tJSR\tL2008\t;2003  20 08 20    \n"
      "\t\tRTS\t\t;2006  60          \n"
      "\n"
+     "; called from $2000\n"
+     "; pointer in $2009\n"
      "L2007\t\tRTS\t\t;2007  60          \n"
      "\n"
+     "; called from $2003\n"
+     "; pointer in $200B\n"
      "L2008\t\tRTS\t\t;2008  60          \n"
      "\n"
      "\t\t.WORD\tL2007, L2008\t;2009  07 20 08 20 \n"
@@ -194,8 +214,12 @@ const ListingCase traceCases[] = {
      "\t\tJSR\tL2008\t;2003  20 08 20    \n"
      "\t\tRTS\t\t;2006  60          \n"
      "\n"
+     "; called from $2000\n"
+     "; pointer in $2009\n"
      "L2007\t\tRTS\t\t;2007  60          \n"
      "\n"
+     "; called from $2003\n"
+     "; pointer in $200B\n"
      "L2008\t\tRTS\t\t;2008  60          \n"
      "\n"
      "\t\tDTA\ta(L2007),a(L2008)\t;2009  07 20 08 20 \n"
@@ -213,6 +237,7 @@ const ListingCase traceCases[] = {
      "2000  A9 01       LDA\t#$01\n"
      "L2002:\n"
      "2002  2C A9 02    BIT\tTABMAP+6\n"
+     "; jumped to from $2009\n"
      "L2003 = L2002+1\n"
      "2005  8D C6 02    STA\tCOLOR2\n"
      "2008  60          RTS\t\n"
@@ -229,6 +254,7 @@ const ListingCase traceCases[] = {
      "\t\t.WORD\t$200B\n"
      "\t\tLDA\t#$01\t;2000  A9 01       \n"
      "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "; jumped to from $2009\n"
      "L2003\t=\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
      "\t\tRTS\t\t;2008  60          \n"
@@ -245,6 +271,7 @@ const ListingCase traceCases[] = {
      "\t\tORG\t$2000\n"
      "\t\tLDA\t#$01\t;2000  A9 01       \n"
      "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "; jumped to from $2009\n"
      "L2003\tEQU\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
      "\t\tRTS\t\t;2008  60          \n"
@@ -256,6 +283,7 @@ const ListingCase traceCases[] = {
      ";Ok!\n"},
     {"an address loaded twice has its label once", loadedTwice, {"-trace"},
      "[0002] Block:  2000-2002 (0003)\n"
+     "; jumped to from L2000\n"
      "L2000:\n"
      "2000  A9 00       LDA\t#$00\n"
      "2002  60          RTS\t\n"
@@ -271,6 +299,7 @@ const ListingCase traceCases[] = {
     {"the same in XASM", loadedTwice, {"-trace", "-xasm", "-dall"},
      ";[0002] Block:  2000-2002 (0003)\n"
      "\t\tORG\t$2000\n"
+     "; jumped to from L2000\n"
      "L2000\t\tLDA\t#$00\t;2000  A9 00       \n"
      "\t\tRTS\t\t;2002  60          \n"
      "\n"
@@ -283,6 +312,49 @@ const ListingCase traceCases[] = {
      "\t\tJMP\tL2000\t;2000  4C 00 20    \n"
      "\n"
      ";[0016] ;Run  :  2000\n"
+     "\t\tRUN\t$2000\n"
+     ";Ok!\n"},
+    {"a comment before a label names who uses it, eight of a kind", manyCallers, {"-trace"},
+     "[0002] Block:  2000-2021 (0022)\n"
+     "2000  20 21 20    JSR\tL2021\n"
+     "2003  20 21 20    JSR\tL2021\n"
+     "2006  20 21 20    JSR\tL2021\n"
+     "2009  20 21 20    JSR\tL2021\n"
+     "200C  20 21 20    JSR\tL2021\n"
+     "200F  20 21 20    JSR\tL2021\n"
+     "2012  20 21 20    JSR\tL2021\n"
+     "2015  20 21 20    JSR\tL2021\n"
+     "2018  20 21 20    JSR\tL2021\n"
+     "201B  20 21 20    JSR\tL2021\n"
+     "201E  AD 21 20    LDA\tL2021\n"
+     "; called from $2000, $2003, $2006, $2009, $200C, $200F, $2012, $2015 and 2 more\n"
+     "; read by $201E\n"
+     "L2021:\n"
+     "2021  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0028] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", manyCallers, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2021 (0022)\n"
+     "\t\tORG\t$2000\n"
+     "\t\tJSR\tL2021\t;2000  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2003  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2006  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2009  20 21 20    \n"
+     "\t\tJSR\tL2021\t;200C  20 21 20    \n"
+     "\t\tJSR\tL2021\t;200F  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2012  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2015  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2018  20 21 20    \n"
+     "\t\tJSR\tL2021\t;201B  20 21 20    \n"
+     "\t\tLDA\tL2021\t;201E  AD 21 20    \n"
+     "; called from $2000, $2003, $2006, $2009, $200C, $200F, $2012, $2015 and 2 more\n"
+     "; read by $201E\n"
+     "L2021\t\tRTS\t\t;2021  60          \n"
+     "\n"
+     "\n"
+     ";[0028] ;Run  :  2000\n"
      "\t\tRUN\t$2000\n"
      ";Ok!\n"},
     {"hardware registers as data in the plain listing", hardwareStore, {"-trace"},
@@ -335,7 +407,8 @@ Bytes DataBytes(const Bytes& file) {
 }
 
 TEST(TraceListing, ListsEveryByteOnce) {
-  for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, hardwareStore}) {
+  for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, manyCallers,
+                            hardwareStore}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
 }
