@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cpu/OpcodeTable.h"
+#include "trace/CrossReferences.h"
 #include "trace/Instruction.h"
 #include "trace/LabelledOperand.h"
 #include "trace/TextRuns.h"
@@ -17,6 +18,14 @@ constexpr std::size_t wordTableMinimum = 2;  // words in a row that make a table
 
 uint16_t WordAt(const Memory& image, uint32_t address) {
   return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
+}
+
+// The word at of a word table points at its label.
+void WantPointer(PlanState& state, const Memory& image, std::size_t s, uint32_t at) {
+  const uint16_t word = WordAt(image, at);
+  if (!state.Labelable(word)) return;
+  state.Want(word);
+  state.uses.push_back({word, ReferenceKind::Pointer, static_cast<uint16_t>(at), static_cast<uint32_t>(s)});
 }
 
 // Instruction lines where a trace took an opcode and the instruction fits in
@@ -95,7 +104,7 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
         for (std::size_t i = 0; i < words; ++i, at += 2) {
           state.SetRole(s, at, ByteRole::Word);
           state.SetRole(s, at + 1, ByteRole::WordHigh);
-          state.Want(WordAt(image, at));
+          WantPointer(state, image, s, at);
         }
         continue;
       }
@@ -106,7 +115,7 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
   for (uint32_t at = first; at + 1 < end; ++at) {
     if (state.Role(s, at) == ByteRole::Word && state.ForcedIn(s, at) == Forced::Words &&
         state.Labelable(WordAt(image, at)))
-      state.Want(WordAt(image, at));
+      WantPointer(state, image, s, at);
   }
 }
 
@@ -119,7 +128,10 @@ void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t
     const uint8_t byte2 = at + 2 < end ? image[at + 2] : 0;
     const auto label =
         LabelledOperand(OpcodeTable[opcode].mode, address, byte1, byte2, state.tables.ImmediateAt(s, address));
-    if (label) state.Want(label->address);
+    if (!label || !state.Labelable(label->address)) continue;
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    state.Want(label->address, info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY);
+    state.uses.push_back({label->address, UseOf(opcode, info, label->form), address, static_cast<uint32_t>(s)});
   }
 }
 

@@ -6,9 +6,9 @@ namespace {
 
 constexpr std::size_t dataLineBytes = 8;
 
-void StartLines(PlanSegment& segment, const AddressSet& wanted) {
+void StartLines(PlanSegment& segment, const PlanState& state) {
   const auto role = [&](uint32_t i) { return static_cast<ByteRole>(segment.bytes[i] & PlanSegment::roleMask); };
-  const auto labelAt = [&](uint32_t i) { return wanted.test(segment.first + i); };
+  const auto labelAt = [&](uint32_t i) { return state.BreaksDataAt(segment.first + i); };
   const uint32_t size = static_cast<uint32_t>(segment.bytes.size());
   for (uint32_t i = 0; i + 1 < size; ++i) {
     if (role(i) == ByteRole::Word && labelAt(i + 1)) {
@@ -45,7 +45,7 @@ void StartLines(PlanSegment& segment, const AddressSet& wanted) {
 }  // namespace
 
 void SetLineStarts(PlanState& state) {
-  for (PlanSegment& segment : state.tables.segments) StartLines(segment, state.wanted);
+  for (PlanSegment& segment : state.tables.segments) StartLines(segment, state);
 }
 
 }  // namespace trace

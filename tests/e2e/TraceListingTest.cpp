@@ -62,6 +62,14 @@ const Bytes manyCallers = [] {
   return LoadFileBuilder().Segment(0x2000, code).Run(0x2000).bytes();
 }();
 
+// LDA $2010,X / STA $80 / LDA $2011,X / STA $81: a table of pointers read
+// a byte at a time, which stays one line.
+const Bytes tableReadFromTheSide =
+    LoadFileBuilder()
+        .Segment(0x2000, {0xA2, 0x00, 0xBD, 0x10, 0x20, 0x85, 0x80, 0xBD, 0x11, 0x20, 0x85, 0x81, 0x60, 0x00, 0x00,
+                          0x00, 0x34, 0x12, 0x78, 0x56})
+        .Run(0x2000);
+
 const Bytes hardwareStore = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD01A, {0x94, 0x00}).Run(0x2000);
 
 const ListingCase traceCases[] = {
@@ -357,6 +365,44 @@ const ListingCase traceCases[] = {
      ";[0028] ;Run  :  2000\n"
      "\t\tRUN\t$2000\n"
      ";Ok!\n"},
+    {"a label that an indexed operand reads next to another is defined from the table", tableReadFromTheSide,
+     {"-trace"},
+     "[0002] Block:  2000-2013 (0014)\n"
+     "2000  A2 00       LDX\t#$00\n"
+     "2002  BD 10 20    LDA\tL2010,X\n"
+     "2005  85 80       STA\t$80\n"
+     "2007  BD 11 20    LDA\tL2011,X\n"
+     "200A  85 81       STA\t$81\n"
+     "200C  60          RTS\t\n"
+     "\n"
+     "200D  00 00 00\n"
+     "; read by $2002\n"
+     "L2010:\n"
+     "2010  34 12 78 56\n"
+     "; read by $2007\n"
+     "L2011 = L2010+1\n"
+     "\n"
+     "[001A] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", tableReadFromTheSide, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2013 (0014)\n"
+     "\t\tORG\t$2000\n"
+     "\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "\t\tLDA\tL2010,X\t;2002  BD 10 20    \n"
+     "\t\tSTA\t$80\t;2005  85 80       \n"
+     "\t\tLDA\tL2011,X\t;2007  BD 11 20    \n"
+     "\t\tSTA\t$81\t;200A  85 81       \n"
+     "\t\tRTS\t\t;200C  60          \n"
+     "\n"
+     "\t\tDTA\t$00,$00,$00\t;200D  00 00 00    \n"
+     "; read by $2002\n"
+     "L2010\t\tDTA\t$34,$12,$78,$56\t;2010  34 12 78 56 \n"
+     "; read by $2007\n"
+     "L2011\tEQU\tL2010+1\n"
+     "\n"
+     ";[001A] ;Run  :  2000\n"
+     "\t\tRUN\t$2000\n"
+     ";Ok!\n"},
     {"hardware registers as data in the plain listing", hardwareStore, {"-trace"},
      "[0002] Block:  2000-2000 (0001)\n"
      "2000  60          RTS\t\n"
@@ -408,7 +454,7 @@ Bytes DataBytes(const Bytes& file) {
 
 TEST(TraceListing, ListsEveryByteOnce) {
   for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, manyCallers,
-                            hardwareStore}) {
+                            tableReadFromTheSide, hardwareStore}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
 }
