@@ -42,6 +42,9 @@ class Lister {
   void Line(uint16_t address, std::span<const uint8_t> bytes) {
     std::string_view label;
     trace::GeneratedName labelBuffer;
+    for (const trace::PlanComment& comment :
+         plan.CommentsIn(segment, address, static_cast<uint16_t>(address + bytes.size() - 1)))
+      lines.Comment(comment.text);
     if (plan.DefinesLabelAt(segment, address)) {
       PutReferences(address);
       label = plan.LabelName(address, labelBuffer);

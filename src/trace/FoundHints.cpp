@@ -6,6 +6,7 @@ Hints SummarizeFound(const PlanState& state) {
   Hints found;
   found.entries = state.hints.entries;
   found.labels = state.hints.labels;
+  found.comments = state.hints.comments;
   for (uint32_t at = 0; at < addressCount; ++at) {
     if (state.finalOwner[at] < 0 || !state.Labelable(at)) continue;
     HintKind kind = HintKind::Data;

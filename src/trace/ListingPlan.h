@@ -55,6 +55,12 @@ class ListingPlan {
   // Every use of every label, by the address used, kind and from.
   std::span<const CrossReference> References() const { return tables.references; }
 
+  // The hints' comments on first..last of segment, in address order and, at
+  // one address, in the hints' order.
+  std::span<const PlanComment> CommentsIn(std::size_t segment, uint16_t first, uint16_t last) const {
+    return tables.CommentsIn(segment, first, last);
+  }
+
   // Whether the plan's segment holds first..last: the reader finds the same
   // segments as the plan unless the file changed under it.
   bool Covers(std::size_t segment, uint16_t first, uint16_t last) const {

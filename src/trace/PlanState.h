@@ -80,7 +80,9 @@ struct PlanState {
   // A data line breaks at a wanted label, unless only indexed operands want
   // it and the byte before it has a label: then it is defined from the line's
   // start (L2F25 = table+1), and the table stays whole.
+  // A hints comment breaks it too.
   bool BreaksDataAt(uint32_t address) const {
+    if (commented.test(address)) return true;
     return wanted.test(address) && !(inTable.test(address) && address > 0 && wanted.test(address - 1));
   }
 
@@ -93,6 +95,7 @@ struct PlanState {
   AddressSet traced;  // an opcode of the code at some moment
   AddressSet wanted;  // gets a label
   AddressSet inTable;  // wanted by indexed operands only
+  AddressSet commented;  // where a comment of the hints stands
   std::vector<int32_t> finalOwner;   // the segment that loads the address last, or -1
   std::vector<int32_t> firstLister;  // the first segment that lists it, or -1
   std::vector<Forced> forced;        // by address, once ForceHints ran

@@ -22,6 +22,16 @@ std::span<const CrossReference> PlanTables::ReferencesTo(uint16_t address) const
   return {first, last};
 }
 
+std::span<const PlanComment> PlanTables::CommentsIn(std::size_t segment, uint16_t first, uint16_t last) const {
+  if (comments.empty()) return {};
+  const auto key = [](const PlanComment& c) { return std::pair<uint64_t, uint16_t>(c.segment, c.address); };
+  const auto from = std::lower_bound(comments.begin(), comments.end(), std::pair<uint64_t, uint16_t>(segment, first),
+                                     [&](const PlanComment& c, const auto& w) { return key(c) < w; });
+  auto to = from;
+  while (to != comments.end() && to->segment == segment && to->address <= last) ++to;
+  return {from, to};
+}
+
 std::string_view ReferencePhrase(ReferenceKind kind) {
   switch (kind) {
     case ReferenceKind::Call: return "called from";

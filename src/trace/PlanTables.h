@@ -64,6 +64,14 @@ struct CrossReference {
 // The comment's words for each kind, as in "; called from $2034".
 std::string_view ReferencePhrase(ReferenceKind kind);
 
+// A comment of the hints, on a line of its own before the line of address in
+// the segment that loads it last.
+struct PlanComment {
+  uint32_t segment = 0;
+  uint16_t address = 0;
+  std::string text;
+};
+
 // The bytes of one segment, one a byte of the load: its role, and whether a
 // line starts there.
 struct PlanSegment {
@@ -92,6 +100,9 @@ struct PlanTables {
   // The uses of the label at address, from references.
   std::span<const CrossReference> ReferencesTo(uint16_t address) const;
 
+  // The comments on the addresses first..last of segment.
+  std::span<const PlanComment> CommentsIn(std::size_t segment, uint16_t first, uint16_t last) const;
+
   std::vector<uint8_t> storage;  // the bytes of all segments, one after the other
   std::vector<PlanSegment> segments;
   AddressSet labelled;
@@ -100,6 +111,7 @@ struct PlanTables {
   std::vector<RelativeLabel> relative;                  // by segment, line and address
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
   std::vector<CrossReference> references;               // by target, kind and from
+  std::vector<PlanComment> comments;                    // by segment and address, in the hints' order
   Hints found;  // what the trace found, when asked for
 };
 

@@ -26,7 +26,10 @@ const std::string hints =
     "words 200F-2012\n"
     "entry 2013\n"
     "label 2007 HANDLER\n"
-    "label $2013 Start\n";
+    "label $2013 Start\n"
+    "comment 2007 the handler: the table points at it\n"
+    "comment 200D a byte in the text   ; a comment of the file\n"
+    "comment 2007 and the code jumps to it\n";
 
 // The plain listing of the fixture's block with those hints.
 const std::string hintedListing =
@@ -34,6 +37,8 @@ const std::string hintedListing =
     "2003  20 08 20    JSR\tL2008\n"
     "2006  60          RTS\t\n"
     "\n"
+    "; the handler: the table points at it\n"
+    "; and the code jumps to it\n"
     "; jumped to from $2014\n"
     "; pointer in $200F\n"
     "HANDLER:\n"
@@ -45,6 +50,7 @@ const std::string hintedListing =
     "\n"
     "2009  A9 00       LDA\t#$00\n"
     "200B  41 42                    \"AB\"\n"
+    "; a byte in the text\n"
     "200D  01\n"
     "200E  43                       \"C\"\n"
     "200F  07 20 13 20              HANDLER, Start\n"
@@ -99,7 +105,10 @@ TEST(HintsFile, InfooutWritesWhatTheTraceFound) {
                                      "code 2013-2016\n"
                                      "entry 2013\n"
                                      "label 2007 HANDLER\n"
-                                     "label 2013 Start\n")}}});
+                                     "label 2013 Start\n"
+                                     "comment 2007 the handler: the table points at it\n"
+                                     "comment 200D a byte in the text\n"
+                                     "comment 2007 and the code jumps to it\n")}}});
 }
 
 // What -infoout writes, read back with -info, gives the same listing: the
@@ -136,7 +145,7 @@ struct HintErrorCase {
 };
 
 const HintErrorCase hintErrors[] = {
-    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry or label)"},
+    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, label or comment)"},
     {"\n; a comment\n  code\n", "3: missing range FIRST-LAST after 'code'"},
     {"data 2000\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
     {"text 2000-20G0\n", "1: '2000-20G0' is no range FIRST-LAST of hexadecimal addresses"},
@@ -155,12 +164,16 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 lda\n", "1: 'lda' is a word of the assemblers"},
     {"label 2000 Org\n", "1: 'Org' is a word of the assemblers"},
     {"label 2000 ciov\n", "1: 'ciov' is an Atari system name"},
+    {"comment\n", "1: missing address after 'comment'"},
+    {"comment 2000 ; only a file comment\n", "1: missing text after 'comment'"},
+    {"comment 20000 TEXT\n", "1: '20000' is no hexadecimal address"},
+    {"comment 2000 C:\\DOS\n", "1: the comment may hold only printable characters, and no '\\' or '/*'"},
     {"code 2000-2010\ndata 2008-2020\n", "2: range 2008-2020 overlaps the range of line 1"},
     {"data 2000-2010\nentry 2005\n", "2: entry 2005 lies in the data range of line 1"},
     {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
-    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry or label)"},
+    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry, label or comment)"},
 };
 
 // Each error names the file and the line, and stops the run with status 1
@@ -186,6 +199,8 @@ TEST(HintsFile, AddressesTheFileDoesNotLoad) {
       {"label 2001 FAR\n", "1: label 2001 lies in no loaded block"},
       {"\nentry 4000\n", "2: entry 4000 lies in no block loaded at the end"},
       {"label 02E0 RUN_AT\n", "1: label 02E0 lies in no loaded block"},
+      {"comment 2001 FAR\n", "1: comment 2001 lies in no loaded block"},
+      {"comment 02E1 the run vector\n", "1: comment 02E1 lies in no loaded block"},
   };
   for (const HintErrorCase& c : cases) {
     SCOPED_TRACE(c.hints);

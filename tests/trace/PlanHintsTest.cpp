@@ -79,5 +79,32 @@ TEST(PlanHints, TheyRuleOnlyTheSegmentThatLoadsTheBytesLast) {
   EXPECT_EQ(state.ForcedIn(1, 0x2004), Forced::Data);
 }
 
+TEST(PlanHints, CommentsStandInTheSegmentThatLoadsThemLastInTheirOrder) {
+  const Bytes file = LoadFileBuilder().Segment(0x2000, Bytes(8, 0x41)).Segment(0x2004, {0x42, 0x42}).bytes();
+  Hints hints;
+  hints.comments = {{0x2005, "second", 1}, {0x2001, "first", 2}, {0x2005, "third", 3}};
+  PlanState state(file, hints);
+  HintError error;
+  ASSERT_EQ(CheckHints(state, error), 1) << error.text;
+  ForceHints(state);
+  const auto placed = [&](std::size_t segment, uint16_t first, uint16_t last) {
+    std::vector<std::string> texts;
+    for (const PlanComment& comment : state.tables.CommentsIn(segment, first, last)) texts.push_back(comment.text);
+    return texts;
+  };
+  EXPECT_EQ(placed(0, 0x2000, 0x2007), std::vector<std::string>{"first"});
+  EXPECT_EQ(placed(1, 0x2004, 0x2005), (std::vector<std::string>{"second", "third"}));
+  EXPECT_TRUE(placed(1, 0x2004, 0x2004).empty());
+  EXPECT_TRUE(state.BreaksDataAt(0x2001));
+  // Outside the loaded bytes, and on the loader's vectors, a comment has no line.
+  const Bytes run = LoadFileBuilder().Segment(0x2000, Bytes(8, 0)).Run(0x2000).bytes();
+  for (const uint16_t address : {0x2008, 0x02E0}) {
+    hints.comments = {{address, "nowhere", 4}};
+    const PlanState other(run, hints);
+    EXPECT_EQ(CheckHints(other, error), 0);
+    EXPECT_EQ(error.line, 4u);
+  }
+}
+
 }  // namespace
 }  // namespace trace
