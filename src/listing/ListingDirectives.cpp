@@ -5,6 +5,7 @@
 
 #include "listing/Disassembler.h"
 #include "listing/TracedListing.h"
+#include "text/Hex.h"
 #include "xex/AtariFacts.h"
 
 namespace listing {
@@ -24,9 +25,19 @@ constexpr std::size_t listingPiece = 1 << 16;
 }  // namespace
 
 void ListingDirectives::Include() {
-  if (symbolMask == 0) return;
-  if (syntax == SyntaxMode::Xa) out += "#include \"system.inc\"\n";
-  if (syntax == SyntaxMode::Xasm) out += "\t\tICL\t'symbols.asx'\n";
+  if (symbolMask != 0 && syntax == SyntaxMode::Xa) out += "#include \"system.inc\"\n";
+  if (symbolMask != 0 && syntax == SyntaxMode::Xasm) out += "\t\tICL\t'symbols.asx'\n";
+  Equates();
+}
+
+void ListingDirectives::Equates() {
+  if (plan == nullptr) return;
+  for (const auto& [address, name] : plan->Equates()) {
+    out += name;
+    out += syntax == SyntaxMode::Xasm ? "\tEQU\t$" : syntax == SyntaxMode::Xa ? "\t=\t$" : " = $";
+    out += address < 0x100 ? text::Hex(address, 2) : text::Hex(address, 4);
+    out += '\n';
+  }
 }
 
 void ListingDirectives::FileHeader() {

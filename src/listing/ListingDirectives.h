@@ -32,6 +32,8 @@ class ListingDirectives {
                     const trace::ListingPlan* plan)
       : out(out), sink(sink), syntax(syntax), symbolMask(symbolMask), plan(plan) {}
 
+  // The include file of the Atari names, then, in a traced listing, the
+  // equates of the hints' names outside the listed bytes.
   void Include();
   void FileHeader();
   // A $FFFF header between segments: in XA the header word again, in XASM the
@@ -51,6 +53,7 @@ class ListingDirectives {
   void Block(std::size_t segment, uint16_t first, uint16_t last, const uint8_t* image);
 
  private:
+  void Equates();
   void XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address);
   template <typename List>
   void InPieces(uint16_t first, uint16_t last, const List& list);

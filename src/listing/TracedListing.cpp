@@ -116,11 +116,21 @@ class Lister {
       if (label->form == trace::OperandForm::HighByte) return Put(Put(at, "#>"), labelName);
       if (info.mode == AddrMode::Relative) return Put(at, labelName);
       name = labelName.data();
+    } else if (const char* equate = EquateOf(info.mode, count, byte1, byte2)) {
+      name = equate;
     } else {
       name = listing::OperandSymbol(info, count, byte1, byte2, symbolMask);
     }
     return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), info.mode, count, opcode,
                               byte1, byte2, name, address);
+  }
+
+  // The hints' name of the address an operand names outside the listed bytes,
+  // zero page included: the equates stand before the first use.
+  const char* EquateOf(AddrMode mode, int count, uint8_t byte1, uint8_t byte2) const {
+    if (count == 0 || mode == AddrMode::Relative || mode == AddrMode::Immediate || plan.Equates().empty())
+      return nullptr;
+    return plan.EquateName(count == 1 ? byte1 : static_cast<uint16_t>(byte1 | byte2 << 8));
   }
 
   char* PutByte(char* at, uint8_t byte) { return PutHex2(Put(at, '$'), byte); }
@@ -169,6 +179,8 @@ class Lister {
       if (syntax == SyntaxMode::Xasm) at = Put(at, "a(");
       if (plan.HasLabel(word)) {
         at = Put(at, Name(word));
+      } else if (const char* equate = plan.EquateName(word)) {
+        at = Put(at, equate);
       } else {
         at = PutHex4(Put(at, '$'), word);
       }

@@ -32,10 +32,6 @@ int CheckHints(const PlanState& state, HintError& error) {
   const auto report = [&first](uint32_t line, std::string text) {
     if (!first || line < first->line) first = HintError{line, std::move(text)};
   };
-  for (const HintLabel& label : state.hints.labels) {
-    if (!state.Labelable(label.address))
-      report(label.line, "label " + LabelDigits(label.address) + " lies in no loaded block");
-  }
   for (const HintEntry& entry : state.hints.entries) {
     if (!state.Executable(entry.address))
       report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded at the end");

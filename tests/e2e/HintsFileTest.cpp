@@ -196,9 +196,7 @@ TEST(HintsFile, EveryErrorStopsTheRunBeforeAnythingIsWritten) {
 TEST(HintsFile, AddressesTheFileDoesNotLoad) {
   const Bytes program = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0x3000, {0x60}).Init(0x3000).Run(0x2000);
   const HintErrorCase cases[] = {
-      {"label 2001 FAR\n", "1: label 2001 lies in no loaded block"},
       {"\nentry 4000\n", "2: entry 4000 lies in no block loaded at the end"},
-      {"label 02E0 RUN_AT\n", "1: label 02E0 lies in no loaded block"},
       {"comment 2001 FAR\n", "1: comment 2001 lies in no loaded block"},
       {"comment 02E1 the run vector\n", "1: comment 02E1 lies in no loaded block"},
   };
@@ -228,6 +226,90 @@ TEST(HintsFile, InfooutThatCannotBeCreatedSaysWhy) {
             "in.xex: 2000  60          RTS\t\n\n\nOk!\n",
             banner + "Unable to open file\n\nnodir/found.txt: No such file or directory\n",
             255});
+}
+
+// LDA $86, STA $0086 (absolute below $100), LDA $0600,X, STA COLBK, JSR CIOV,
+// LDA ($88),Y, RTS, two bytes: the hints name addresses no line lists.
+const Bytes namedOutside = LoadFileBuilder()
+                               .Segment(0x2000, {0xA5, 0x86, 0x8D, 0x86, 0x00, 0xBD, 0x00, 0x06, 0x8D, 0x1A, 0xD0, 0x20,
+                                                 0x56, 0xE4, 0xB1, 0x88, 0x60, 0x00, 0x06})
+                               .Run(0x2000);
+const std::string outsideHints =
+    "label 86 state\nlabel 0600 buffer\nlabel D01A backdrop\nlabel E456 my_ciov\nlabel 88 ptr\n";
+
+// Equates at the top, in address order, and every operand that names the
+// address uses the name, before the Atari names; an absolute operand below
+// $100 keeps its size.
+TEST(HintsFile, NamesOutsideTheLoadedBytesAreEquates) {
+  const std::string code =
+      "2000  A5 86       LDA\tstate\n"
+      "2002  8D 86 00    STA\tstate\n"
+      "2005  BD 00 06    LDA\tbuffer,X\n"
+      "2008  8D 1A D0    STA\tbackdrop\n"
+      "200B  20 56 E4    JSR\tmy_ciov\n"
+      "200E  B1 88       LDA\t(ptr),Y\n"
+      "2010  60          RTS\t\n"
+      "\n"
+      "2011  00 06\n"
+      "\n";
+  CheckRun({{"-trace", "-info", "hints.txt", "in.xex"},
+            {{"in.xex", namedOutside}, {"hints.txt", TextBytes(outsideHints)}},
+            "Binary file:  in.xex\n"
+            "state = $86\n"
+            "ptr = $88\n"
+            "buffer = $0600\n"
+            "backdrop = $D01A\n"
+            "my_ciov = $E456\n"
+            "[0002] Block:  2000-2012 (0013)\n" +
+                code + "[0019] Run  :  2000\nOk!\n",
+            banner});
+  CheckRun({{"-xasm", "-dall", "-info", "hints.txt", "in.xex"},
+            {{"in.xex", namedOutside}, {"hints.txt", TextBytes(outsideHints)}},
+            ";Binary file:  in.xex\n"
+            "state\tEQU\t$86\n"
+            "ptr\tEQU\t$88\n"
+            "buffer\tEQU\t$0600\n"
+            "backdrop\tEQU\t$D01A\n"
+            "my_ciov\tEQU\t$E456\n"
+            ";[0002] Block:  2000-2012 (0013)\n"
+            "\t\tORG\t$2000\n"
+            "\t\tLDA\tstate\t;2000  A5 86       \n"
+            "\t\tSTA\tA:state\t;2002  8D 86 00    \n"
+            "\t\tLDA\tbuffer,X\t;2005  BD 00 06    \n"
+            "\t\tSTA\tbackdrop\t;2008  8D 1A D0    \n"
+            "\t\tJSR\tmy_ciov\t;200B  20 56 E4    \n"
+            "\t\tLDA\t(ptr),Y\t;200E  B1 88       \n"
+            "\t\tRTS\t\t;2010  60          \n"
+            "\n"
+            "\t\tDTA\t$00,$06\t;2011  00 06       \n"
+            "\n"
+            ";[0019] ;Run  :  2000\n"
+            "\t\tRUN\t$2000\n"
+            ";Ok!\n",
+            banner});
+}
+
+TEST(HintsFile, EquatesAndCommentsAssembleBack) {
+  const std::string hintsWithComments = outsideHints + "comment 2002 the long form\ncomment 2011 two bytes\n";
+  if (auto missing = MissingTool("xa")) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  TempDir dir;
+  dir.Write("in.xex", namedOutside);
+  dir.WriteText("hints.txt", hintsWithComments);
+  const XaRoundTrip trip = AssembleListing(dir, "in.xex", {"-info", "hints.txt"});
+  ExpectRoundTrip(namedOutside, trip, BackFile::SameBytes);
+  EXPECT_NE(trip.listing.out.find("; the long form\n\t\tSTA\t!state"), std::string::npos) << trip.listing.out;
+  if (auto missing = MissingTool("xasm")) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  const ProgramResult source = RunTolvane({"-xasm", "-dumps", "-info", "hints.txt", "in.xex"}, dir.path());
+  dir.WriteText("out.asx", source.out);
+  const CommandResult xasm = RunCommand("xasm out.asx -o back.xex", dir.path());
+  ASSERT_EQ(xasm.status, 0) << xasm.output;
+  EXPECT_EQ(dir.Read("back.xex"), namedOutside);
 }
 
 }  // namespace

@@ -21,16 +21,15 @@ HintError CheckOf(const Hints& hints) {
   return error;
 }
 
-TEST(PlanHints, LabelsAndEntriesMustLieInLoadedBytes) {
+TEST(PlanHints, EntriesMustLieInLoadedBytes) {
   struct Case {
     Hints hints;
     std::string error;  // empty: none
   };
   const std::vector<Case> cases = {
       {{{}, {{0x200F, 1}}, {{0x2000, "Main", 2}}}, ""},
-      {{{}, {}, {{0x3000, "Far", 4}}}, "label 3000 lies in no loaded block"},
-      {{{}, {}, {{0x02E0, "Run", 4}}}, "label 02E0 lies in no loaded block"},
-      {{{}, {}, {{0xD000, "Chip", 4}}}, "label D000 lies in no loaded block"},
+      // A label names any address: outside the listed bytes it is an equate.
+      {{{}, {}, {{0x3000, "Far", 4}, {0x02E0, "Run", 5}, {0xD000, "Chip", 6}}}, ""},
       {{{}, {{0x2010, 3}}, {}}, "entry 2010 lies in no block loaded at the end"},
       {{{}, {{0x02E1, 3}}, {}}, "entry 02E1 lies in no block loaded at the end"},
   };
