@@ -66,16 +66,29 @@ void ListingDirectives::Origin(uint16_t first, uint16_t last) {
 }
 
 // In XA a vector is a segment of its own: its two addresses, then its word.
+// A vector's address: the label of a traced listing where it has one.
+void ListingDirectives::PutVectorAddress(uint16_t address) {
+  if (plan != nullptr && plan->HasLabel(address)) {
+    trace::GeneratedName buffer;
+    out += plan->LabelName(address, buffer);
+  } else {
+    Append(out, "$%04X", address);
+  }
+  out += '\n';
+}
+
 void ListingDirectives::XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address) {
   out += firstWord;
   out += lastWord;
-  Append(out, "\t\t.WORD\t$%04X\n", address);
+  out += "\t\t.WORD\t";
+  PutVectorAddress(address);
 }
 
 void ListingDirectives::RunVector(uint16_t address) {
   if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E0\n", "\t\t.WORD\t$02E1\n", address);
   if (syntax == SyntaxMode::Xasm) {
-    Append(out, "\t\tRUN\t$%04X\n", address);
+    out += "\t\tRUN\t";
+    PutVectorAddress(address);
     xasmBlock.End();
   }
 }
@@ -83,7 +96,8 @@ void ListingDirectives::RunVector(uint16_t address) {
 void ListingDirectives::InitVector(uint16_t address) {
   if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E2\n", "\t\t.WORD\t$02E3\n", address);
   if (syntax == SyntaxMode::Xasm) {
-    Append(out, "\t\tINI\t$%04X\n", address);
+    out += "\t\tINI\t";
+    PutVectorAddress(address);
     xasmBlock.End();
   }
 }

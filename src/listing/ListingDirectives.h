@@ -42,6 +42,8 @@ class ListingDirectives {
   // In XASM an ORG a: or ORG f: where a plain ORG would not start a block of
   // its own, so that the source gives back the file's segments.
   void Origin(uint16_t first, uint16_t last);
+  // The run and init vectors, in a traced listing with the label of the
+  // address where it has one.
   void RunVector(uint16_t address);
   void InitVector(uint16_t address);
   // The one byte of a vector that a segment holds: in source a segment of just
@@ -54,6 +56,7 @@ class ListingDirectives {
 
  private:
   void Equates();
+  void PutVectorAddress(uint16_t address);
   void XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address);
   template <typename List>
   void InPieces(uint16_t first, uint16_t last, const List& list);

@@ -304,7 +304,7 @@ const ListingCase traceCases[] = {
      "\n"
      "[0016] Run  :  2000\n"
      "Ok!\n"},
-    {"the same in XASM", loadedTwice, {"-trace", "-xasm", "-dall"},
+    {"the same in XASM: the vectors name the label", loadedTwice, {"-trace", "-xasm", "-dall"},
      ";[0002] Block:  2000-2002 (0003)\n"
      "\t\tORG\t$2000\n"
      "; jumped to from L2000\n"
@@ -313,14 +313,14 @@ const ListingCase traceCases[] = {
      "\n"
      "\n"
      ";[0009] ;Init :  2000\n"
-     "\t\tINI\t$2000\n"
+     "\t\tINI\tL2000\n"
      "\n"
      ";[000F] Block:  2000-2002 (0003)\n"
      "\t\tORG\t$2000\n"
      "\t\tJMP\tL2000\t;2000  4C 00 20    \n"
      "\n"
      ";[0016] ;Run  :  2000\n"
-     "\t\tRUN\t$2000\n"
+     "\t\tRUN\tL2000\n"
      ";Ok!\n"},
     {"a comment before a label names who uses it, eight of a kind", manyCallers, {"-trace"},
      "[0002] Block:  2000-2021 (0022)\n"
