@@ -15,6 +15,8 @@ namespace trace {
 namespace {
 
 constexpr std::size_t wordTableMinimum = 2;  // words in a row that make a table
+constexpr uint8_t opcodeBitZeroPage = 0x24;
+constexpr uint8_t opcodeBitAbsolute = 0x2C;
 
 uint16_t WordAt(const Memory& image, uint32_t address) {
   return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
@@ -28,6 +30,21 @@ void WantPointer(PlanState& state, const Memory& image, std::size_t s, uint32_t 
   state.uses.push_back({word, ReferenceKind::Pointer, static_cast<uint16_t>(at), static_cast<uint32_t>(s)});
 }
 
+// The BIT skip: a BIT whose operand is an instruction that a way enters (the
+// code jumps over it by running the BIT). The BIT's opcode is then a byte of
+// its own, and the hidden instruction a line with its label.
+bool HidesAnInstruction(const PlanState& state, const Memory& image, std::size_t s, uint32_t at,
+                        const Instruction& bit) {
+  if (image[at] != opcodeBitAbsolute && image[at] != opcodeBitZeroPage) return false;
+  if (!(state.tables.segments[s].bytes[at + 1 - state.tables.segments[s].first] & PlanSegment::reached)) return false;
+  const Instruction hidden = DecodeAt(image, static_cast<uint16_t>(at + 1));
+  if (hidden.flow == Flow::Invalid || hidden.length + 1u != bit.length) return false;
+  for (uint32_t byte = at + 1; byte < at + bit.length; ++byte) {
+    if (state.IsForcedData(s, byte)) return false;
+  }
+  return true;
+}
+
 // Instruction lines where a trace took an opcode and the instruction fits in
 // the stretch; the first one wins where two overlap.
 void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
@@ -39,7 +56,7 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
     const Instruction instruction = DecodeAt(image, static_cast<uint16_t>(at));
     bool fits = instruction.flow != Flow::Invalid && at + instruction.length <= end;
     for (uint32_t byte = at; fits && byte < at + instruction.length; ++byte) fits = !state.IsForcedData(s, byte);
-    if (!fits) {
+    if (!fits || HidesAnInstruction(state, image, s, at, instruction)) {
       ++at;
       continue;
     }

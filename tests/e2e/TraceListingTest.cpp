@@ -40,11 +40,18 @@ const Bytes codeAndData =
                                {'\'', 'A', ';', '"', '^', '\\', 'B', 0x9B}}))
         .Run(0x2000);
 
-// BIT $02A9 hides LDA #$02 at $2003, where the JMP after the routine goes.
+// LDA $02A9 holds LDA #$02 at $2003, where the JMP after the routine goes.
 const Bytes intoAnInstruction =
     LoadFileBuilder()
-        .Segment(0x2000, {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20})
+        .Segment(0x2000, {0xA9, 0x01, 0xAD, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20})
         .Run(0x2000);
+
+// BIT $02A9 hides LDA #$02 at $2003, and BIT $38 hides SEC at $200F: the JMPs
+// after the routines go there.
+const Bytes bitSkips = LoadFileBuilder()
+                           .Segment(0x2000, {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20,
+                                             0xA9, 0x03, 0x24, 0x38, 0x60, 0x4C, 0x0F, 0x20})
+                           .Run(0x2000);
 
 // $2000 loaded twice, code each time: its label is defined once.
 const Bytes loadedTwice = LoadFileBuilder()
@@ -240,11 +247,11 @@ const ListingCase traceCases[] = {
      ";[0028] ;Run  :  2000\n"
      "\t\tRUN\t$2000\n"
      ";Ok!\n"},
-    {"a jump into the middle of an instruction", intoAnInstruction, {"-trace"},
+    {"a jump into the middle of an instruction: its label is defined after the line", intoAnInstruction, {"-trace"},
      "[0002] Block:  2000-200B (000C)\n"
      "2000  A9 01       LDA\t#$01\n"
      "L2002:\n"
-     "2002  2C A9 02    BIT\tTABMAP+6\n"
+     "2002  AD A9 02    LDA\tTABMAP+6\n"
      "; jumped to from $2009\n"
      "L2003 = L2002+1\n"
      "2005  8D C6 02    STA\tCOLOR2\n"
@@ -261,7 +268,7 @@ const ListingCase traceCases[] = {
      "\t\t.WORD\t$2000\n"
      "\t\t.WORD\t$200B\n"
      "\t\tLDA\t#$01\t;2000  A9 01       \n"
-     "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "L2002\t\tLDA\t$02A9\t;2002  AD A9 02    \n"
      "; jumped to from $2009\n"
      "L2003\t=\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
@@ -278,7 +285,7 @@ const ListingCase traceCases[] = {
      ";[0002] Block:  2000-200B (000C)\n"
      "\t\tORG\t$2000\n"
      "\t\tLDA\t#$01\t;2000  A9 01       \n"
-     "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "L2002\t\tLDA\t$02A9\t;2002  AD A9 02    \n"
      "; jumped to from $2009\n"
      "L2003\tEQU\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
@@ -287,6 +294,50 @@ const ListingCase traceCases[] = {
      "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
      "\n"
      ";[0012] ;Run  :  2000\n"
+     "\t\tRUN\t$2000\n"
+     ";Ok!\n"},
+    {"a BIT that skips an instruction is a byte, and the instruction a line with its label", bitSkips, {"-trace"},
+     "[0002] Block:  2000-2013 (0014)\n"
+     "2000  A9 01       LDA\t#$01\n"
+     "2002  2C\n"
+     "; jumped to from $2009\n"
+     "L2003:\n"
+     "2003  A9 02       LDA\t#$02\n"
+     "2005  8D C6 02    STA\tCOLOR2\n"
+     "2008  60          RTS\t\n"
+     "\n"
+     "2009  4C 03 20    JMP\tL2003\n"
+     "200C  A9 03       LDA\t#$03\n"
+     "200E  24\n"
+     "; jumped to from $2011\n"
+     "L200F:\n"
+     "200F  38          SEC\t\n"
+     "2010  60          RTS\t\n"
+     "\n"
+     "2011  4C 0F 20    JMP\tL200F\n"
+     "\n"
+     "[001A] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", bitSkips, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2013 (0014)\n"
+     "\t\tORG\t$2000\n"
+     "\t\tLDA\t#$01\t;2000  A9 01       \n"
+     "\t\tDTA\t$2C\t;2002  2C          \n"
+     "; jumped to from $2009\n"
+     "L2003\t\tLDA\t#$02\t;2003  A9 02       \n"
+     "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
+     "\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
+     "\t\tLDA\t#$03\t;200C  A9 03       \n"
+     "\t\tDTA\t$24\t;200E  24          \n"
+     "; jumped to from $2011\n"
+     "L200F\t\tSEC\t\t;200F  38          \n"
+     "\t\tRTS\t\t;2010  60          \n"
+     "\n"
+     "\t\tJMP\tL200F\t;2011  4C 0F 20    \n"
+     "\n"
+     ";[001A] ;Run  :  2000\n"
      "\t\tRUN\t$2000\n"
      ";Ok!\n"},
     {"an address loaded twice has its label once", loadedTwice, {"-trace"},
@@ -453,7 +504,7 @@ Bytes DataBytes(const Bytes& file) {
 }
 
 TEST(TraceListing, ListsEveryByteOnce) {
-  for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, manyCallers,
+  for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, bitSkips, loadedTwice, manyCallers,
                             tableReadFromTheSide, hardwareStore}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
