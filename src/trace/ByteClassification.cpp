@@ -56,7 +56,12 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
     const Instruction instruction = DecodeAt(image, static_cast<uint16_t>(at));
     bool fits = instruction.flow != Flow::Invalid && at + instruction.length <= end;
     for (uint32_t byte = at; fits && byte < at + instruction.length; ++byte) fits = !state.IsForcedData(s, byte);
-    if (!fits || HidesAnInstruction(state, image, s, at, instruction)) {
+    if (!fits) {
+      ++at;
+      continue;
+    }
+    if (HidesAnInstruction(state, image, s, at, instruction)) {
+      if (state.finalOwner[at] == static_cast<int32_t>(s)) state.skipOpcodes.set(at);
       ++at;
       continue;
     }

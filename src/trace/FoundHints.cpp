@@ -16,7 +16,10 @@ Hints SummarizeFound(const PlanState& state) {
       case ByteRole::Text: kind = HintKind::Text; break;
       case ByteRole::Word:
       case ByteRole::WordHigh: kind = HintKind::Words; break;
-      case ByteRole::Data: break;
+      case ByteRole::Data:
+        // A BIT skip's opcode runs as code, though it is listed as a byte.
+        if (state.skipOpcodes.test(at)) kind = HintKind::Code;
+        break;
     }
     const bool joins = !found.ranges.empty() && found.ranges.back().kind == kind && found.ranges.back().last + 1u == at;
     if (joins) {

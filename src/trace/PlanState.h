@@ -96,6 +96,7 @@ struct PlanState {
   AddressSet wanted;  // gets a label
   AddressSet inTable;  // wanted by indexed operands only
   AddressSet commented;  // where a comment of the hints stands
+  AddressSet skipOpcodes;  // in the memory at the end, a BIT's opcode listed as a byte before the instruction it hides
   std::vector<int32_t> finalOwner;   // the segment that loads the address last, or -1
   std::vector<int32_t> firstLister;  // the first segment that lists it, or -1
   std::vector<Forced> forced;        // by address, once ForceHints ran
