@@ -26,8 +26,9 @@
 namespace listing {
 
 // Room for the longest line with its label line: a label, a data line of eight
-// bytes each written as a number or of four words each a name, and its field.
-inline constexpr std::size_t lineRoom = 256;
+// bytes each written as a number or of four words each a name, or a text line
+// of 64 characters each written as a number, and its field.
+inline constexpr std::size_t lineRoom = 1024;
 
 // The byte columns of the field: an instruction's three at most and a blank
 // one, and the eight bytes of a data line of the plain listing, whose text

@@ -77,6 +77,13 @@ const Bytes tableReadFromTheSide =
                           0x00, 0x34, 0x12, 0x78, 0x56})
         .Run(0x2000);
 
+// A message of 70 characters after RTS: one line of 64, then the rest.
+const Bytes longText = LoadFileBuilder()
+                           .Segment(0x2000, Join({{0x60}, TextBytes(std::string(26, 'A') + std::string(26, 'B') +
+                                                                    std::string(18, 'C')),
+                                                  {0x9B}}))
+                           .Run(0x2000);
+
 const Bytes hardwareStore = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD01A, {0x94, 0x00}).Run(0x2000);
 
 const ListingCase traceCases[] = {
@@ -454,6 +461,24 @@ const ListingCase traceCases[] = {
      ";[001A] ;Run  :  2000\n"
      "\t\tRUN\t$2000\n"
      ";Ok!\n"},
+    {"a string is one line of up to 64 characters", longText, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2047 (0048)\n"
+     "\t\tORG\t$2000\n"
+     "\t\tRTS\t\t;2000  60          \n"
+     "\n"
+     "\t\tDTA\tc'AAAAAAAAAAAAAAAAAAAAAAAAAABBBBBBBBBBBBBBBBBBBBBBBBBBCCCCCCCCCCCC'\t;2001  " +
+         [] {
+           std::string field;
+           for (int i = 0; i < 64; ++i) field += i < 26 ? "41 " : i < 52 ? "42 " : "43 ";
+           return field;
+         }() +
+         "\n"
+         "\t\tDTA\tc'CCCCCC'\t;2041  43 43 43 43 43 43 \n"
+         "\t\tDTA\t$9B\t;2047  9B          \n"
+         "\n"
+         ";[004E] ;Run  :  2000\n"
+         "\t\tRUN\t$2000\n"
+         ";Ok!\n"},
     {"hardware registers as data in the plain listing", hardwareStore, {"-trace"},
      "[0002] Block:  2000-2000 (0001)\n"
      "2000  60          RTS\t\n"
@@ -505,7 +530,7 @@ Bytes DataBytes(const Bytes& file) {
 
 TEST(TraceListing, ListsEveryByteOnce) {
   for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, bitSkips, loadedTwice, manyCallers,
-                            tableReadFromTheSide, hardwareStore}) {
+                            tableReadFromTheSide, longText, hardwareStore}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
 }

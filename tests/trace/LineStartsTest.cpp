@@ -35,9 +35,11 @@ std::string Lines(uint16_t first, const std::string& roles, const std::vector<ui
   return RolesOf(state, 0, true);
 }
 
-TEST(LineStarts, BreakDataIntoLinesOfEightBytesOfOneRole) {
+TEST(LineStarts, BreakDataIntoLinesOfEightBytesOfOneRoleAndTextOfSixtyFour) {
   EXPECT_EQ(Lines(0x2000, "DDDDDDDDDD"), "|DDDDDDDD|DD");
-  EXPECT_EQ(Lines(0x2000, "TTTTTTTTTTT"), "|TTTTTTTT|TTT");
+  // A string is one line, up to 64 characters.
+  EXPECT_EQ(Lines(0x2000, "TTTTTTTTTTT"), "|TTTTTTTTTTT");
+  EXPECT_EQ(Lines(0x2000, std::string(70, 'T')), "|" + std::string(64, 'T') + "|TTTTTT");
   EXPECT_EQ(Lines(0x2000, "DDTTTD"), "|DD|TTT|D");
   EXPECT_EQ(Lines(0x2000, "WwWwWwWwWw"), "|WwWwWwWw|Ww");
   EXPECT_EQ(Lines(0x2000, "WwDWw"), "|Ww|D|Ww");
