@@ -183,6 +183,16 @@ void ClassifyBytes(PlanState& state) {
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);
   }
   for (const HintLabel& label : state.hints.labels) state.Want(label.address);
+  // Every entry the trace starts from has a label: the run address, the init
+  // addresses and the hints' entries, where the code is.
+  const auto wantEntry = [&state](uint16_t address) {
+    if (state.traced.test(address)) state.Want(address);
+  };
+  if (state.load.runAddress) wantEntry(*state.load.runAddress);
+  for (const xex::LoadEvent& event : state.load.events) {
+    if (event.kind == xex::EventKind::InitCall) wantEntry(event.first);
+  }
+  for (const HintEntry& entry : state.hints.entries) wantEntry(entry.address);
 }
 
 }  // namespace trace

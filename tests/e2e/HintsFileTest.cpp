@@ -34,6 +34,7 @@ const std::string hints =
 // The plain listing of the fixture's block with those hints.
 const std::string hintedListing =
     "2000  20 07 20\n"
+    "L2003:\n"
     "2003  20 08 20    JSR\tL2008\n"
     "2006  60          RTS\t\n"
     "\n"
@@ -44,7 +45,7 @@ const std::string hintedListing =
     "HANDLER:\n"
     "2007  60          RTS\t\n"
     "\n"
-    "; called from $2003\n"
+    "; called from L2003\n"
     "L2008:\n"
     "2008  60          RTS\t\n"
     "\n"
@@ -223,7 +224,7 @@ TEST(HintsFile, MissingFileOrName) {
 TEST(HintsFile, InfooutThatCannotBeCreatedSaysWhy) {
   CheckRun({{"-s", "-trace", "-infoout", "nodir/found.txt", "in.xex"},
             {{"in.xex", LoadFileBuilder().Segment(0x2000, {0x60}).Run(0x2000)}},
-            "in.xex: 2000  60          RTS\t\n\n\nOk!\n",
+            "in.xex: L2000:\n2000  60          RTS\t\n\n\nOk!\n",
             banner + "Unable to open file\n\nnodir/found.txt: No such file or directory\n",
             255});
 }
@@ -242,6 +243,7 @@ const std::string outsideHints =
 // $100 keeps its size.
 TEST(HintsFile, NamesOutsideTheLoadedBytesAreEquates) {
   const std::string code =
+      "L2000:\n"
       "2000  A5 86       LDA\tstate\n"
       "2002  8D 86 00    STA\tstate\n"
       "2005  BD 00 06    LDA\tbuffer,X\n"
@@ -273,7 +275,7 @@ TEST(HintsFile, NamesOutsideTheLoadedBytesAreEquates) {
             "my_ciov\tEQU\t$E456\n"
             ";[0002] Block:  2000-2012 (0013)\n"
             "\t\tORG\t$2000\n"
-            "\t\tLDA\tstate\t;2000  A5 86       \n"
+            "L2000\t\tLDA\tstate\t;2000  A5 86       \n"
             "\t\tSTA\tA:state\t;2002  8D 86 00    \n"
             "\t\tLDA\tbuffer,X\t;2005  BD 00 06    \n"
             "\t\tSTA\tbackdrop\t;2008  8D 1A D0    \n"
@@ -284,7 +286,7 @@ TEST(HintsFile, NamesOutsideTheLoadedBytesAreEquates) {
             "\t\tDTA\t$00,$06\t;2011  00 06       \n"
             "\n"
             ";[0019] ;Run  :  2000\n"
-            "\t\tRUN\t$2000\n"
+            "\t\tRUN\tL2000\n"
             ";Ok!\n",
             banner});
 }

@@ -45,6 +45,7 @@ TEST(ListTraced, WritesThePlannedLines) {
             origin + intoAnInstruction.size());
   EXPECT_EQ(out,
             "before\n"
+            "L2000:\n"
             "2000  A9 01       LDA\t#$01\n"
             "L2002:\n"
             "2002  AD A9 02    LDA\tTABMAP+6\n"

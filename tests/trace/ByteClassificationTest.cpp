@@ -43,7 +43,8 @@ const Bytes program = LoadFileBuilder()
 TEST(ByteClassification, CodeTextAndWordTables) {
   const Classified classified(program);
   EXPECT_EQ(RolesOf(classified.state, 0), "IooIooIDTTTTTDDDIWwWwD");
-  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2003, 0x2008, 0x2010}));
+  // The run address is an entry, and gets a label too.
+  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2000, 0x2003, 0x2008, 0x2010}));
   for (uint8_t byte : classified.state.tables.segments[0].bytes) EXPECT_EQ(byte & PlanSegment::reached, 0);
 }
 
@@ -97,7 +98,7 @@ TEST(ByteClassification, WantsWhatOperandsNameAndTheHintsLabels) {
           .Run(0x2000),
       Hints{{}, {}, {{0x200A, "Gap", 1}}});
   EXPECT_EQ(RolesOf(classified.state, 1), "IoIoIoIooIDDDDDDDDD");
-  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x200A, 0x2010}));
+  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2000, 0x200A, 0x2010}));
 }
 
 TEST(ByteClassification, ABitThatSkipsAnInstructionIsAByteBeforeIt) {
