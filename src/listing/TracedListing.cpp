@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cpu/OpcodeTable.h"

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <tuple>
 
-
 namespace trace {
 
 namespace {
@@ -13,6 +12,8 @@ namespace {
 // The instructions that change their operand in place: a write, though they
 // read it first.
 constexpr std::array<std::string_view, 6> changesInPlace = {"ASL", "LSR", "ROL", "ROR", "INC", "DEC"};
+
+auto Key(const CrossReference& r) { return std::tuple(r.target, r.kind, r.from); }
 
 }  // namespace
 
@@ -27,12 +28,6 @@ ReferenceKind UseOf(uint8_t opcode, const OpcodeInfo& info, OperandForm form) {
     return ReferenceKind::Write;
   return ReferenceKind::Read;
 }
-
-namespace {
-
-auto Key(const CrossReference& r) { return std::tuple(r.target, r.kind, r.from); }
-
-}  // namespace
 
 void FindCrossReferences(PlanState& state) {
   std::vector<CrossReference> references = std::move(state.uses);
