@@ -38,7 +38,7 @@ table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.1em .5em;tex
 td.n,code,pre{font-family:monospace}
 pre{background:#f8f8f4;padding:.5em;overflow-x:auto;margin:0}
 pre a{color:#0645ad;text-decoration:none}pre a:hover{text-decoration:underline}
-.code{color:#000}.data{color:#555}.text{color:#7a3d00}.word{color:#3b5b00}.label a{color:#8b008b;font-weight:bold}
+.comment{color:#2e6b2e}.code{color:#000}.data{color:#555}.text{color:#7a3d00}.word{color:#3b5b00}.label a{color:#8b008b;font-weight:bold}
 .sym{border-bottom:1px dotted #888}
 :target{background:#ffef9f}
 .fault{color:#b00000;font-weight:bold}.remark{color:#8a5a00}
@@ -369,12 +369,23 @@ class PageWriter {
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
       return line;
     };
+    // The comments the listing puts before a line (the hints' comments, who
+    // uses a label) stand as they are.
+    const auto comments = [&]() {
+      while (!rest.empty() && rest.front() == ';') {
+        out += "<span class=\"comment\">";
+        AppendText(out, nextLine());
+        out += "</span>\n";
+      }
+    };
     trace::GeneratedName buffer;
+    comments();
     if (plan.DefinesLabelAt(segment, address)) {
       const std::string_view line = nextLine();
       LabelLine(address, line.substr(0, line.size() - 1));
       out += ":</span>\n";
     }
+    comments();
     const trace::ByteRole role = plan.RoleAt(segment, address);
     out += "<span id=\"";
     out += RowId(segment, address);
@@ -385,6 +396,7 @@ class PageWriter {
     out += "</span>\n";
     for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
       // NAME = BASE+d
+      comments();
       const std::string_view line = nextLine();
       const std::string_view name = plan.LabelName(relative.address, buffer);
       LabelLine(relative.address, name);

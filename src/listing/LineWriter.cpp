@@ -1,5 +1,7 @@
 #include "listing/LineWriter.h"
 
+#include <array>
+
 #include "listing/AtariSymbols.h"
 
 namespace listing {
@@ -48,7 +50,20 @@ void LineWriter::Equate(std::string_view name, std::string_view base, uint16_t d
   }
   at = linetext::Put(at, base);
   at = linetext::Put(at, '+');
-  EndLine(linetext::Put(at, static_cast<char>('0' + distance)));
+  // The distance in decimal: up to the length of a text line.
+  std::array<char, 5> digits{};
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + distance % 10);
+    distance = static_cast<uint16_t>(distance / 10);
+  } while (distance > 0);
+  while (count > 0) at = linetext::Put(at, digits[--count]);
+  EndLine(at);
+}
+
+void LineWriter::Comment(std::string_view text) {
+  if (out.size() - used < text.size() + lineRoom) out.resize(used + text.size() + lineRoom);
+  EndLine(linetext::Put(linetext::Put(out.data() + used, "; "), text));
 }
 
 void LineWriter::EndInstruction(uint8_t opcode) {

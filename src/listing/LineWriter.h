@@ -26,8 +26,9 @@
 namespace listing {
 
 // Room for the longest line with its label line: a label, a data line of eight
-// bytes each written as a number or of four words each a name, and its field.
-inline constexpr std::size_t lineRoom = 256;
+// bytes each written as a number or of four words each a name, or a text line
+// of 64 characters each written as a number, and its field.
+inline constexpr std::size_t lineRoom = 1024;
 
 // The byte columns of the field: an instruction's three at most and a blank
 // one, and the eight bytes of a data line of the plain listing, whose text
@@ -132,6 +133,9 @@ class LineWriter {
 
   // "NAME = BASE+d" in the syntax's form: a label d bytes into the line of BASE.
   void Equate(std::string_view name, std::string_view base, uint16_t distance);
+
+  // "; text" on a line of its own, of any length.
+  void Comment(std::string_view text);
 
   // After an instruction and the lines that belong to it: RTS and RTI end a
   // routine, and an empty line sets the next one apart.

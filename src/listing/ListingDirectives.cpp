@@ -5,6 +5,7 @@
 
 #include "listing/Disassembler.h"
 #include "listing/TracedListing.h"
+#include "text/Hex.h"
 #include "xex/AtariFacts.h"
 
 namespace listing {
@@ -24,9 +25,19 @@ constexpr std::size_t listingPiece = 1 << 16;
 }  // namespace
 
 void ListingDirectives::Include() {
-  if (symbolMask == 0) return;
-  if (syntax == SyntaxMode::Xa) out += "#include \"system.inc\"\n";
-  if (syntax == SyntaxMode::Xasm) out += "\t\tICL\t'symbols.asx'\n";
+  if (symbolMask != 0 && syntax == SyntaxMode::Xa) out += "#include \"system.inc\"\n";
+  if (symbolMask != 0 && syntax == SyntaxMode::Xasm) out += "\t\tICL\t'symbols.asx'\n";
+  Equates();
+}
+
+void ListingDirectives::Equates() {
+  if (plan == nullptr) return;
+  for (const auto& [address, name] : plan->Equates()) {
+    out += name;
+    out += syntax == SyntaxMode::Xasm ? "\tEQU\t$" : syntax == SyntaxMode::Xa ? "\t=\t$" : " = $";
+    out += address < 0x100 ? text::Hex(address, 2) : text::Hex(address, 4);
+    out += '\n';
+  }
 }
 
 void ListingDirectives::FileHeader() {
@@ -55,16 +66,29 @@ void ListingDirectives::Origin(uint16_t first, uint16_t last) {
 }
 
 // In XA a vector is a segment of its own: its two addresses, then its word.
+// A vector's address: the label of a traced listing where it has one.
+void ListingDirectives::PutVectorAddress(uint16_t address) {
+  if (plan != nullptr && plan->HasLabel(address)) {
+    trace::GeneratedName buffer;
+    out += plan->LabelName(address, buffer);
+  } else {
+    Append(out, "$%04X", address);
+  }
+  out += '\n';
+}
+
 void ListingDirectives::XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address) {
   out += firstWord;
   out += lastWord;
-  Append(out, "\t\t.WORD\t$%04X\n", address);
+  out += "\t\t.WORD\t";
+  PutVectorAddress(address);
 }
 
 void ListingDirectives::RunVector(uint16_t address) {
   if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E0\n", "\t\t.WORD\t$02E1\n", address);
   if (syntax == SyntaxMode::Xasm) {
-    Append(out, "\t\tRUN\t$%04X\n", address);
+    out += "\t\tRUN\t";
+    PutVectorAddress(address);
     xasmBlock.End();
   }
 }
@@ -72,7 +96,8 @@ void ListingDirectives::RunVector(uint16_t address) {
 void ListingDirectives::InitVector(uint16_t address) {
   if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E2\n", "\t\t.WORD\t$02E3\n", address);
   if (syntax == SyntaxMode::Xasm) {
-    Append(out, "\t\tINI\t$%04X\n", address);
+    out += "\t\tINI\t";
+    PutVectorAddress(address);
     xasmBlock.End();
   }
 }

@@ -32,6 +32,8 @@ class ListingDirectives {
                     const trace::ListingPlan* plan)
       : out(out), sink(sink), syntax(syntax), symbolMask(symbolMask), plan(plan) {}
 
+  // The include file of the Atari names, then, in a traced listing, the
+  // equates of the hints' names outside the listed bytes.
   void Include();
   void FileHeader();
   // A $FFFF header between segments: in XA the header word again, in XASM the
@@ -40,6 +42,8 @@ class ListingDirectives {
   // In XASM an ORG a: or ORG f: where a plain ORG would not start a block of
   // its own, so that the source gives back the file's segments.
   void Origin(uint16_t first, uint16_t last);
+  // The run and init vectors, in a traced listing with the label of the
+  // address where it has one.
   void RunVector(uint16_t address);
   void InitVector(uint16_t address);
   // The one byte of a vector that a segment holds: in source a segment of just
@@ -51,6 +55,8 @@ class ListingDirectives {
   void Block(std::size_t segment, uint16_t first, uint16_t last, const uint8_t* image);
 
  private:
+  void Equates();
+  void PutVectorAddress(uint16_t address);
   void XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address);
   template <typename List>
   void InPieces(uint16_t first, uint16_t last, const List& list);

@@ -1,7 +1,9 @@
 #include "listing/TracedListing.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cpu/OpcodeTable.h"
@@ -25,6 +27,9 @@ bool FitsInString(SyntaxMode syntax, uint8_t byte) {
   return syntax != SyntaxMode::Xasm || (byte != '\'' && byte != ';');
 }
 
+// The uses of a kind a comment names; the rest it counts.
+constexpr std::size_t referencesShown = 8;
+
 class Lister {
  public:
   Lister(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan,
@@ -37,7 +42,13 @@ class Lister {
   void Line(uint16_t address, std::span<const uint8_t> bytes) {
     std::string_view label;
     trace::GeneratedName labelBuffer;
-    if (plan.DefinesLabelAt(segment, address)) label = plan.LabelName(address, labelBuffer);
+    for (const trace::PlanComment& comment :
+         plan.CommentsIn(segment, address, static_cast<uint16_t>(address + bytes.size() - 1)))
+      lines.Comment(comment.text);
+    if (plan.DefinesLabelAt(segment, address)) {
+      PutReferences(address);
+      label = plan.LabelName(address, labelBuffer);
+    }
     const ByteRole role = plan.RoleAt(segment, address);
     if (role == ByteRole::Instruction && !listing::SourceKeepsBytes(syntax, bytes, address)) {
       const OpcodeInfo& info = OpcodeTable[bytes[0]];
@@ -51,6 +62,7 @@ class Lister {
     // NAME = BASE+d, after the line that holds NAME's address.
     for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
       trace::GeneratedName baseBuffer;
+      PutReferences(relative.address);
       lines.Equate(plan.LabelName(relative.address, nameBuffer), plan.LabelName(relative.line, baseBuffer),
                    static_cast<uint16_t>(relative.address - relative.line));
     }
@@ -58,6 +70,35 @@ class Lister {
   }
 
  private:
+  // The uses of the label at address, a comment line for each kind, before
+  // the line that defines it.
+  void PutReferences(uint16_t address) {
+    const std::span<const trace::CrossReference> references = plan.ReferencesTo(address);
+    for (std::size_t i = 0; i < references.size();) {
+      const trace::ReferenceKind kind = references[i].kind;
+      std::size_t end = i;
+      while (end < references.size() && references[end].kind == kind) ++end;
+      comment.assign(trace::ReferencePhrase(kind));
+      for (std::size_t j = i; j < std::min(end, i + referencesShown); ++j) {
+        comment += j == i ? " " : ", ";
+        if (plan.HasLabel(references[j].from)) {
+          comment += Name(references[j].from);
+        } else {
+          std::array<char, 5> number{};
+          comment += '$';
+          comment.append(number.data(), PutHex4(number.data(), references[j].from));
+        }
+      }
+      if (end - i > referencesShown) {
+        comment += " and ";
+        comment += std::to_string(end - i - referencesShown);
+        comment += " more";
+      }
+      lines.Comment(comment);
+      i = end;
+    }
+  }
+
   std::string_view Name(uint16_t address) {
     return plan.LabelName(address, nameBuffer);
   }
@@ -75,11 +116,21 @@ class Lister {
       if (label->form == trace::OperandForm::HighByte) return Put(Put(at, "#>"), labelName);
       if (info.mode == AddrMode::Relative) return Put(at, labelName);
       name = labelName.data();
+    } else if (const char* equate = EquateOf(info.mode, count, byte1, byte2)) {
+      name = equate;
     } else {
       name = listing::OperandSymbol(info, count, byte1, byte2, symbolMask);
     }
     return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), info.mode, count, opcode,
                               byte1, byte2, name, address);
+  }
+
+  // The hints' name of the address an operand names outside the listed bytes,
+  // zero page included: the equates stand before the first use.
+  const char* EquateOf(AddrMode mode, int count, uint8_t byte1, uint8_t byte2) const {
+    if (count == 0 || mode == AddrMode::Relative || mode == AddrMode::Immediate || plan.Equates().empty())
+      return nullptr;
+    return plan.EquateName(count == 1 ? byte1 : static_cast<uint16_t>(byte1 | byte2 << 8));
   }
 
   char* PutByte(char* at, uint8_t byte) { return PutHex2(Put(at, '$'), byte); }
@@ -128,6 +179,8 @@ class Lister {
       if (syntax == SyntaxMode::Xasm) at = Put(at, "a(");
       if (plan.HasLabel(word)) {
         at = Put(at, Name(word));
+      } else if (const char* equate = plan.EquateName(word)) {
+        at = Put(at, equate);
       } else {
         at = PutHex4(Put(at, '$'), word);
       }
@@ -141,6 +194,7 @@ class Lister {
   const trace::ListingPlan& plan;
   std::size_t segment;
   trace::GeneratedName nameBuffer;
+  std::string comment;  // the text of a comment line, kept for its room
   listing::LineWriter lines;
 };
 

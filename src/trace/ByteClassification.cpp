@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cpu/OpcodeTable.h"
+#include "trace/CrossReferences.h"
 #include "trace/Instruction.h"
 #include "trace/LabelledOperand.h"
 #include "trace/TextRuns.h"
@@ -14,9 +15,34 @@ namespace trace {
 namespace {
 
 constexpr std::size_t wordTableMinimum = 2;  // words in a row that make a table
+constexpr uint8_t opcodeBitZeroPage = 0x24;
+constexpr uint8_t opcodeBitAbsolute = 0x2C;
 
 uint16_t WordAt(const Memory& image, uint32_t address) {
   return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
+}
+
+// The word at of a word table points at its label.
+void WantPointer(PlanState& state, const Memory& image, std::size_t s, uint32_t at) {
+  const uint16_t word = WordAt(image, at);
+  if (!state.Labelable(word)) return;
+  state.Want(word);
+  state.uses.push_back({word, ReferenceKind::Pointer, static_cast<uint16_t>(at), static_cast<uint32_t>(s)});
+}
+
+// The BIT skip: a BIT whose operand is an instruction that a way enters (the
+// code jumps over it by running the BIT). The BIT's opcode is then a byte of
+// its own, and the hidden instruction a line with its label.
+bool HidesAnInstruction(const PlanState& state, const Memory& image, std::size_t s, uint32_t at,
+                        const Instruction& bit) {
+  if (image[at] != opcodeBitAbsolute && image[at] != opcodeBitZeroPage) return false;
+  if (!(state.tables.segments[s].bytes[at + 1 - state.tables.segments[s].first] & PlanSegment::reached)) return false;
+  const Instruction hidden = DecodeAt(image, static_cast<uint16_t>(at + 1));
+  if (hidden.flow == Flow::Invalid || hidden.length + 1u != bit.length) return false;
+  for (uint32_t byte = at + 1; byte < at + bit.length; ++byte) {
+    if (state.IsForcedData(s, byte)) return false;
+  }
+  return true;
 }
 
 // Instruction lines where a trace took an opcode and the instruction fits in
@@ -31,6 +57,11 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
     bool fits = instruction.flow != Flow::Invalid && at + instruction.length <= end;
     for (uint32_t byte = at; fits && byte < at + instruction.length; ++byte) fits = !state.IsForcedData(s, byte);
     if (!fits) {
+      ++at;
+      continue;
+    }
+    if (HidesAnInstruction(state, image, s, at, instruction)) {
+      if (state.finalOwner[at] == static_cast<int32_t>(s)) state.skipOpcodes.set(at);
       ++at;
       continue;
     }
@@ -95,7 +126,7 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
         for (std::size_t i = 0; i < words; ++i, at += 2) {
           state.SetRole(s, at, ByteRole::Word);
           state.SetRole(s, at + 1, ByteRole::WordHigh);
-          state.Want(WordAt(image, at));
+          WantPointer(state, image, s, at);
         }
         continue;
       }
@@ -106,7 +137,7 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
   for (uint32_t at = first; at + 1 < end; ++at) {
     if (state.Role(s, at) == ByteRole::Word && state.ForcedIn(s, at) == Forced::Words &&
         state.Labelable(WordAt(image, at)))
-      state.Want(WordAt(image, at));
+      WantPointer(state, image, s, at);
   }
 }
 
@@ -119,7 +150,10 @@ void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t
     const uint8_t byte2 = at + 2 < end ? image[at + 2] : 0;
     const auto label =
         LabelledOperand(OpcodeTable[opcode].mode, address, byte1, byte2, state.tables.ImmediateAt(s, address));
-    if (label) state.Want(label->address);
+    if (!label || !state.Labelable(label->address)) continue;
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    state.Want(label->address, info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY);
+    state.uses.push_back({label->address, UseOf(opcode, info, label->form), address, static_cast<uint32_t>(s)});
   }
 }
 
@@ -149,6 +183,16 @@ void ClassifyBytes(PlanState& state) {
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);
   }
   for (const HintLabel& label : state.hints.labels) state.Want(label.address);
+  // Every entry the trace starts from has a label: the run address, the init
+  // addresses and the hints' entries, where the code is.
+  const auto wantEntry = [&state](uint16_t address) {
+    if (state.traced.test(address)) state.Want(address);
+  };
+  if (state.load.runAddress) wantEntry(*state.load.runAddress);
+  for (const xex::LoadEvent& event : state.load.events) {
+    if (event.kind == xex::EventKind::InitCall) wantEntry(event.first);
+  }
+  for (const HintEntry& entry : state.hints.entries) wantEntry(entry.address);
 }
 
 }  // namespace trace

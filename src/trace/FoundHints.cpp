@@ -6,6 +6,7 @@ Hints SummarizeFound(const PlanState& state) {
   Hints found;
   found.entries = state.hints.entries;
   found.labels = state.hints.labels;
+  found.comments = state.hints.comments;
   for (uint32_t at = 0; at < addressCount; ++at) {
     if (state.finalOwner[at] < 0 || !state.Labelable(at)) continue;
     HintKind kind = HintKind::Data;
@@ -15,7 +16,10 @@ Hints SummarizeFound(const PlanState& state) {
       case ByteRole::Text: kind = HintKind::Text; break;
       case ByteRole::Word:
       case ByteRole::WordHigh: kind = HintKind::Words; break;
-      case ByteRole::Data: break;
+      case ByteRole::Data:
+        // A BIT skip's opcode runs as code, though it is listed as a byte.
+        if (state.skipOpcodes.test(at)) kind = HintKind::Code;
+        break;
     }
     const bool joins = !found.ranges.empty() && found.ranges.back().kind == kind && found.ranges.back().last + 1u == at;
     if (joins) {

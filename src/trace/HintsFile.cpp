@@ -66,9 +66,37 @@ std::string Hex4(uint16_t value) { return text::Hex(value, 4); }
 
 std::string LineRef(uint32_t line) { return "line " + std::to_string(line); }
 
+// A comment's text goes into the listing as it is: printable characters, and
+// none of what XA's preprocessor reads even in a comment (a backslash that
+// joins lines, a "/*" that opens a C comment).
+bool IsCommentText(std::string_view text) {
+  for (char c : text) {
+    if ((c < ' ' && c != '\t') || c > '~' || c == '\\') return false;
+  }
+  return text.find("/*") == std::string_view::npos;
+}
+
+// comment ADDR TEXT: the text runs from the word after the address to the
+// line's end or its ';', without the blanks around it.
+std::string ParseComment(const std::vector<std::string_view>& words, std::string_view content, uint32_t line,
+                         Hints& hints) {
+  if (words.size() < 2) return "missing address after 'comment'";
+  const auto address = Address(words[1]);
+  if (!address) return Quoted(words[1]) + " is no hexadecimal address";
+  if (words.size() < 3) return "missing text after 'comment'";
+  const std::size_t from = static_cast<std::size_t>(words[2].data() - content.data());
+  const std::size_t to = static_cast<std::size_t>(words.back().data() + words.back().size() - content.data());
+  const std::string_view text = content.substr(from, to - from);
+  if (!IsCommentText(text)) return "the comment may hold only printable characters, and no '\\' or '/*'";
+  hints.comments.push_back({*address, std::string(text), line});
+  return {};
+}
+
 // Parses one line into hints; returns the error text, or empty.
-std::string ParseLine(const std::vector<std::string_view>& words, uint32_t line, NameTest systemName, Hints& hints) {
+std::string ParseLine(const std::vector<std::string_view>& words, std::string_view content, uint32_t line,
+                      NameTest systemName, Hints& hints) {
   const std::string_view item = words[0];
+  if (item == "comment") return ParseComment(words, content, line, hints);
   const auto expect = [&](std::size_t count, const char* missing) -> std::string {
     if (words.size() < count) return std::string("missing ") + missing + " after " + Quoted(item);
     if (words.size() > count) return "unexpected " + Quoted(words[count]) + " after the " + std::string(item) + " item";
@@ -108,7 +136,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, uint32_t line,
     hints.labels.push_back({*address, std::string(name), line});
     return {};
   }
-  return "unknown item " + Quoted(item) + " (code, data, text, words, entry or label)";
+  return "unknown item " + Quoted(item) + " (code, data, text, words, entry, label or comment)";
 }
 
 // The errors between items, each on the later line of the two.
@@ -172,7 +200,7 @@ int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintErr
     at = end + 1;
     const std::vector<std::string_view> words = Words(content);
     if (words.empty()) continue;
-    if (std::string problem = ParseLine(words, line, systemName, hints); !problem.empty()) {
+    if (std::string problem = ParseLine(words, content, line, systemName, hints); !problem.empty()) {
       // The lines before it may hold an error between their items.
       const auto earlier = CheckItems(hints);
       error = earlier ? *earlier : HintError{line, std::move(problem)};
@@ -194,6 +222,8 @@ std::string FormatHints(const Hints& hints, std::string_view comment) {
     text += std::string(KindWord(range.kind)) + " " + Hex4(range.first) + "-" + Hex4(range.last) + "\n";
   for (const HintEntry& entry : hints.entries) text += "entry " + Hex4(entry.address) + "\n";
   for (const HintLabel& label : hints.labels) text += "label " + Hex4(label.address) + " " + label.name + "\n";
+  for (const HintComment& comment : hints.comments)
+    text += "comment " + Hex4(comment.address) + " " + comment.text + "\n";
   return text;
 }
 

@@ -7,6 +7,7 @@
 //   words FIRST-LAST    a table of little-endian words
 //   entry ADDR          code starts here
 //   label ADDR NAME     the label's name
+//   comment ADDR TEXT   "; TEXT" on a line of its own before the line of ADDR
 //
 // Addresses are hexadecimal, with or without '$'; a ';' starts a comment.
 // The items describe the memory as it is once the whole file is loaded.
@@ -38,10 +39,17 @@ struct HintLabel {
   uint32_t line = 0;
 };
 
+struct HintComment {
+  uint16_t address = 0;
+  std::string text;
+  uint32_t line = 0;
+};
+
 struct Hints {
   std::vector<HintRange> ranges;
   std::vector<HintEntry> entries;
   std::vector<HintLabel> labels;
+  std::vector<HintComment> comments = {};  // in the file's order
 };
 
 struct HintError {
@@ -57,8 +65,8 @@ using NameTest = bool (*)(std::string_view name);
 // lowest line) when there is one.
 int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintError& error);
 
-// The items in the file's own form: ranges in address order, then entries and
-// labels, after a comment line with the text given.
+// The items in the file's own form: ranges in address order, then entries,
+// labels and comments, after a comment line with the text given.
 std::string FormatHints(const Hints& hints, std::string_view comment);
 
 }  // namespace trace

@@ -8,7 +8,8 @@
 namespace trace {
 
 // Sets the tables' labelled addresses to those wanted, and their names from
-// the hints, by address. Needs PlaceLabels first.
+// the hints, by address; the hints' names of addresses no line lists (zero
+// page, screen memory, hardware) are equates. Needs PlaceLabels first.
 void NameLabels(PlanState& state);
 
 }  // namespace trace

@@ -5,10 +5,11 @@ namespace trace {
 namespace {
 
 constexpr std::size_t dataLineBytes = 8;
+constexpr std::size_t textLineBytes = 64;  // a string is one line, as it is written
 
-void StartLines(PlanSegment& segment, const AddressSet& wanted) {
+void StartLines(PlanSegment& segment, const PlanState& state) {
   const auto role = [&](uint32_t i) { return static_cast<ByteRole>(segment.bytes[i] & PlanSegment::roleMask); };
-  const auto labelAt = [&](uint32_t i) { return wanted.test(segment.first + i); };
+  const auto labelAt = [&](uint32_t i) { return state.BreaksDataAt(segment.first + i); };
   const uint32_t size = static_cast<uint32_t>(segment.bytes.size());
   for (uint32_t i = 0; i + 1 < size; ++i) {
     if (role(i) == ByteRole::Word && labelAt(i + 1)) {
@@ -30,8 +31,9 @@ void StartLines(PlanSegment& segment, const AddressSet& wanted) {
       while (next < size && role(next) == ByteRole::Operand) ++next;
     } else {
       const ByteRole same = first == ByteRole::Word ? ByteRole::WordHigh : first;
+      const std::size_t lineBytes = first == ByteRole::Text ? textLineBytes : dataLineBytes;
       const auto continues = [&](uint32_t j) {
-        if (j >= size || j - i >= dataLineBytes || IsLoaderVector(segment.first + j) || labelAt(j)) return false;
+        if (j >= size || j - i >= lineBytes || IsLoaderVector(segment.first + j) || labelAt(j)) return false;
         const ByteRole r = role(j);
         if (first == ByteRole::Word) return r == ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh);
         return r == same;
@@ -45,7 +47,7 @@ void StartLines(PlanSegment& segment, const AddressSet& wanted) {
 }  // namespace
 
 void SetLineStarts(PlanState& state) {
-  for (PlanSegment& segment : state.tables.segments) StartLines(segment, state.wanted);
+  for (PlanSegment& segment : state.tables.segments) StartLines(segment, state);
 }
 
 }  // namespace trace

@@ -23,6 +23,14 @@ std::string_view ListingPlan::LabelName(uint16_t address, GeneratedName& buffer)
   return std::string_view(buffer.data(), buffer.size() - 1);
 }
 
+const char* ListingPlan::EquateName(uint16_t address) const {
+  const auto& equates = tables.equates;
+  if (equates.empty()) return nullptr;
+  const auto named = std::lower_bound(equates.begin(), equates.end(), address,
+                                      [](const auto& equate, uint16_t wanted) { return equate.first < wanted; });
+  return named != equates.end() && named->first == address ? named->second.c_str() : nullptr;
+}
+
 bool ListingPlan::DefinesLabelAt(std::size_t segment, uint16_t address) const {
   if (!tables.labelled.test(address)) return false;
   const auto& homes = tables.homes;
@@ -54,6 +62,7 @@ int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool sum
   SetLineStarts(state);
   PlaceLabels(state);
   NameLabels(state);
+  FindCrossReferences(state);
   if (summarize) state.tables.found = SummarizeFound(state);
   plan = ListingPlan(std::move(state.tables));
   return 1;

@@ -47,6 +47,26 @@ class ListingPlan {
     return tables.ImmediateAt(segment, address);
   }
 
+  // Who uses the label at address, by kind and then by the address each use
+  // comes from (CrossReferences.h); empty for an address without a label.
+  std::span<const CrossReference> ReferencesTo(uint16_t address) const {
+    return tables.ReferencesTo(address);
+  }
+  // Every use of every label, by the address used, kind and from.
+  std::span<const CrossReference> References() const { return tables.references; }
+
+  // The hints' comments on first..last of segment, in address order and, at
+  // one address, in the hints' order.
+  std::span<const PlanComment> CommentsIn(std::size_t segment, uint16_t first, uint16_t last) const {
+    return tables.CommentsIn(segment, first, last);
+  }
+
+  // The hints' names of addresses that no line lists, defined as equates at
+  // the top of the listing, by address.
+  std::span<const std::pair<uint16_t, std::string>> Equates() const { return tables.equates; }
+  // The equate's name for address; null when there is none.
+  const char* EquateName(uint16_t address) const;
+
   // Whether the plan's segment holds first..last: the reader finds the same
   // segments as the plan unless the file changed under it.
   bool Covers(std::size_t segment, uint16_t first, uint16_t last) const {
@@ -63,8 +83,8 @@ class ListingPlan {
 };
 
 // Loads the file in the model, traces it and plans its listing, with what it
-// found when summarize is set. Fails, with the error, when a label or entry of
-// the hints lies in no loaded byte.
+// found when summarize is set. Fails, with the error, when the hints do not
+// fit the load (CheckHints).
 int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool summarize, ListingPlan& plan,
                      HintError& error);
 

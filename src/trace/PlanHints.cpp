@@ -1,5 +1,6 @@
 #include "trace/PlanHints.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -31,13 +32,13 @@ int CheckHints(const PlanState& state, HintError& error) {
   const auto report = [&first](uint32_t line, std::string text) {
     if (!first || line < first->line) first = HintError{line, std::move(text)};
   };
-  for (const HintLabel& label : state.hints.labels) {
-    if (!state.Labelable(label.address))
-      report(label.line, "label " + LabelDigits(label.address) + " lies in no loaded block");
-  }
   for (const HintEntry& entry : state.hints.entries) {
     if (!state.Executable(entry.address))
       report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded at the end");
+  }
+  for (const HintComment& comment : state.hints.comments) {
+    if (comment.address >= addressCount || state.finalOwner[comment.address] < 0 || IsLoaderVector(comment.address))
+      report(comment.line, "comment " + LabelDigits(comment.address) + " lies in no loaded block");
   }
   if (!first) return 1;
   error = *first;
@@ -49,6 +50,16 @@ void ForceHints(PlanState& state) {
   for (const HintRange& range : state.hints.ranges) {
     for (uint32_t at = range.first; at <= range.last; ++at) state.forced[at] = ForcedOf(range.kind);
   }
+  // Each comment stands in the segment that loads its address last.
+  for (const HintComment& comment : state.hints.comments) {
+    state.tables.comments.push_back(
+        {static_cast<uint32_t>(state.finalOwner[comment.address]), comment.address, comment.text});
+    state.commented.set(comment.address);
+  }
+  std::stable_sort(state.tables.comments.begin(), state.tables.comments.end(),
+                   [](const PlanComment& a, const PlanComment& b) {
+                     return std::pair(a.segment, a.address) < std::pair(b.segment, b.address);
+                   });
 }
 
 }  // namespace trace

@@ -7,11 +7,13 @@
 
 namespace trace {
 
-// Fails, with the error of the lowest line, when a label of the hints lies in
-// no listed byte or an entry in no byte loaded at the end.
+// Fails, with the error of the lowest line, when an entry of the hints lies
+// in no byte loaded at the end, or a comment in no loaded byte that is listed.
+// A label may name any address: outside the listed bytes it is an equate.
 int CheckHints(const PlanState& state, HintError& error);
 
-// Sets forced from the hints' ranges, the later range over the earlier.
+// Sets forced from the hints' ranges, the later range over the earlier, and
+// places the comments in the segments that load their addresses last.
 void ForceHints(PlanState& state);
 
 }  // namespace trace

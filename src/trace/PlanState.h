@@ -4,8 +4,8 @@
 //
 // The stages, in order: CheckHints and ForceHints (PlanHints.h), TraceMoments
 // (MomentTraces.h), ClassifyBytes (ByteClassification.h), SetLineStarts
-// (LineStarts.h), PlaceLabels (LabelPlacement.h), NameLabels (LabelNaming.h)
-// and, for -infoout, SummarizeFound (FoundHints.h).
+// (LineStarts.h), PlaceLabels (LabelPlacement.h), NameLabels (LabelNaming.h),
+// FindCrossReferences (CrossReferences.h) and, for -infoout, SummarizeFound (FoundHints.h).
 
 #include <cstdint>
 #include <span>
@@ -66,8 +66,24 @@ struct PlanState {
   bool Executable(uint32_t address) const {
     return address < addressCount && load.loaded.test(address) && !IsLoaderVector(address);
   }
-  void Want(uint16_t address) {
-    if (Labelable(address)) wanted.set(address);
+  // indexed: wanted by an indexed operand (LDA tab+1,X), which reads a table
+  // from the side and need not split it.
+  void Want(uint16_t address, bool indexed = false) {
+    if (!Labelable(address)) return;
+    if (!indexed) {
+      inTable.reset(address);
+    } else if (!wanted.test(address)) {
+      inTable.set(address);
+    }
+    wanted.set(address);
+  }
+  // A data line breaks at a wanted label, unless only indexed operands want
+  // it and the byte before it has a label: then it is defined from the line's
+  // start (L2F25 = table+1), and the table stays whole.
+  // A hints comment breaks it too.
+  bool BreaksDataAt(uint32_t address) const {
+    if (commented.test(address)) return true;
+    return wanted.test(address) && !(inTable.test(address) && address > 0 && wanted.test(address - 1));
   }
 
   std::span<const uint8_t> file;
@@ -78,9 +94,13 @@ struct PlanState {
   AddressSet listed;  // listed on lines of some segment
   AddressSet traced;  // an opcode of the code at some moment
   AddressSet wanted;  // gets a label
+  AddressSet inTable;  // wanted by indexed operands only
+  AddressSet commented;  // where a comment of the hints stands
+  AddressSet skipOpcodes;  // in the memory at the end, a BIT's opcode listed as a byte before the instruction it hides
   std::vector<int32_t> finalOwner;   // the segment that loads the address last, or -1
   std::vector<int32_t> firstLister;  // the first segment that lists it, or -1
   std::vector<Forced> forced;        // by address, once ForceHints ran
+  std::vector<CrossReference> uses;  // of the wanted labels, as ClassifyBytes finds them
 };
 
 }  // namespace trace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,37 @@ struct ImmediateHalf {
   bool high = false;
 };
 
+// How an instruction or a table uses a label, in the order the listing's
+// comments name them.
+enum class ReferenceKind : uint8_t {
+  Call,     // JSR
+  Jump,     // JMP
+  Branch,   // a branch
+  Read,     // an instruction that reads it (JMP (vector) too)
+  Write,    // one that stores to it or changes it in place
+  Address,  // immediates that build its address
+  Pointer,  // a word of a word table
+};
+
+// One use of a label: at from, in the segment that lists from.
+struct CrossReference {
+  uint16_t target = 0;
+  ReferenceKind kind = ReferenceKind::Call;
+  uint16_t from = 0;
+  uint32_t segment = 0;
+};
+
+// The comment's words for each kind, as in "; called from $2034".
+std::string_view ReferencePhrase(ReferenceKind kind);
+
+// A comment of the hints, on a line of its own before the line of address in
+// the segment that loads it last.
+struct PlanComment {
+  uint32_t segment = 0;
+  uint16_t address = 0;
+  std::string text;
+};
+
 // The bytes of one segment, one a byte of the load: its role, and whether a
 // line starts there.
 struct PlanSegment {
@@ -65,13 +97,22 @@ struct PlanTables {
   // The pointer half of the immediate operand at address, if the code builds one there.
   std::optional<ImmediateHalf> ImmediateAt(std::size_t segment, uint16_t address) const;
 
+  // The uses of the label at address, from references.
+  std::span<const CrossReference> ReferencesTo(uint16_t address) const;
+
+  // The comments on the addresses first..last of segment.
+  std::span<const PlanComment> CommentsIn(std::size_t segment, uint16_t first, uint16_t last) const;
+
   std::vector<uint8_t> storage;  // the bytes of all segments, one after the other
   std::vector<PlanSegment> segments;
   AddressSet labelled;
   std::vector<std::pair<uint16_t, uint32_t>> homes;     // the segment each label stands in, by address
   std::vector<std::pair<uint16_t, std::string>> names;  // the hints' names, by address
+  std::vector<std::pair<uint16_t, std::string>> equates;  // those of addresses no line lists, by address
   std::vector<RelativeLabel> relative;                  // by segment, line and address
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
+  std::vector<CrossReference> references;               // by target, kind and from
+  std::vector<PlanComment> comments;                    // by segment and address, in the hints' order
   Hints found;  // what the trace found, when asked for
 };
 

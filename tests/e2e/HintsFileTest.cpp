@@ -26,25 +26,36 @@ const std::string hints =
     "words 200F-2012\n"
     "entry 2013\n"
     "label 2007 HANDLER\n"
-    "label $2013 Start\n";
+    "label $2013 Start\n"
+    "comment 2007 the handler: the table points at it\n"
+    "comment 200D a byte in the text   ; a comment of the file\n"
+    "comment 2007 and the code jumps to it\n";
 
 // The plain listing of the fixture's block with those hints.
 const std::string hintedListing =
     "2000  20 07 20\n"
+    "L2003:\n"
     "2003  20 08 20    JSR\tL2008\n"
     "2006  60          RTS\t\n"
     "\n"
+    "; the handler: the table points at it\n"
+    "; and the code jumps to it\n"
+    "; jumped to from $2014\n"
+    "; pointer in $200F\n"
     "HANDLER:\n"
     "2007  60          RTS\t\n"
     "\n"
+    "; called from L2003\n"
     "L2008:\n"
     "2008  60          RTS\t\n"
     "\n"
     "2009  A9 00       LDA\t#$00\n"
     "200B  41 42                    \"AB\"\n"
+    "; a byte in the text\n"
     "200D  01\n"
     "200E  43                       \"C\"\n"
     "200F  07 20 13 20              HANDLER, Start\n"
+    "; pointer in $2011\n"
     "Start:\n"
     "2013  EA          NOP\t\n"
     "2014  4C 07 20    JMP\tHANDLER\n"
@@ -72,6 +83,7 @@ TEST_P(HintedSource, NamesLandInSourceAsLabels) {
   const std::string table = IsXasm() ? "\t\tDTA\ta(HANDLER),a(Start)\t;200F  07 20 13 20 \n"
                                      : "\t\t.WORD\tHANDLER, Start\t;200F  07 20 13 20 \n";
   EXPECT_NE(trip.listing.out.find(table +
+                                  "; pointer in $2011\n"
                                   "Start\t\tNOP\t\t;2013  EA          \n"
                                   "\t\tJMP\tHANDLER\t;2014  4C 07 20    \n"),
             std::string::npos)
@@ -96,7 +108,10 @@ TEST(HintsFile, InfooutWritesWhatTheTraceFound) {
                                      "code 2013-2016\n"
                                      "entry 2013\n"
                                      "label 2007 HANDLER\n"
-                                     "label 2013 Start\n")}}});
+                                     "label 2013 Start\n"
+                                     "comment 2007 the handler: the table points at it\n"
+                                     "comment 200D a byte in the text\n"
+                                     "comment 2007 and the code jumps to it\n")}}});
 }
 
 // What -infoout writes, read back with -info, gives the same listing: the
@@ -133,7 +148,7 @@ struct HintErrorCase {
 };
 
 const HintErrorCase hintErrors[] = {
-    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry or label)"},
+    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, label or comment)"},
     {"\n; a comment\n  code\n", "3: missing range FIRST-LAST after 'code'"},
     {"data 2000\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
     {"text 2000-20G0\n", "1: '2000-20G0' is no range FIRST-LAST of hexadecimal addresses"},
@@ -152,12 +167,16 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 lda\n", "1: 'lda' is a word of the assemblers"},
     {"label 2000 Org\n", "1: 'Org' is a word of the assemblers"},
     {"label 2000 ciov\n", "1: 'ciov' is an Atari system name"},
+    {"comment\n", "1: missing address after 'comment'"},
+    {"comment 2000 ; only a file comment\n", "1: missing text after 'comment'"},
+    {"comment 20000 TEXT\n", "1: '20000' is no hexadecimal address"},
+    {"comment 2000 C:\\DOS\n", "1: the comment may hold only printable characters, and no '\\' or '/*'"},
     {"code 2000-2010\ndata 2008-2020\n", "2: range 2008-2020 overlaps the range of line 1"},
     {"data 2000-2010\nentry 2005\n", "2: entry 2005 lies in the data range of line 1"},
     {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
-    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry or label)"},
+    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry, label or comment)"},
 };
 
 // Each error names the file and the line, and stops the run with status 1
@@ -180,9 +199,9 @@ TEST(HintsFile, EveryErrorStopsTheRunBeforeAnythingIsWritten) {
 TEST(HintsFile, AddressesTheFileDoesNotLoad) {
   const Bytes program = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0x3000, {0x60}).Init(0x3000).Run(0x2000);
   const HintErrorCase cases[] = {
-      {"label 2001 FAR\n", "1: label 2001 lies in no loaded block"},
       {"\nentry 4000\n", "2: entry 4000 lies in no block loaded at the end"},
-      {"label 02E0 RUN_AT\n", "1: label 02E0 lies in no loaded block"},
+      {"comment 2001 FAR\n", "1: comment 2001 lies in no loaded block"},
+      {"comment 02E1 the run vector\n", "1: comment 02E1 lies in no loaded block"},
   };
   for (const HintErrorCase& c : cases) {
     SCOPED_TRACE(c.hints);
@@ -207,9 +226,86 @@ TEST(HintsFile, MissingFileOrName) {
 TEST(HintsFile, InfooutThatCannotBeCreatedSaysWhy) {
   CheckRun({{"-s", "-trace", "-infoout", "nodir/found.txt", "in.xex"},
             {{"in.xex", LoadFileBuilder().Segment(0x2000, {0x60}).Run(0x2000)}},
-            "in.xex: 2000  60          RTS\t\n\n\nOk!\n",
+            "in.xex: L2000:\n2000  60          RTS\t\n\n\nOk!\n",
             banner + "Unable to open file\n\nnodir/found.txt: No such file or directory\n",
             255});
 }
+
+// LDA $86, STA $0086 (absolute below $100), LDA $0600,X, STA COLBK, JSR CIOV,
+// LDA ($88),Y, RTS, two bytes: the hints name addresses no line lists.
+const Bytes namedOutside = LoadFileBuilder()
+                               .Segment(0x2000, {0xA5, 0x86, 0x8D, 0x86, 0x00, 0xBD, 0x00, 0x06, 0x8D, 0x1A, 0xD0, 0x20,
+                                                 0x56, 0xE4, 0xB1, 0x88, 0x60, 0x00, 0x06})
+                               .Run(0x2000);
+const std::string outsideHints =
+    "label 86 state\nlabel 0600 buffer\nlabel D01A backdrop\nlabel E456 my_ciov\nlabel 88 ptr\n";
+
+// Equates at the top, in address order, and every operand that names the
+// address uses the name, before the Atari names; an absolute operand below
+// $100 keeps its size.
+TEST(HintsFile, NamesOutsideTheLoadedBytesAreEquates) {
+  const std::string code =
+      "L2000:\n"
+      "2000  A5 86       LDA\tstate\n"
+      "2002  8D 86 00    STA\tstate\n"
+      "2005  BD 00 06    LDA\tbuffer,X\n"
+      "2008  8D 1A D0    STA\tbackdrop\n"
+      "200B  20 56 E4    JSR\tmy_ciov\n"
+      "200E  B1 88       LDA\t(ptr),Y\n"
+      "2010  60          RTS\t\n"
+      "\n"
+      "2011  00 06\n"
+      "\n";
+  CheckRun({{"-trace", "-info", "hints.txt", "in.xex"},
+            {{"in.xex", namedOutside}, {"hints.txt", TextBytes(outsideHints)}},
+            "Binary file:  in.xex\n"
+            "state = $86\n"
+            "ptr = $88\n"
+            "buffer = $0600\n"
+            "backdrop = $D01A\n"
+            "my_ciov = $E456\n"
+            "[0002] Block:  2000-2012 (0013)\n" +
+                code + "[0019] Run  :  2000\nOk!\n",
+            banner});
+  CheckRun({{"-xasm", "-dall", "-info", "hints.txt", "in.xex"},
+            {{"in.xex", namedOutside}, {"hints.txt", TextBytes(outsideHints)}},
+            ";Binary file:  in.xex\n"
+            "state\tEQU\t$86\n"
+            "ptr\tEQU\t$88\n"
+            "buffer\tEQU\t$0600\n"
+            "backdrop\tEQU\t$D01A\n"
+            "my_ciov\tEQU\t$E456\n"
+            ";[0002] Block:  2000-2012 (0013)\n"
+            "\t\tORG\t$2000\n"
+            "L2000\t\tLDA\tstate\t;2000  A5 86       \n"
+            "\t\tSTA\tA:state\t;2002  8D 86 00    \n"
+            "\t\tLDA\tbuffer,X\t;2005  BD 00 06    \n"
+            "\t\tSTA\tbackdrop\t;2008  8D 1A D0    \n"
+            "\t\tJSR\tmy_ciov\t;200B  20 56 E4    \n"
+            "\t\tLDA\t(ptr),Y\t;200E  B1 88       \n"
+            "\t\tRTS\t\t;2010  60          \n"
+            "\n"
+            "\t\tDTA\t$00,$06\t;2011  00 06       \n"
+            "\n"
+            ";[0019] ;Run  :  2000\n"
+            "\t\tRUN\tL2000\n"
+            ";Ok!\n",
+            banner});
+}
+
+using HintedEquates = AssemblerTest;
+
+TEST_P(HintedEquates, EquatesAndCommentsAssembleBack) {
+  const std::string hintsWithComments = outsideHints + "comment 2002 the long form\ncomment 2011 two bytes\n";
+  TempDir dir;
+  dir.Write("in.xex", namedOutside);
+  dir.WriteText("hints.txt", hintsWithComments);
+  const RoundTrip trip = AssembleListing(assembler(), dir, "in.xex", {"-info", "hints.txt"});
+  ExpectRoundTrip(namedOutside, trip, BackFile::SameBytes);
+  const std::string longForm = IsXasm() ? "; the long form\n\t\tSTA\tA:state" : "; the long form\n\t\tSTA\t!state";
+  EXPECT_NE(trip.listing.out.find(longForm), std::string::npos) << trip.listing.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, HintedEquates, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 }  // namespace

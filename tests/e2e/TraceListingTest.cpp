@@ -40,11 +40,18 @@ const Bytes codeAndData =
                                {'\'', 'A', ';', '"', '^', '\\', 'B', 0x9B}}))
         .Run(0x2000);
 
-// BIT $02A9 hides LDA #$02 at $2003, where the JMP after the routine goes.
+// LDA $02A9 holds LDA #$02 at $2003, where the JMP after the routine goes.
 const Bytes intoAnInstruction =
     LoadFileBuilder()
-        .Segment(0x2000, {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20})
+        .Segment(0x2000, {0xA9, 0x01, 0xAD, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20})
         .Run(0x2000);
+
+// BIT $02A9 hides LDA #$02 at $2003, and BIT $38 hides SEC at $200F: the JMPs
+// after the routines go there.
+const Bytes bitSkips = LoadFileBuilder()
+                           .Segment(0x2000, {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20,
+                                             0xA9, 0x03, 0x24, 0x38, 0x60, 0x4C, 0x0F, 0x20})
+                           .Run(0x2000);
 
 // $2000 loaded twice, code each time: its label is defined once.
 const Bytes loadedTwice = LoadFileBuilder()
@@ -59,17 +66,42 @@ const Bytes wrappingBranches = LoadFileBuilder()
                                    .Segment(0xFFF0, {0xD0, 0x7F, 0x60, 0x60})
                                    .Segment(0x0071, {0xD0, 0x80, 0x60})
                                    .Run(0xFFF0);
+// Ten calls of the routine at $2021 and a read of it: its comments name the
+// first eight calls and count the rest.
+const Bytes manyCallers = [] {
+  Bytes code;
+  for (int call = 0; call < 10; ++call) code.insert(code.end(), {0x20, 0x21, 0x20});
+  code.insert(code.end(), {0xAD, 0x21, 0x20, 0x60});
+  return LoadFileBuilder().Segment(0x2000, code).Run(0x2000).bytes();
+}();
+
+// LDA $2010,X / STA $80 / LDA $2011,X / STA $81: a table of pointers read
+// a byte at a time, which stays one line.
+const Bytes tableReadFromTheSide =
+    LoadFileBuilder()
+        .Segment(0x2000, {0xA2, 0x00, 0xBD, 0x10, 0x20, 0x85, 0x80, 0xBD, 0x11, 0x20, 0x85, 0x81, 0x60, 0x00, 0x00,
+                          0x00, 0x34, 0x12, 0x78, 0x56})
+        .Run(0x2000);
+
+// A message of 70 characters after RTS: one line of 64, then the rest.
+const Bytes longText = LoadFileBuilder()
+                           .Segment(0x2000, Join({{0x60}, TextBytes(std::string(26, 'A') + std::string(26, 'B') +
+                                                                    std::string(18, 'C')),
+                                                  {0x9B}}))
+                           .Run(0x2000);
 
 const Bytes hardwareStore = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD01A, {0x94, 0x00}).Run(0x2000);
 
 const ListingCase traceCases[] = {
     {"a branch both ways", branchBothWays, {"-trace"},
      "[0002] Block:  2000-200A (000B)\n"
+     "L2000:\n"
      "2000  AD 0A D2    LDA\tRANDOM\n"
      "2003  F0 03       BEQ\tL2008\n"
      "2005  A9 01       LDA\t#$01\n"
      "2007  60          RTS\t\n"
      "\n"
+     "; branched to from $2003\n"
      "L2008:\n"
      "2008  A9 02       LDA\t#$02\n"
      "200A  60          RTS\t\n"
@@ -79,11 +111,13 @@ const ListingCase traceCases[] = {
      "Ok!\n"},
     {"a call into a later segment, an init routine overwritten", laterSegments, {"-trace"},
      "[0002] Block:  2000-2003 (0004)\n"
+     "L2000:\n"
      "2000  20 00 30    JSR\tL3000\n"
      "2003  60          RTS\t\n"
      "\n"
      "\n"
      "[000A] Block:  0600-0605 (0006)\n"
+     "L0600:\n"
      "0600  A9 94       LDA\t#$94\n"
      "0602  8D C6 02    STA\tCOLOR2\n"
      "0605  60          RTS\t\n"
@@ -96,6 +130,7 @@ const ListingCase traceCases[] = {
      "0605  9B\n"
      "\n"
      "[0024] Block:  3000-3002 (0003)\n"
+     "; called from L2000\n"
      "L3000:\n"
      "3000  A9 01       LDA\t#$01\n"
      "3002  60          RTS\t\n"
@@ -109,7 +144,7 @@ const ListingCase traceCases[] = {
      "\t\t*=\t$1FFC\n"
      "\t\t.WORD\t$2000\n"
      "\t\t.WORD\t$2003\n"
-     "\t\tJSR\tL3000\t;2000  20 00 30    \n"
+     "L2000\t\tJSR\tL3000\t;2000  20 00 30    \n"
      "\t\tRTS\t\t;2003  60          \n"
      "\n"
      "\n"
@@ -117,7 +152,7 @@ const ListingCase traceCases[] = {
      "\t\t*=\t$05FC\n"
      "\t\t.WORD\t$0600\n"
      "\t\t.WORD\t$0605\n"
-     "\t\tLDA\t#$94\t;0600  A9 94       \n"
+     "L0600\t\tLDA\t#$94\t;0600  A9 94       \n"
      "\t\tSTA\t$02C6\t;0602  8D C6 02    \n"
      "\t\tRTS\t\t;0605  60          \n"
      "\n"
@@ -125,7 +160,7 @@ const ListingCase traceCases[] = {
      ";[0014] ;Init :  0600\n"
      "\t\t.WORD\t$02E2\n"
      "\t\t.WORD\t$02E3\n"
-     "\t\t.WORD\t$0600\n"
+     "\t\t.WORD\tL0600\n"
      "\n"
      ";[001A] Block:  0600-0605 (0006)\n"
      "\t\t*=\t$05FC\n"
@@ -138,6 +173,7 @@ const ListingCase traceCases[] = {
      "\t\t*=\t$2FFC\n"
      "\t\t.WORD\t$3000\n"
      "\t\t.WORD\t$3002\n"
+     "; called from L2000\n"
      "L3000\t\tLDA\t#$01\t;3000  A9 01       \n"
      "\t\tRTS\t\t;3002  60          \n"
      "\n"
@@ -145,17 +181,22 @@ const ListingCase traceCases[] = {
      ";[002B] ;Run  :  2000\n"
      "\t\t.WORD\t$02E0\n"
      "\t\t.WORD\t$02E1\n"
-     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\tL2000\n"
      ";Ok!\n"},
     {"a word table, text and bytes", codeAndData, {"-trace"},
      "[0002] Block:  2000-2021 (0022)\n"
+     "L2000:\n"
      "2000  20 07 20    JSR\tL2007\n"
      "2003  20 08 20    JSR\tL2008\n"
      "2006  60          RTS\t\n"
      "\n"
+     "; called from L2000\n"
+     "; pointer in $2009\n"
      "L2007:\n"
      "2007  60          RTS\t\n"
      "\n"
+     "; called from $2003\n"
+     "; pointer in $200B\n"
      "L2008:\n"
      "2008  60          RTS\t\n"
      "\n"
@@ -174,12 +215,16 @@ const ListingCase traceCases[] = {
      "\t\t*=\t$1FFC\n"
      "\t\t.WORD\t$2000\n"
      "\t\t.WORD\t$2021\n"
-     "\t\tJSR\tL2007\t;2000  20 07 20    \n"
+     "L2000\t\tJSR\tL2007\t;2000  20 07 20    \n"
      "\t\tJSR\tL2008\t;2003  20 08 20    \n"
      "\t\tRTS\t\t;2006  60          \n"
      "\n"
+     "; called from L2000\n"
+     "; pointer in $2009\n"
      "L2007\t\tRTS\t\t;2007  60          \n"
      "\n"
+     "; called from $2003\n"
+     "; pointer in $200B\n"
      "L2008\t\tRTS\t\t;2008  60          \n"
      "\n"
      "\t\t.WORD\tL2007, L2008\t;2009  07 20 08 20 \n"
@@ -192,17 +237,21 @@ const ListingCase traceCases[] = {
      ";[0028] ;Run  :  2000\n"
      "\t\t.WORD\t$02E0\n"
      "\t\t.WORD\t$02E1\n"
-     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\tL2000\n"
      ";Ok!\n"},
     {"the same in XASM: also \"'\" and ';' as numbers", codeAndData, {"-trace", "-xasm", "-dall"},
      ";[0002] Block:  2000-2021 (0022)\n"
      "\t\tORG\t$2000\n"
-     "\t\tJSR\tL2007\t;2000  20 07 20    \n"
+     "L2000\t\tJSR\tL2007\t;2000  20 07 20    \n"
      "\t\tJSR\tL2008\t;2003  20 08 20    \n"
      "\t\tRTS\t\t;2006  60          \n"
      "\n"
+     "; called from L2000\n"
+     "; pointer in $2009\n"
      "L2007\t\tRTS\t\t;2007  60          \n"
      "\n"
+     "; called from $2003\n"
+     "; pointer in $200B\n"
      "L2008\t\tRTS\t\t;2008  60          \n"
      "\n"
      "\t\tDTA\ta(L2007),a(L2008)\t;2009  07 20 08 20 \n"
@@ -213,13 +262,15 @@ const ListingCase traceCases[] = {
      "\t\tDTA\t$9B\t;2021  9B          \n"
      "\n"
      ";[0028] ;Run  :  2000\n"
-     "\t\tRUN\t$2000\n"
+     "\t\tRUN\tL2000\n"
      ";Ok!\n"},
-    {"a jump into the middle of an instruction", intoAnInstruction, {"-trace"},
+    {"a jump into the middle of an instruction: its label is defined after the line", intoAnInstruction, {"-trace"},
      "[0002] Block:  2000-200B (000C)\n"
+     "L2000:\n"
      "2000  A9 01       LDA\t#$01\n"
      "L2002:\n"
-     "2002  2C A9 02    BIT\tTABMAP+6\n"
+     "2002  AD A9 02    LDA\tTABMAP+6\n"
+     "; jumped to from $2009\n"
      "L2003 = L2002+1\n"
      "2005  8D C6 02    STA\tCOLOR2\n"
      "2008  60          RTS\t\n"
@@ -234,8 +285,9 @@ const ListingCase traceCases[] = {
      "\t\t*=\t$1FFC\n"
      "\t\t.WORD\t$2000\n"
      "\t\t.WORD\t$200B\n"
-     "\t\tLDA\t#$01\t;2000  A9 01       \n"
-     "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "L2000\t\tLDA\t#$01\t;2000  A9 01       \n"
+     "L2002\t\tLDA\t$02A9\t;2002  AD A9 02    \n"
+     "; jumped to from $2009\n"
      "L2003\t=\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
      "\t\tRTS\t\t;2008  60          \n"
@@ -245,13 +297,14 @@ const ListingCase traceCases[] = {
      ";[0012] ;Run  :  2000\n"
      "\t\t.WORD\t$02E0\n"
      "\t\t.WORD\t$02E1\n"
-     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\tL2000\n"
      ";Ok!\n"},
     {"the same in XASM", intoAnInstruction, {"-trace", "-xasm", "-dall"},
      ";[0002] Block:  2000-200B (000C)\n"
      "\t\tORG\t$2000\n"
-     "\t\tLDA\t#$01\t;2000  A9 01       \n"
-     "L2002\t\tBIT\t$02A9\t;2002  2C A9 02    \n"
+     "L2000\t\tLDA\t#$01\t;2000  A9 01       \n"
+     "L2002\t\tLDA\t$02A9\t;2002  AD A9 02    \n"
+     "; jumped to from $2009\n"
      "L2003\tEQU\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
      "\t\tRTS\t\t;2008  60          \n"
@@ -259,10 +312,56 @@ const ListingCase traceCases[] = {
      "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
      "\n"
      ";[0012] ;Run  :  2000\n"
-     "\t\tRUN\t$2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
+    {"a BIT that skips an instruction is a byte, and the instruction a line with its label", bitSkips, {"-trace"},
+     "[0002] Block:  2000-2013 (0014)\n"
+     "L2000:\n"
+     "2000  A9 01       LDA\t#$01\n"
+     "2002  2C\n"
+     "; jumped to from $2009\n"
+     "L2003:\n"
+     "2003  A9 02       LDA\t#$02\n"
+     "2005  8D C6 02    STA\tCOLOR2\n"
+     "2008  60          RTS\t\n"
+     "\n"
+     "2009  4C 03 20    JMP\tL2003\n"
+     "200C  A9 03       LDA\t#$03\n"
+     "200E  24\n"
+     "; jumped to from $2011\n"
+     "L200F:\n"
+     "200F  38          SEC\t\n"
+     "2010  60          RTS\t\n"
+     "\n"
+     "2011  4C 0F 20    JMP\tL200F\n"
+     "\n"
+     "[001A] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", bitSkips, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2013 (0014)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDA\t#$01\t;2000  A9 01       \n"
+     "\t\tDTA\t$2C\t;2002  2C          \n"
+     "; jumped to from $2009\n"
+     "L2003\t\tLDA\t#$02\t;2003  A9 02       \n"
+     "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
+     "\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
+     "\t\tLDA\t#$03\t;200C  A9 03       \n"
+     "\t\tDTA\t$24\t;200E  24          \n"
+     "; jumped to from $2011\n"
+     "L200F\t\tSEC\t\t;200F  38          \n"
+     "\t\tRTS\t\t;2010  60          \n"
+     "\n"
+     "\t\tJMP\tL200F\t;2011  4C 0F 20    \n"
+     "\n"
+     ";[001A] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
      ";Ok!\n"},
     {"an address loaded twice has its label once", loadedTwice, {"-trace"},
      "[0002] Block:  2000-2002 (0003)\n"
+     "; jumped to from L2000\n"
      "L2000:\n"
      "2000  A9 00       LDA\t#$00\n"
      "2002  60          RTS\t\n"
@@ -275,25 +374,27 @@ const ListingCase traceCases[] = {
      "\n"
      "[0016] Run  :  2000\n"
      "Ok!\n"},
-    {"the same in XASM", loadedTwice, {"-trace", "-xasm", "-dall"},
+    {"the same in XASM: the vectors name the label", loadedTwice, {"-trace", "-xasm", "-dall"},
      ";[0002] Block:  2000-2002 (0003)\n"
      "\t\tORG\t$2000\n"
+     "; jumped to from L2000\n"
      "L2000\t\tLDA\t#$00\t;2000  A9 00       \n"
      "\t\tRTS\t\t;2002  60          \n"
      "\n"
      "\n"
      ";[0009] ;Init :  2000\n"
-     "\t\tINI\t$2000\n"
+     "\t\tINI\tL2000\n"
      "\n"
      ";[000F] Block:  2000-2002 (0003)\n"
      "\t\tORG\t$2000\n"
      "\t\tJMP\tL2000\t;2000  4C 00 20    \n"
      "\n"
      ";[0016] ;Run  :  2000\n"
-     "\t\tRUN\t$2000\n"
+     "\t\tRUN\tL2000\n"
      ";Ok!\n"},
     {"branches across $FFFF", wrappingBranches, {"-trace"},
      "[0002] Block:  FFF0-FFF3 (0004)\n"
+     "LFFF0:\n"
      "FFF0  D0 7F       BNE\t$0071\n"
      "FFF2  60          RTS\t\n"
      "\n"
@@ -311,7 +412,7 @@ const ListingCase traceCases[] = {
      {"-trace", "-xasm", "-dall"},
      ";[0002] Block:  FFF0-FFF3 (0004)\n"
      "\t\tORG\t$FFF0\n"
-     "\t\tDTA\t$D0,$7F\t;FFF0  D0 7F       \n"
+     "LFFF0\t\tDTA\t$D0,$7F\t;FFF0  D0 7F       \n"
      "\t\tRTS\t\t;FFF2  60          \n"
      "\n"
      "\t\tRTS\t\t;FFF3  60          \n"
@@ -324,7 +425,7 @@ const ListingCase traceCases[] = {
      "\n"
      "\n"
      ";[0011] ;Run  :  FFF0\n"
-     "\t\tRUN\t$FFF0\n"
+     "\t\tRUN\tLFFF0\n"
      ";Ok!\n"},
     {"the same in XA, which takes it", wrappingBranches, {"-trace", "-xa", "-dall"},
      "\t\t.WORD\t$FFFF\n"
@@ -332,7 +433,7 @@ const ListingCase traceCases[] = {
      "\t\t*=\t$FFEC\n"
      "\t\t.WORD\t$FFF0\n"
      "\t\t.WORD\t$FFF3\n"
-     "\t\tBNE\t$0071\t;FFF0  D0 7F       \n"
+     "LFFF0\t\tBNE\t$0071\t;FFF0  D0 7F       \n"
      "\t\tRTS\t\t;FFF2  60          \n"
      "\n"
      "\t\tRTS\t\t;FFF3  60          \n"
@@ -349,10 +450,112 @@ const ListingCase traceCases[] = {
      ";[0011] ;Run  :  FFF0\n"
      "\t\t.WORD\t$02E0\n"
      "\t\t.WORD\t$02E1\n"
-     "\t\t.WORD\t$FFF0\n"
+     "\t\t.WORD\tLFFF0\n"
      ";Ok!\n"},
+    {"a comment before a label names who uses it, eight of a kind", manyCallers, {"-trace"},
+     "[0002] Block:  2000-2021 (0022)\n"
+     "L2000:\n"
+     "2000  20 21 20    JSR\tL2021\n"
+     "2003  20 21 20    JSR\tL2021\n"
+     "2006  20 21 20    JSR\tL2021\n"
+     "2009  20 21 20    JSR\tL2021\n"
+     "200C  20 21 20    JSR\tL2021\n"
+     "200F  20 21 20    JSR\tL2021\n"
+     "2012  20 21 20    JSR\tL2021\n"
+     "2015  20 21 20    JSR\tL2021\n"
+     "2018  20 21 20    JSR\tL2021\n"
+     "201B  20 21 20    JSR\tL2021\n"
+     "201E  AD 21 20    LDA\tL2021\n"
+     "; called from L2000, $2003, $2006, $2009, $200C, $200F, $2012, $2015 and 2 more\n"
+     "; read by $201E\n"
+     "L2021:\n"
+     "2021  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0028] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", manyCallers, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2021 (0022)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tJSR\tL2021\t;2000  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2003  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2006  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2009  20 21 20    \n"
+     "\t\tJSR\tL2021\t;200C  20 21 20    \n"
+     "\t\tJSR\tL2021\t;200F  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2012  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2015  20 21 20    \n"
+     "\t\tJSR\tL2021\t;2018  20 21 20    \n"
+     "\t\tJSR\tL2021\t;201B  20 21 20    \n"
+     "\t\tLDA\tL2021\t;201E  AD 21 20    \n"
+     "; called from L2000, $2003, $2006, $2009, $200C, $200F, $2012, $2015 and 2 more\n"
+     "; read by $201E\n"
+     "L2021\t\tRTS\t\t;2021  60          \n"
+     "\n"
+     "\n"
+     ";[0028] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
+    {"a label that an indexed operand reads next to another is defined from the table", tableReadFromTheSide,
+     {"-trace"},
+     "[0002] Block:  2000-2013 (0014)\n"
+     "L2000:\n"
+     "2000  A2 00       LDX\t#$00\n"
+     "2002  BD 10 20    LDA\tL2010,X\n"
+     "2005  85 80       STA\t$80\n"
+     "2007  BD 11 20    LDA\tL2011,X\n"
+     "200A  85 81       STA\t$81\n"
+     "200C  60          RTS\t\n"
+     "\n"
+     "200D  00 00 00\n"
+     "; read by $2002\n"
+     "L2010:\n"
+     "2010  34 12 78 56\n"
+     "; read by $2007\n"
+     "L2011 = L2010+1\n"
+     "\n"
+     "[001A] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", tableReadFromTheSide, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2013 (0014)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "\t\tLDA\tL2010,X\t;2002  BD 10 20    \n"
+     "\t\tSTA\t$80\t;2005  85 80       \n"
+     "\t\tLDA\tL2011,X\t;2007  BD 11 20    \n"
+     "\t\tSTA\t$81\t;200A  85 81       \n"
+     "\t\tRTS\t\t;200C  60          \n"
+     "\n"
+     "\t\tDTA\t$00,$00,$00\t;200D  00 00 00    \n"
+     "; read by $2002\n"
+     "L2010\t\tDTA\t$34,$12,$78,$56\t;2010  34 12 78 56 \n"
+     "; read by $2007\n"
+     "L2011\tEQU\tL2010+1\n"
+     "\n"
+     ";[001A] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
+    {"a string is one line of up to 64 characters", longText, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2047 (0048)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tRTS\t\t;2000  60          \n"
+     "\n"
+     "\t\tDTA\tc'AAAAAAAAAAAAAAAAAAAAAAAAAABBBBBBBBBBBBBBBBBBBBBBBBBBCCCCCCCCCCCC'\t;2001  " +
+         [] {
+           std::string field;
+           for (int i = 0; i < 64; ++i) field += i < 26 ? "41 " : i < 52 ? "42 " : "43 ";
+           return field;
+         }() +
+         "\n"
+         "\t\tDTA\tc'CCCCCC'\t;2041  43 43 43 43 43 43 \n"
+         "\t\tDTA\t$9B\t;2047  9B          \n"
+         "\n"
+         ";[004E] ;Run  :  2000\n"
+         "\t\tRUN\tL2000\n"
+         ";Ok!\n"},
     {"hardware registers as data in the plain listing", hardwareStore, {"-trace"},
      "[0002] Block:  2000-2000 (0001)\n"
+     "L2000:\n"
      "2000  60          RTS\t\n"
      "\n"
      "\n"
@@ -401,8 +604,8 @@ Bytes DataBytes(const Bytes& file) {
 }
 
 TEST(TraceListing, ListsEveryByteOnce) {
-  for (const Bytes& file :
-       {branchBothWays, laterSegments, codeAndData, intoAnInstruction, loadedTwice, wrappingBranches, hardwareStore}) {
+  for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, bitSkips, loadedTwice,
+                            wrappingBranches, manyCallers, tableReadFromTheSide, longText, hardwareStore}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
 }

@@ -81,9 +81,10 @@ TEST(StudyPage, HoldsTheTracedListingWithLinksToEveryLabel) {
   EXPECT_NE(page.html.find("<p>jumped to from <a href=\"#r0-201E\">201E</a></p>"), std::string::npos);
   // An Atari name carries its address.
   EXPECT_NE(page.html.find("JSR\t<span class=\"sym\" title=\"$E456\">CIOV</span>"), std::string::npos);
-  // The run address and the init call lead to their code.
-  EXPECT_NE(page.html.find("<dd id=\"run-address\"><a href=\"#r0-2000\">"), std::string::npos);
-  EXPECT_NE(page.html.find("<dd id=\"init-calls\"><a href=\"#r1-2100\">"), std::string::npos);
+  // The run address and the init call lead to their code, by the labels the
+  // trace gives them.
+  EXPECT_NE(page.html.find("<dd id=\"run-address\"><a href=\"#l2000\">"), std::string::npos);
+  EXPECT_NE(page.html.find("<dd id=\"init-calls\"><a href=\"#l2100\">"), std::string::npos);
   EXPECT_NE(page.html.find("<dd id=\"verdict\">Ok!</dd>"), std::string::npos);
   EXPECT_NE(page.html.find("\ncode 2000-2020\ntext 2021-202C\n"), std::string::npos);
 }

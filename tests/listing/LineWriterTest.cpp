@@ -23,7 +23,7 @@ std::function<char*(char*)> Says(std::string text) {
   return [text](char* at) { return linetext::Put(at, text); };
 }
 
-enum class Kind { Instruction, Data, Equate, EndInstruction };
+enum class Kind { Instruction, Data, Equate, Comment, EndInstruction };
 
 struct Line {
   Kind kind;
@@ -45,6 +45,7 @@ std::string Write(SyntaxMode syntax, const std::vector<Line>& lines, std::string
           break;
         case Kind::Data: writer.Data(line.label, line.address, line.bytes, line.word, Says(line.says)); break;
         case Kind::Equate: writer.Equate(line.label, line.word, line.address); break;
+        case Kind::Comment: writer.Comment(line.says); break;
         case Kind::EndInstruction: writer.EndInstruction(line.bytes[0]); break;
       }
     }
@@ -120,6 +121,16 @@ TEST(LineWriter, EachFormOfLineInEachSyntax) {
        "L2003 = L2002+1\n",
        "L2003\t=\tL2002+1\n",
        "L2003\tEQU\tL2002+1\n"},
+      {"a label far into a text line: the distance in decimal",
+       {Kind::Equate, "L204A", 42, {}, "L2020", ""},
+       "L204A = L2020+42\n",
+       "L204A\t=\tL2020+42\n",
+       "L204A\tEQU\tL2020+42\n"},
+      {"and a comment of any length on a line of its own",
+       {Kind::Comment, "", 0, {}, "", std::string(300, 'c')},
+       "; " + std::string(300, 'c') + "\n",
+       "; " + std::string(300, 'c') + "\n",
+       "; " + std::string(300, 'c') + "\n"},
       {"RTS ends a routine", {Kind::EndInstruction, "", 0, {opcodeRts}, "", ""}, "\n", "\n", "\n"},
       {"RTI ends a routine", {Kind::EndInstruction, "", 0, {opcodeRti}, "", ""}, "\n", "\n", "\n"},
       {"JMP does not", {Kind::EndInstruction, "", 0, {0x4C}, "", ""}, "", "", ""},

@@ -13,9 +13,9 @@
 
 namespace {
 
-// BIT $02A9 hides LDA #$02 at $2003, where the JMP after the routine goes: a
+// LDA $02A9 holds LDA #$02 at $2003, where the JMP after the routine goes: a
 // label inside a line, defined after it.
-const Bytes intoAnInstruction = {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20};
+const Bytes intoAnInstruction = {0xA9, 0x01, 0xAD, 0xA9, 0x02, 0x8D, 0xC6, 0x02, 0x60, 0x4C, 0x03, 0x20};
 
 // Two calls, the table of the routines they call, text and bytes.
 const Bytes codeAndData = Join({{0x20, 0x07, 0x20, 0x20, 0x08, 0x20, 0x60, 0x60, 0x60},
@@ -45,9 +45,11 @@ TEST(ListTraced, WritesThePlannedLines) {
             origin + intoAnInstruction.size());
   EXPECT_EQ(out,
             "before\n"
+            "L2000:\n"
             "2000  A9 01       LDA\t#$01\n"
             "L2002:\n"
-            "2002  2C A9 02    BIT\tTABMAP+6\n"
+            "2002  AD A9 02    LDA\tTABMAP+6\n"
+            "; jumped to from $2009\n"
             "L2003 = L2002+1\n"
             "2005  8D C6 02    STA\tCOLOR2\n"
             "2008  60          RTS\t\n"

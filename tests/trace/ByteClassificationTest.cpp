@@ -43,7 +43,8 @@ const Bytes program = LoadFileBuilder()
 TEST(ByteClassification, CodeTextAndWordTables) {
   const Classified classified(program);
   EXPECT_EQ(RolesOf(classified.state, 0), "IooIooIDTTTTTDDDIWwWwD");
-  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2003, 0x2008, 0x2010}));
+  // The run address is an entry, and gets a label too.
+  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2000, 0x2003, 0x2008, 0x2010}));
   for (uint8_t byte : classified.state.tables.segments[0].bytes) EXPECT_EQ(byte & PlanSegment::reached, 0);
 }
 
@@ -97,7 +98,20 @@ TEST(ByteClassification, WantsWhatOperandsNameAndTheHintsLabels) {
           .Run(0x2000),
       Hints{{}, {}, {{0x200A, "Gap", 1}}});
   EXPECT_EQ(RolesOf(classified.state, 1), "IoIoIoIooIDDDDDDDDD");
-  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x200A, 0x2010}));
+  EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2000, 0x200A, 0x2010}));
+}
+
+TEST(ByteClassification, ABitThatSkipsAnInstructionIsAByteBeforeIt) {
+  const auto roles = [](const Bytes& code) {
+    return RolesOf(Classified(LoadFileBuilder().Segment(0x2000, code).Run(0x2000)).state, 0);
+  };
+  // LDA #1, BIT $02A9 over LDA #2, RTS, JMP $2003; then BIT zero page over SEC.
+  EXPECT_EQ(roles({0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x60, 0x4C, 0x03, 0x20}), "IoDIoIIoo");
+  EXPECT_EQ(roles({0xA9, 0x01, 0x24, 0x38, 0x60, 0x4C, 0x03, 0x20}), "IoDIIIoo");
+  // A way into the middle of another instruction keeps it whole, and so does
+  // a BIT whose hidden bytes do not make one instruction of its operand's size.
+  EXPECT_EQ(roles({0xA9, 0x01, 0xAD, 0xA9, 0x02, 0x60, 0x4C, 0x03, 0x20}), "IoIooIIoo");
+  EXPECT_EQ(roles({0xA9, 0x01, 0x2C, 0x38, 0x60, 0x60, 0x4C, 0x03, 0x20}), "IoIooIIoo");
 }
 
 }  // namespace

@@ -65,5 +65,13 @@ TEST(FoundHints, EachByteAsTheSegmentThatLoadedItLastListsItWithTheHintsItems) {
   EXPECT_EQ(found.labels[0].name, "Msg");
 }
 
+TEST(FoundHints, TheOpcodeOfABitSkipIsCode) {
+  // LDA #1, BIT $02A9 over LDA #2, RTS, JMP $2003: the BIT's opcode is listed
+  // as a byte, yet it runs.
+  const Bytes file =
+      LoadFileBuilder().Segment(0x2000, {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x60, 0x4C, 0x03, 0x20}).Run(0x2000).bytes();
+  EXPECT_EQ(RangesOf(Found(file, Hints{})), (std::vector<Range>{{HintKind::Code, 0x2000, 0x2008}}));
+}
+
 }  // namespace
 }  // namespace trace

@@ -59,6 +59,31 @@ TEST(HintsFile, WritesWhatItReads) {
   EXPECT_EQ(FormatHints(again, "a comment"), text);
 }
 
+TEST(HintsFile, ACommentIsTheRestOfItsLine) {
+  Hints hints;
+  HintError error;
+  ASSERT_EQ(ParseHints("comment 2000   the main loop:\tcalls   ; not this\n"
+                       "comment $2000 \"quotes\", 'and' {braces} */ stay\n",
+                       NoSystemName, hints, error),
+            1)
+      << error.text;
+  ASSERT_EQ(hints.comments.size(), 2u);
+  EXPECT_EQ(hints.comments[0].address, 0x2000);
+  EXPECT_EQ(hints.comments[0].text, "the main loop:\tcalls");
+  EXPECT_EQ(hints.comments[1].text, "\"quotes\", 'and' {braces} */ stay");
+  EXPECT_EQ(hints.comments[1].line, 2u);
+  EXPECT_EQ(FormatHints(hints, "c"),
+            "; c\n"
+            "comment 2000 the main loop:\tcalls\n"
+            "comment 2000 \"quotes\", 'and' {braces} */ stay\n");
+  // What XA would read even in a comment, and what no source line holds.
+  const std::string refused = "the comment may hold only printable characters, and no '\\' or '/*'";
+  for (const char* text : {"comment 2000 a\\\n", "comment 2000 a /* b\n", "comment 2000 caf\xC3\xA9\n"}) {
+    EXPECT_EQ(ParseHints(text, NoSystemName, hints, error), 0) << text;
+    EXPECT_EQ(error.text, refused) << text;
+  }
+}
+
 TEST(HintsFile, NamesTheSystemsNamesThroughTheTestGiven) {
   Hints hints;
   HintError error;

@@ -38,7 +38,8 @@ TEST(ListingPlan, AnswersTheListingsQuestions) {
   EXPECT_EQ(NameOf(plan, 0x2010), "Message");
   EXPECT_TRUE(plan.HasLabel(0x2009));
   EXPECT_EQ(NameOf(plan, 0x2009), "L2009");
-  EXPECT_FALSE(plan.HasLabel(0x2000));
+  EXPECT_TRUE(plan.HasLabel(0x2000)) << "the run address";
+  EXPECT_FALSE(plan.HasLabel(0x2002));
   EXPECT_TRUE(plan.DefinesLabelAt(0, 0x2009));
   EXPECT_FALSE(plan.DefinesLabelAt(1, 0x2009));
   EXPECT_FALSE(plan.DefinesLabelAt(0, 0x200A)) << "inside its line";

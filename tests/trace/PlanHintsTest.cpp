@@ -21,16 +21,15 @@ HintError CheckOf(const Hints& hints) {
   return error;
 }
 
-TEST(PlanHints, LabelsAndEntriesMustLieInLoadedBytes) {
+TEST(PlanHints, EntriesMustLieInLoadedBytes) {
   struct Case {
     Hints hints;
     std::string error;  // empty: none
   };
   const std::vector<Case> cases = {
       {{{}, {{0x200F, 1}}, {{0x2000, "Main", 2}}}, ""},
-      {{{}, {}, {{0x3000, "Far", 4}}}, "label 3000 lies in no loaded block"},
-      {{{}, {}, {{0x02E0, "Run", 4}}}, "label 02E0 lies in no loaded block"},
-      {{{}, {}, {{0xD000, "Chip", 4}}}, "label D000 lies in no loaded block"},
+      // A label names any address: outside the listed bytes it is an equate.
+      {{{}, {}, {{0x3000, "Far", 4}, {0x02E0, "Run", 5}, {0xD000, "Chip", 6}}}, ""},
       {{{}, {{0x2010, 3}}, {}}, "entry 2010 lies in no block loaded at the end"},
       {{{}, {{0x02E1, 3}}, {}}, "entry 02E1 lies in no block loaded at the end"},
   };
@@ -77,6 +76,33 @@ TEST(PlanHints, TheyRuleOnlyTheSegmentThatLoadsTheBytesLast) {
   EXPECT_EQ(state.ForcedIn(0, 0x2003), Forced::Data);
   EXPECT_EQ(state.ForcedIn(0, 0x2004), Forced::None);
   EXPECT_EQ(state.ForcedIn(1, 0x2004), Forced::Data);
+}
+
+TEST(PlanHints, CommentsStandInTheSegmentThatLoadsThemLastInTheirOrder) {
+  const Bytes file = LoadFileBuilder().Segment(0x2000, Bytes(8, 0x41)).Segment(0x2004, {0x42, 0x42}).bytes();
+  Hints hints;
+  hints.comments = {{0x2005, "second", 1}, {0x2001, "first", 2}, {0x2005, "third", 3}};
+  PlanState state(file, hints);
+  HintError error;
+  ASSERT_EQ(CheckHints(state, error), 1) << error.text;
+  ForceHints(state);
+  const auto placed = [&](std::size_t segment, uint16_t first, uint16_t last) {
+    std::vector<std::string> texts;
+    for (const PlanComment& comment : state.tables.CommentsIn(segment, first, last)) texts.push_back(comment.text);
+    return texts;
+  };
+  EXPECT_EQ(placed(0, 0x2000, 0x2007), std::vector<std::string>{"first"});
+  EXPECT_EQ(placed(1, 0x2004, 0x2005), (std::vector<std::string>{"second", "third"}));
+  EXPECT_TRUE(placed(1, 0x2004, 0x2004).empty());
+  EXPECT_TRUE(state.BreaksDataAt(0x2001));
+  // Outside the loaded bytes, and on the loader's vectors, a comment has no line.
+  const Bytes run = LoadFileBuilder().Segment(0x2000, Bytes(8, 0)).Run(0x2000).bytes();
+  for (const uint16_t address : {0x2008, 0x02E0}) {
+    hints.comments = {{address, "nowhere", 4}};
+    const PlanState other(run, hints);
+    EXPECT_EQ(CheckHints(other, error), 0);
+    EXPECT_EQ(error.line, 4u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "trace/CrossReferences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/LoadFileBuilder.h"
+#include "trace/ListingPlan.h"
+
+namespace trace {
+namespace {
+
+using Use = std::tuple<uint16_t, ReferenceKind, uint16_t>;
+
+std::vector<Use> UsesOf(const ListingPlan& plan) {
+  std::vector<Use> uses;
+  for (const CrossReference& r : plan.References()) uses.emplace_back(r.target, r.kind, r.from);
+  return uses;
+}
+
+ListingPlan PlanOf(const Bytes& file) {
+  ListingPlan plan;
+  HintError error;
+  EXPECT_EQ(BuildListingPlan(file, Hints{}, false, plan, error), 1);
+  return plan;
+}
+
+TEST(CrossReferences, EveryKindOfUse) {
+  // $2000 JSR $2010, LDA $2020, STA $2021, INC $2020, JMP ($2022);
+  // $2010 BEQ $2013, RTS, $2013 JMP $2012; the data at $2020 and the vector
+  // at $2022 (listed as bytes: a word table's pointers are in TraceListingTest).
+  const Bytes file = LoadFileBuilder()
+                         .Segment(0x2000, {0x20, 0x10, 0x20, 0xAD, 0x20, 0x20, 0x8D, 0x21, 0x20, 0xEE, 0x20, 0x20,
+                                           0x6C, 0x22, 0x20, 0x00, 0xF0, 0x01, 0x60, 0x4C, 0x12, 0x20, 0x00, 0x00,
+                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x06, 0x10, 0x20})
+                         .Run(0x2000)
+                         .bytes();
+  const ListingPlan plan = PlanOf(file);
+  const std::vector<Use> expected = {
+      {0x2010, ReferenceKind::Call, 0x2000},
+      {0x2012, ReferenceKind::Jump, 0x2013},   {0x2013, ReferenceKind::Branch, 0x2010},
+      {0x2020, ReferenceKind::Read, 0x2003},   {0x2020, ReferenceKind::Write, 0x2009},
+      {0x2021, ReferenceKind::Write, 0x2006},  {0x2022, ReferenceKind::Read, 0x200C},
+  };
+  EXPECT_EQ(UsesOf(plan), expected);
+  ASSERT_EQ(plan.ReferencesTo(0x2020).size(), 2u);
+  EXPECT_EQ(plan.ReferencesTo(0x2020)[1].kind, ReferenceKind::Write);
+  EXPECT_TRUE(plan.ReferencesTo(0x2003).empty());
+}
+
+TEST(CrossReferences, ImmediatesThatBuildAnAddressAndABlockLoadedTwice) {
+  // LDA #<$2010 / STA ICBAL / LDA #>$2010 / STA ICBAH, then JSR $200D, RTS;
+  // the same block again, so that its uses are found once.
+  const Bytes code = {0xA9, 0x10, 0x8D, 0x44, 0x03, 0xA9, 0x20, 0x8D, 0x45, 0x03,
+                      0x20, 0x0D, 0x20, 0x60, 0x00, 0x00, 'H',  'I',  0x9B};
+  const Bytes file = LoadFileBuilder().Segment(0x2000, code).Init(0x2000).Segment(0x2000, code).Run(0x2000).bytes();
+  const ListingPlan plan = PlanOf(file);
+  const std::vector<Use> expected = {
+      {0x200D, ReferenceKind::Call, 0x200A},
+      {0x2010, ReferenceKind::Address, 0x2000},
+      {0x2010, ReferenceKind::Address, 0x2005},
+  };
+  EXPECT_EQ(UsesOf(plan), expected);
+}
+
+TEST(CrossReferences, EachKindHasItsWords) {
+  const std::vector<std::pair<ReferenceKind, std::string>> phrases = {
+      {ReferenceKind::Call, "called from"},       {ReferenceKind::Jump, "jumped to from"},
+      {ReferenceKind::Branch, "branched to from"}, {ReferenceKind::Read, "read by"},
+      {ReferenceKind::Write, "written by"},       {ReferenceKind::Address, "address built by"},
+      {ReferenceKind::Pointer, "pointer in"},
+  };
+  for (const auto& [kind, phrase] : phrases) EXPECT_EQ(ReferencePhrase(kind), phrase);
+}
+
+}  // namespace
+}  // namespace trace
