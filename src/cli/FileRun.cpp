@@ -61,15 +61,6 @@ std::string_view MergeReport(repair::MergeRule rule) {
   return {};
 }
 
-std::string_view RemarkText(xex::RemarkCode code) {
-  switch (code) {
-    case xex::RemarkCode::RepeatedHeader: return "     :  Unexpected second 0xffff format header\n";
-    case xex::RemarkCode::PartialRunAddress: return "     :  Partial run address\n";
-    case xex::RemarkCode::SecondRunAddress: return "     :  Unexpected second run address\n";
-    case xex::RemarkCode::PartialInitAddress: return "     :  Partial init address\n";
-  }
-  return {};
-}
 
 // The report, the listing and the files of one source, printed over its
 // reading: segment by segment, with the address image loaded as DOS would.
@@ -88,6 +79,13 @@ class FileRun final : public listing::TextSink {
     text.append(line.data(), static_cast<std::size_t>(length));
   }
   void Put(std::string_view line) { text += line; }
+  // "     :  TEXT", a remark's line.
+  void RemarkLine(xex::RemarkCode code) {
+    text += prefix;
+    text += "     :  ";
+    text += xex::RemarkText(code);
+    text += '\n';
+  }
   void Prefixed(std::string_view line) {
     text += prefix;
     text += line;
@@ -210,11 +208,11 @@ void FileRun::PrintRemarks(xex::RemarkCode code) {
     if (code == xex::RemarkCode::RepeatedHeader) {
       PrintOffset(remark.offset);
       if (!silent) {
-        Prefixed(RemarkText(code));
+        RemarkLine(code);
         directives->RepeatedHeader();
       }
     } else if (!silent) {
-      Prefixed(RemarkText(code));
+      RemarkLine(code);
     }
   }
 }

@@ -83,15 +83,6 @@ std::string_view MergeText(repair::MergeRule rule) {
   return {};
 }
 
-std::string_view RemarkText(xex::RemarkCode code) {
-  switch (code) {
-    case xex::RemarkCode::RepeatedHeader: return "Unexpected second 0xffff format header";
-    case xex::RemarkCode::PartialRunAddress: return "Partial run address";
-    case xex::RemarkCode::SecondRunAddress: return "Unexpected second run address";
-    case xex::RemarkCode::PartialInitAddress: return "Partial init address";
-  }
-  return {};
-}
 
 std::string_view RoleClass(trace::ByteRole role) {
   switch (role) {
@@ -253,7 +244,7 @@ class PageWriter {
       out += "<ul>";
       for (const xex::Remark& remark : scan.remarks) {
         out += "<li>[" + Hex(remark.offset, 4) + "] ";
-        out += RemarkText(remark.code);
+        out += xex::RemarkText(remark.code);
         out += "</li>";
       }
       out += "</ul></dd>\n";
@@ -310,7 +301,7 @@ class PageWriter {
       if (!remarks[s].empty()) remarks[s] += "; ";
       remarks[s] += text;
     };
-    for (const xex::Remark& remark : load.scan.remarks) add(remark.segment, RemarkText(remark.code));
+    for (const xex::Remark& remark : load.scan.remarks) add(remark.segment, xex::RemarkText(remark.code));
     const repair::RepairPlan repair = repair::PlanRepair(load.scan, source.gapLength);
     for (const repair::HandOver& handOver : repair.handOvers) add(handOver.segment, MergeText(handOver.rule));
     std::vector<int32_t> owner(0x10000, -1);

@@ -27,6 +27,16 @@ Fault MakeRangeFault(FaultCode code, const Segment& segment, std::string text) {
 
 }  // namespace
 
+std::string_view RemarkText(RemarkCode code) {
+  switch (code) {
+    case RemarkCode::RepeatedHeader: return "Unexpected second 0xffff format header";
+    case RemarkCode::PartialRunAddress: return "Partial run address";
+    case RemarkCode::SecondRunAddress: return "Unexpected second run address";
+    case RemarkCode::PartialInitAddress: return "Partial init address";
+  }
+  return {};
+}
+
 LoadReader::LoadReader(ByteSource& source, uint32_t size, ScanRules rules)
     : source(source), size(size), rules(rules) {}
 

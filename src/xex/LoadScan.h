@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xex/AtariFacts.h"
@@ -45,6 +46,9 @@ enum class RemarkCode : uint8_t {
   SecondRunAddress,    // "Unexpected second run address"
   PartialInitAddress,  // "Partial init address"
 };
+
+// The remark as the report words it.
+std::string_view RemarkText(RemarkCode code);
 
 struct Remark {
   RemarkCode code;
