@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <memory>
 #include <string_view>
 
@@ -17,22 +16,29 @@ constexpr int instructionLimit = 64;
 
 // Memory as the segments loaded so far left it, built up a segment at a
 // time, so that reading the init routines costs no more than the load.
+// The bytes are not cleared: only those marked loaded are read.
 class LoadedMemory {
  public:
   void Load(const xex::Segment& segment, std::span<const uint8_t> file) {
     if (segment.IsPadding()) return;
     const std::span<const uint8_t> data = file.subspan(segment.dataOffset, segment.Length());
-    std::copy(data.begin(), data.end(), bytes.begin() + segment.first);
-    for (uint32_t address = segment.first; address <= segment.last; ++address) loaded[address] = true;
+    std::copy(data.begin(), data.end(), bytes.get() + segment.first);
+    // Marked 64 addresses a word.
+    for (uint32_t address = segment.first, end = uint32_t{segment.last} + 1; address < end;) {
+      const uint32_t wordEnd = std::min(end, (address / 64 + 1) * 64);
+      const uint32_t count = wordEnd - address;
+      loaded[address / 64] |= (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << (address % 64);
+      address = wordEnd;
+    }
   }
   std::optional<uint8_t> At(uint16_t address) const {
-    if (!loaded[address]) return std::nullopt;
+    if ((loaded[address / 64] >> (address % 64) & 1) == 0) return std::nullopt;
     return bytes[address];
   }
 
  private:
-  std::array<uint8_t, 0x10000> bytes{};
-  std::bitset<0x10000> loaded;
+  std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(0x10000);
+  std::array<uint64_t, 0x10000 / 64> loaded{};
 };
 
 // Instructions that change no register, so that a value loaded before them is still known.
