@@ -32,10 +32,10 @@
 namespace {
 
 using repair::PieceKind;
+using xex::RangeLength;
 
 // Enough of a file's start to tell a disk image by.
 constexpr uint32_t diskSignatureSize = 16;
-using xex::RangeLength;
 
 // The source whole, for the work that looks at all of it at once; what could
 // not be read is left out.
@@ -60,7 +60,6 @@ std::string_view MergeReport(repair::MergeRule rule) {
   }
   return {};
 }
-
 
 // The report, the listing and the files of one source, printed over its
 // reading: segment by segment, with the address image loaded as DOS would.
@@ -96,6 +95,7 @@ class FileRun final : public listing::TextSink {
     console::Out(text);
     text.clear();
   }
+  // A long listing's text, a piece at a time.
   void Take(std::string& taken) override {
     console::Out(taken);
     taken.clear();
