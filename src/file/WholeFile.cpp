@@ -52,5 +52,24 @@ int ReadWholeFile(const char* name, std::vector<uint8_t>& bytes, std::string& re
     done += static_cast<std::size_t>(got);
   }
   bytes.resize(done);
+  // A file that says it is empty may hold bytes all the same, as the files
+  // under /proc do: it is read to its end, as far as a file may go.
+  if (status.st_size == 0) {
+    constexpr std::size_t chunk = 1 << 16;
+    for (;;) {
+      if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+        return Refuse(reason, OpenFailure::Beyond2GiB, 0);
+      const std::size_t at = bytes.size();
+      bytes.resize(at + chunk);
+      const ssize_t got = ::read(file.fd, bytes.data() + at, chunk);
+      if (got < 0 && errno == EINTR) {
+        bytes.resize(at);
+        continue;
+      }
+      if (got < 0) return Refuse(reason, OpenFailure::System, errno);
+      bytes.resize(at + static_cast<std::size_t>(got));
+      if (got == 0) break;
+    }
+  }
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ TEST(WholeFile, ReadsEveryByteOfARegularFile) {
   ASSERT_EQ(ReadWholeFile(dir.File("empty.xex").c_str(), bytes, reason), 1);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(reason, "");
+}
+
+TEST(WholeFile, AFileThatSaysItIsEmptyIsReadToItsEnd) {
+  // The files under /proc have the size 0 and hold text all the same.
+  if (!std::filesystem::exists("/proc/self/status")) GTEST_SKIP() << "no /proc here";
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  ASSERT_EQ(ReadWholeFile("/proc/self/status", bytes, reason), 1) << reason;
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.rfind("Name:", 0), 0u) << text.substr(0, 40);
 }
 
 TEST(WholeFile, RefusesWhatIsNoRegularFileWithTheReason) {
