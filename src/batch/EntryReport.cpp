@@ -48,7 +48,7 @@ Place MemberOf(const Place& archive, const std::string& path) {
 
 void AddFile(FileReport& report, const FileCheck& check, const ReportOptions& options) {
   report.tally.AddFile(check);
-  report.text += options.json ? JsonLine(check) : TextLines(check, options.lint);
+  report.text += options.json ? JsonLine(check, options.checksums) : TextLines(check, options.lint);
 }
 
 void Append(FileReport& report, FileReport more) {

@@ -16,6 +16,7 @@ struct ReportOptions {
   bool json = false;
   bool lint = false;
   const char* extractDir = nullptr;     // -extract: where the files on images and in archives go
+  bool checksums = false;               // -checksums: the JSON leaves out the load fingerprint and the repair check
 };
 
 // A name that names no file may name a file on a disk image (IMAGE!PATH) or

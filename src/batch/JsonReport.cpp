@@ -229,7 +229,7 @@ Json ArchiveFault(archives::ArchiveFaultCode code, const std::string& text) {
 
 bool JsonReportAvailable() { return digest::Available(); }
 
-std::string JsonLine(const FileCheck& check) {
+std::string JsonLine(const FileCheck& check, bool checksumsOnly) {
   Json object = Json::object();
   object["kind"] = "file";
   AddName(object, check.name);
@@ -253,8 +253,10 @@ std::string JsonLine(const FileCheck& check) {
     object["mtime"] = check.modified ? Json(IsoTime(*check.modified)) : Json(nullptr);
     // What the file loads, as -fingerprint prints it: the one part of the
     // report that needs the whole loader model.
-    object["fingerprint"] = loadFile ? Json(digest::Hex(compare::LoadFingerprint(xex::LoadInModel(check.bytes))))
-                                     : Json(nullptr);
+    // -checksums leaves it out: it costs more than all the checksums together.
+    object["fingerprint"] = loadFile && !checksumsOnly
+                                ? Json(digest::Hex(compare::LoadFingerprint(xex::LoadInModel(check.bytes))))
+                                : Json(nullptr);
     object["segments"] = Segments(check.scan);
     object["init_calls"] = InitCalls(check.facts);
     if (check.scan.segments.size() > listedMost || check.facts.initCalls.size() > listedMost) {
@@ -265,7 +267,7 @@ std::string JsonLine(const FileCheck& check) {
     object["run_address"] = check.facts.runAddress ? Json(*check.facts.runAddress) : Json(nullptr);
     object["faults"] = executable ? ExecutableFaults(*check.executable) : Faults(check);
     object["warnings"] = Warnings(check);
-    object["repaired_differs"] = loadFile ? Json(check.repairedDiffers) : Json(nullptr);
+    object["repaired_differs"] = loadFile && !checksumsOnly ? Json(check.repairedDiffers) : Json(nullptr);
     object["format"] = executable ? Json(sdx::FormatWord(check.executable->format)) : loadFile ? Json("xex") : Json(nullptr);
     // What a load file loads is whole: it is sound, or its fault lies in fill alone.
     object["intact"] = loadFile ? Json(check.verdict == Verdict::Sound || check.fill.intact) : Json(nullptr);

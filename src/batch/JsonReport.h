@@ -17,7 +17,7 @@ namespace batch {
 bool JsonReportAvailable();
 
 // The file's object and a line end.
-std::string JsonLine(const FileCheck& check);
+std::string JsonLine(const FileCheck& check, bool checksumsOnly = false);
 
 // The object of a disk image, whose file holds bytes, and a line end.
 std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk,

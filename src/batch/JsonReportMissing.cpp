@@ -5,7 +5,7 @@ namespace batch {
 
 bool JsonReportAvailable() { return false; }
 
-std::string JsonLine(const FileCheck&) { return {}; }
+std::string JsonLine(const FileCheck&, bool) { return {}; }
 
 std::string ImageJsonLine(const std::string&, std::span<const uint8_t>, const disk::Disk&,
                           const std::optional<InArchive>&) {

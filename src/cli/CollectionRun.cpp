@@ -47,7 +47,8 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
   const bool fromInput = sources.empty();
   CollectionWalk walk = fromInput ? CollectionWalk([&names](std::string& name) { return names.Next(name); })
                                   : CollectionWalk(std::move(sources));
-  const ReportOptions options{batchOptions.gapLength, json, batchOptions.lint, batchOptions.extractDir};
+  const ReportOptions options{batchOptions.gapLength, json, batchOptions.lint, batchOptions.extractDir,
+                              batchOptions.checksums};
   RunInOrder(JobCount(batchOptions.jobs), {
       // Once standard output is gone (its reader quit), nothing more is checked.
       .next = [&](CollectionEntry& entry) { return !console::OutFailed() && walk.Next(entry); },

@@ -20,6 +20,7 @@ struct BatchOptions {
   uint32_t jobs = 0;   // files checked at a time; 0: one a core
   uint16_t gapLength = 0;
   const char* extractDir = nullptr;  // -extract: where the files on disk images are written
+  bool checksums = false;            // -checksums: no load fingerprint or repair check in the JSON
 };
 
 // Checks the sources (files or directories) that the command line named,

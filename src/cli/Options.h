@@ -33,6 +33,7 @@ struct Options {
   const char* infoName = nullptr;     // the hints file to read (-info)
   const char* infoOutName = nullptr;  // the hints file to write (-infoout)
   const char* extractDir = nullptr;   // -extract: where the files on disk images are written
+  bool checksums = false;             // -checksums: -json without the load fingerprint and the repair check
   const char* htmlName = nullptr;     // -html: the study view's page, of the traced listing
 
   // The symbol groups named: the allowed ones, less the disallowed.

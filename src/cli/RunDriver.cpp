@@ -39,7 +39,8 @@ int RunCollection(const Options& options, int argc, char** argv) {
                           .lint = options.lint,
                           .jobs = options.jobs,
                           .gapLength = options.gapLength,
-                          .extractDir = options.extractDir});
+                          .extractDir = options.extractDir,
+                          .checksums = options.checksums});
 }
 
 int RunCommandLine(int argc, char** argv) {

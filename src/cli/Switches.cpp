@@ -25,7 +25,7 @@ ArgCursor cursor;
 
 enum class SwitchAction {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
-  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html,
+  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html, Checksums,
 };
 
 struct SwitchRow {
@@ -35,7 +35,7 @@ struct SwitchRow {
   uint32_t group;          // the symbol group of the allow and disallow switches
 };
 
-constexpr std::array<SwitchRow, 32> switchTable{{
+constexpr std::array<SwitchRow, 33> switchTable{{
     {"help", "?", SwitchAction::Help, 0},
     {"xa", "", SwitchAction::Xa, 0},
     {"xasm", "", SwitchAction::Xasm, 0},
@@ -68,6 +68,7 @@ constexpr std::array<SwitchRow, 32> switchTable{{
     {"infoout", "", SwitchAction::InfoOut, 0},
     {"extract", "", SwitchAction::Extract, 0},
     {"html", "", SwitchAction::Html, 0},
+    {"checksums", "", SwitchAction::Checksums, 0},
 }};
 
 struct UsageLine {
@@ -75,7 +76,7 @@ struct UsageLine {
   std::string_view description;
 };
 
-constexpr std::array<UsageLine, 32> usageLines{{
+constexpr std::array<UsageLine, 33> usageLines{{
     {"-help", "-this help"},
     {"-xa", "-uses XA format for disassembler output"},
     {"-xasm", "-uses XASM format for disassembler output"},
@@ -108,6 +109,7 @@ constexpr std::array<UsageLine, 32> usageLines{{
     {"-infoout file", "-writes the trace's findings as hints"},
     {"-extract dir", "-writes the files on disk images and in archives into dir"},
     {"-html file", "-writes the study view of the traced listing as HTML"},
+    {"-checksums", "-with -json, the checksums without the load fingerprint"},
 }};
 
 constexpr int usageColumn = 21;
@@ -222,6 +224,9 @@ int ApplySwitch(const SwitchRow& row, Options& options) {
     case SwitchAction::Html:
       // The page is traced; standard output stays as the other switches make it.
       return NextArgAsName(options.htmlName);
+    case SwitchAction::Checksums:
+      options.checksums = true;
+      return 1;
   }
   return 0;
 }
@@ -333,6 +338,10 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
   }
   argc = cursor.positionalCount;
   // The files on disk images are those that a collection run finds.
+  if (result != 0 && options.checksums && !options.json) {
+    console::Out("-checksums works only with -json\n");
+    return 0;
+  }
   if (result != 0 && options.extractDir != nullptr && !options.batch && !options.json) {
     console::Out("-extract works only with -batch or -json\n");
     return 0;

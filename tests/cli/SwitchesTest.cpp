@@ -285,10 +285,11 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     if (text == "-info" || text == "-infoout") args.push_back("hints.txt");
     if (text == "-html") args.push_back("page.html");
     if (text == "-extract") args.insert(args.end(), {"out", "-batch"});
+    if (text == "-checksums") args.push_back("-json");
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 32);
+  EXPECT_EQ(lineCount, 33);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

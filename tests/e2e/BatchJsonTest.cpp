@@ -159,6 +159,28 @@ TEST(BatchJson, WarnedFileWithInitCalls) {
   EXPECT_EQ(object["repaired_differs"], false);
 }
 
+TEST(BatchJson, ChecksumsAloneLeaveOutTheLoad) {
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  // The same record but for the fingerprint and the repair check, null.
+  const Json full = Objects(RunOnFile(sound, {"-json"}).out).at(0);
+  Json alone = Objects(RunOnFile(sound, {"-json", "-checksums"}).out).at(0);
+  EXPECT_EQ(alone["fingerprint"], nullptr);
+  EXPECT_EQ(alone["repaired_differs"], nullptr);
+  Json expected = full;
+  expected["fingerprint"] = nullptr;
+  expected["repaired_differs"] = nullptr;
+  expected.erase("mtime");
+  alone.erase("mtime");
+  EXPECT_EQ(alone, expected);
+  CheckRun({.args = {"-batch", "-checksums", "in.xex"},
+            .inputs = {{"in.xex", sound}},
+            .out = "-checksums works only with -json\n",
+            .status = 1});
+}
+
 TEST(BatchJson, DegenerateFilesKeepABoundedRecord) {
   if (auto missing = JsonMissing()) {
     if (UnderCi()) FAIL() << *missing;
