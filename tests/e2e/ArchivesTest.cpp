@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Documents.h"
+#include "RunCase.h"
 #include "archive/ArchiveFaults.h"
 #include "support/ArchiveTools.h"
 #include "support/DiskImageBuilder.h"
@@ -26,8 +27,6 @@ const Bytes sound = LoadFileBuilder().Segment(0x2000, rts).Run(0x2000);
 const Bytes warned = LoadFileBuilder().Segment(0x0800, rts);
 const Bytes truncated = LoadFileBuilder().RawSegment(0x2000, 0x20FF, Bytes(0x80, 0xEA));
 const Bytes text = TextBytes("Read me first\n");
-
-Bytes Example(const std::string& name) { return ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + name); }
 
 Bytes Disk() {
   Dos2Disk dos(Dos2Disk::Kind::Dos2, 128, 720);
@@ -70,8 +69,8 @@ class Archives : public ArchiveToolsTest {
   void SetUp() override {
     ArchiveToolsTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
-    Put("loose/hello.xex", Example("hello.xex"));
-    Put("loose/broken.xex", Example("broken.xex"));
+    Put("loose/hello.xex", ExampleBytes("hello.xex"));
+    Put("loose/broken.xex", ExampleBytes("broken.xex"));
     Put("loose/sound.xex", sound);
     Put("loose/warned.xex", warned);
     Put("loose/cut.xex", truncated);
@@ -309,7 +308,7 @@ TEST_F(Archives, ExtractWritesMembersUnderTheArchivesNameAndNothingOutside) {
   // What archives and disk images hold goes into a folder of their name.
   EXPECT_EQ(dir.Read("out/pack.zip/disk.atr/GAME.COM"), sound);
   EXPECT_EQ(dir.Read("out/pack.zip/inner.zip/cut.xex"), truncated);
-  EXPECT_EQ(dir.Read("out/evil.tar/hello.xex"), Example("hello.xex"));
+  EXPECT_EQ(dir.Read("out/evil.tar/hello.xex"), ExampleBytes("hello.xex"));
   EXPECT_FALSE(dir.Exists("sound.xex"));
   EXPECT_FALSE(dir.Exists("out/evil.tar/two\nlines.xex"));
   EXPECT_EQ(run.err,

@@ -27,8 +27,6 @@ const Bytes warned = LoadFileBuilder().Segment(0x0800, rts);
 const Bytes truncated = LoadFileBuilder().RawSegment(0x2000, 0x20FF, Bytes(0x80, 0xEA));
 const Bytes text = TextBytes("10 PRINT \"HELLO\"\n");
 
-Bytes Example(const std::string& name) { return ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + name); }
-
 // A program of many sectors: long segments, a repeated header, init calls.
 Bytes LargeProgram() {
   LoadFileBuilder program;
@@ -50,7 +48,7 @@ struct NamedFile {
 };
 
 std::vector<NamedFile> LoadFiles() {
-  return {{"HELLO.XEX", Example("hello.xex")}, {"BROKEN.XEX", Example("broken.xex")}, {"SOUND.COM", sound},
+  return {{"HELLO.XEX", ExampleBytes("hello.xex")}, {"BROKEN.XEX", ExampleBytes("broken.xex")}, {"SOUND.COM", sound},
           {"WARNED.COM", warned},            {"CUT.COM", truncated},                 {"LARGE.XEX", LargeProgram()},
           {"BASIC.BAS", text}};
 }
@@ -366,7 +364,7 @@ TEST(DiskImages, AFileOnAnImageByItsName) {
 TEST(DiskImages, AFileOnAnImageAsTheSource) {
   // Every run that names a source reads the file off the image as if it were
   // a file of its own; the image itself is never written.
-  const Bytes hello = Example("hello.xex");
+  const Bytes hello = ExampleBytes("hello.xex");
   Dos2Disk dos(Dos2Disk::Kind::Dos2, 128, 720);
   dos.AddFile("HELLO.COM", hello);
   dos.AddFile("README.TXT", text);

@@ -4,6 +4,10 @@
 
 #include "support/TempDir.h"
 
+Bytes ExampleBytes(const std::string& name) {
+  return ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/" + name);
+}
+
 void CheckRun(const RunCase& expected) {
   TempDir dir;
   for (const auto& [name, bytes] : expected.inputs) dir.Write(name, bytes);

@@ -23,6 +23,9 @@ struct RunCase {
 // Runs the case and checks all of it.
 void CheckRun(const RunCase& expected);
 
+// The bytes of examples/NAME in the source tree.
+Bytes ExampleBytes(const std::string& name);
+
 // Runs Tolvane on one load file named "in.xex" and returns what it printed.
 ProgramResult RunOnFile(const Bytes& file, const std::vector<std::string>& switches);
 

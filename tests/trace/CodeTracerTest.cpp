@@ -1,5 +1,7 @@
 #include "trace/CodeTracer.h"
 
+#include "trace/StageFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,30 +14,18 @@
 namespace trace {
 namespace {
 
-struct Piece {
-  uint16_t first;
-  std::vector<uint8_t> bytes;
-};
+using Piece = LoadedPiece;
 
 // Memory with the pieces loaded and nothing else, traced from the entries.
 struct Traced {
-  std::unique_ptr<Memory> memory = std::make_unique<Memory>();
-  TraceInput input;
+  TraceSetup setup;
+  TraceInput& input = setup.input;
   TraceResult result;
   uint64_t budgetLeft = 0;
 
   Traced(std::initializer_list<Piece> pieces, std::vector<uint16_t> entries, uint64_t budget = 1u << 20,
-         std::initializer_list<std::pair<uint16_t, uint16_t>> data = {}) {
-    for (const Piece& piece : pieces) {
-      for (std::size_t i = 0; i < piece.bytes.size(); ++i) {
-        (*memory)[piece.first + i] = piece.bytes[i];
-        input.executable.set(piece.first + i);
-      }
-    }
-    for (const auto& [first, last] : data) {
-      for (uint32_t at = first; at <= last; ++at) input.dataStops.set(at);
-    }
-    input.memory = memory.get();
+         std::initializer_list<std::pair<uint16_t, uint16_t>> data = {})
+      : setup(pieces, data) {
     input.trusted = std::move(entries);
     budgetLeft = budget;
     result = TraceCode(input, budgetLeft);
