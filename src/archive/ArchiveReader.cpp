@@ -144,6 +144,10 @@ struct ArchiveReader::State {
   std::string fault;
   bool headersEncrypted = false;
   bool anyMember = false;
+  // Only a reader that chose a format may be asked about it: when no format
+  // bid (the raw format does not bid on a file that decompresses to nothing),
+  // libarchive leaves its format pointer past the end of its table.
+  bool formatChosen = false;
   // The header read ahead, not yet handed out, and what reading it returned.
   struct archive_entry* entry = nullptr;
   int header = ARCHIVE_EOF;
@@ -167,6 +171,7 @@ bool ArchiveReader::State::Open(std::span<const uint8_t> bytes, bool raw) {
     header = ARCHIVE_FATAL;
     return true;
   }
+  formatChosen = true;
   ReadHeader();
   const int code = archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK;
   // The tar reader takes a block of zeros for the end of an empty archive,
@@ -227,7 +232,8 @@ bool ArchiveReader::Next(Member& member) {
     if (state->fault.empty()) state->fault = ErrorText(reader, "Truncated or damaged archive");
     // Encrypted members are told apart one by one; when not even the first
     // header can be read from an archive with encryption, it is the headers'.
-    state->headersEncrypted = !state->anyMember && archive_read_has_encrypted_entries(reader) == 1;
+    state->headersEncrypted =
+        state->formatChosen && !state->anyMember && archive_read_has_encrypted_entries(reader) == 1;
     return false;
   }
   struct archive_entry* entry = state->entry;

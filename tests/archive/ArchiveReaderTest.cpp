@@ -147,6 +147,13 @@ TEST_F(ArchiveReaderTest, CompressedSingleFileIsTheFileInside) {
   }
   // gzip keeps the name of the file.
   EXPECT_EQ(ReadAll(dir.Read("game.xex.gz")).members[0].path, "game.xex");
+  // An empty file compressed holds nothing that even the raw format takes.
+  Put("empty.xex", {});
+  const Reading empty = ReadAll(Made("gzip -k empty.xex", "empty.xex.gz"));
+  EXPECT_EQ(empty.what, Container::Compressed);
+  EXPECT_TRUE(empty.members.empty());
+  EXPECT_EQ(empty.fault, "Unrecognized archive format");
+  EXPECT_FALSE(empty.headersEncrypted);
 }
 
 TEST_F(ArchiveReaderTest, OtherFilesAreNoArchives) {
