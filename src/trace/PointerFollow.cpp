@@ -18,14 +18,15 @@ void TryTarget(TraceState& state, uint16_t target, bool codeVector) {
     Explore(state, target);
     Judge(state);
     Keep(state, target, true);
-    return;
+  } else {
+    if (state.Has(target, tried)) return;
+    state.flags[target] |= tried;
+    if (PointsAtText(state.memory, target)) return;
+    Explore(state, target);
+    Judge(state);
+    if (!state.Has(target, unsound)) Keep(state, target, false);
   }
-  if (state.Has(target, tried)) return;
-  state.flags[target] |= tried;
-  if (PointsAtText(state.memory, target)) return;
-  Explore(state, target);
-  Judge(state);
-  if (!state.Has(target, unsound)) Keep(state, target, false);
+  if (state.Has(target, kept)) state.foundEntries.push_back(target);
 }
 
 // The 6502 reads the high byte of JMP ($xxFF) from $xx00.

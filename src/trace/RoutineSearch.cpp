@@ -62,7 +62,9 @@ bool SecondPass(TraceState& state) {
     if (!RunEndsFrom(state, at)) continue;
     Explore(state, at);
     Judge(state);
-    if (!state.Has(at, unsound)) Keep(state, at, false);
+    if (state.Has(at, unsound)) continue;
+    Keep(state, at, false);
+    if (state.Has(at, kept)) state.foundEntries.push_back(at);
   }
   return state.keptList.size() != before;
 }

@@ -17,6 +17,10 @@ struct TraceInput {
   AddressSet executable;  // loaded memory that code may run through
   AddressSet dataStops;   // bytes a hint calls data: a path ends there, soundly
   std::vector<uint16_t> trusted;  // entries the loader or the user vouches for
+  // Of trusted, the first ones are entries proper (the run or init address,
+  // the hints' entries), which get labels; the rest start the instructions of
+  // the hints' code ranges.
+  std::size_t namedEntries = SIZE_MAX;
 };
 
 // What the trace knows of an address, one bit each.
@@ -73,6 +77,7 @@ struct TraceState {
   std::vector<uint16_t> keptList;     // in the order they were kept, until a scan sorts them
   std::size_t scannedCount = 0;       // of keptList, the part whose pointers were followed
   std::vector<uint16_t> routineEnds;  // addresses after a routine's end, not yet tried
+  std::vector<uint16_t> foundEntries;  // where code found from pointers and after routines' ends starts
 };
 
 }  // namespace trace

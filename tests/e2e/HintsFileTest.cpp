@@ -129,16 +129,9 @@ TEST(HintsFile, InfooutReadsBackToTheSameListing) {
       ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/hello.xex"),
   };
   for (const Bytes& file : files) {
-    for (const char* syntax : {"-d", "-xa", "-xasm"}) {
-      SCOPED_TRACE(syntax);
-      TempDir dir;
-      dir.Write("in.xex", file);
-      const ProgramResult first = RunTolvane({syntax, "-trace", "-infoout", "found.txt", "in.xex"}, dir.path());
-      const ProgramResult second = RunTolvane({syntax, "-info", "found.txt", "in.xex"}, dir.path());
-      EXPECT_EQ(first.status, 0);
-      EXPECT_EQ(second.out, first.out);
-      EXPECT_EQ(second.err, first.err);
-    }
+    TempDir dir;
+    dir.Write("in.xex", file);
+    ExpectHintsReadBack(dir, "in.xex");
   }
 }
 

@@ -264,17 +264,18 @@ const ListingCase traceCases[] = {
      ";[0028] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
      ";Ok!\n"},
-    {"a jump into the middle of an instruction: its label is defined after the line", intoAnInstruction, {"-trace"},
+    {"a jump into the middle of an instruction: its label is defined after the line; a routine nothing calls has a label", intoAnInstruction, {"-trace"},
      "[0002] Block:  2000-200B (000C)\n"
      "L2000:\n"
      "2000  A9 01       LDA\t#$01\n"
      "L2002:\n"
      "2002  AD A9 02    LDA\tTABMAP+6\n"
-     "; jumped to from $2009\n"
+     "; jumped to from L2009\n"
      "L2003 = L2002+1\n"
      "2005  8D C6 02    STA\tCOLOR2\n"
      "2008  60          RTS\t\n"
      "\n"
+     "L2009:\n"
      "2009  4C 03 20    JMP\tL2003\n"
      "\n"
      "[0012] Run  :  2000\n"
@@ -287,12 +288,12 @@ const ListingCase traceCases[] = {
      "\t\t.WORD\t$200B\n"
      "L2000\t\tLDA\t#$01\t;2000  A9 01       \n"
      "L2002\t\tLDA\t$02A9\t;2002  AD A9 02    \n"
-     "; jumped to from $2009\n"
+     "; jumped to from L2009\n"
      "L2003\t=\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
      "\t\tRTS\t\t;2008  60          \n"
      "\n"
-     "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
+     "L2009\t\tJMP\tL2003\t;2009  4C 03 20    \n"
      "\n"
      ";[0012] ;Run  :  2000\n"
      "\t\t.WORD\t$02E0\n"
@@ -304,12 +305,12 @@ const ListingCase traceCases[] = {
      "\t\tORG\t$2000\n"
      "L2000\t\tLDA\t#$01\t;2000  A9 01       \n"
      "L2002\t\tLDA\t$02A9\t;2002  AD A9 02    \n"
-     "; jumped to from $2009\n"
+     "; jumped to from L2009\n"
      "L2003\tEQU\tL2002+1\n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
      "\t\tRTS\t\t;2008  60          \n"
      "\n"
-     "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
+     "L2009\t\tJMP\tL2003\t;2009  4C 03 20    \n"
      "\n"
      ";[0012] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
@@ -319,20 +320,23 @@ const ListingCase traceCases[] = {
      "L2000:\n"
      "2000  A9 01       LDA\t#$01\n"
      "2002  2C\n"
-     "; jumped to from $2009\n"
+     "; jumped to from L2009\n"
      "L2003:\n"
      "2003  A9 02       LDA\t#$02\n"
      "2005  8D C6 02    STA\tCOLOR2\n"
      "2008  60          RTS\t\n"
      "\n"
+     "L2009:\n"
      "2009  4C 03 20    JMP\tL2003\n"
+     "L200C:\n"
      "200C  A9 03       LDA\t#$03\n"
      "200E  24\n"
-     "; jumped to from $2011\n"
+     "; jumped to from L2011\n"
      "L200F:\n"
      "200F  38          SEC\t\n"
      "2010  60          RTS\t\n"
      "\n"
+     "L2011:\n"
      "2011  4C 0F 20    JMP\tL200F\n"
      "\n"
      "[001A] Run  :  2000\n"
@@ -342,19 +346,19 @@ const ListingCase traceCases[] = {
      "\t\tORG\t$2000\n"
      "L2000\t\tLDA\t#$01\t;2000  A9 01       \n"
      "\t\tDTA\t$2C\t;2002  2C          \n"
-     "; jumped to from $2009\n"
+     "; jumped to from L2009\n"
      "L2003\t\tLDA\t#$02\t;2003  A9 02       \n"
      "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
      "\t\tRTS\t\t;2008  60          \n"
      "\n"
-     "\t\tJMP\tL2003\t;2009  4C 03 20    \n"
-     "\t\tLDA\t#$03\t;200C  A9 03       \n"
+     "L2009\t\tJMP\tL2003\t;2009  4C 03 20    \n"
+     "L200C\t\tLDA\t#$03\t;200C  A9 03       \n"
      "\t\tDTA\t$24\t;200E  24          \n"
-     "; jumped to from $2011\n"
+     "; jumped to from L2011\n"
      "L200F\t\tSEC\t\t;200F  38          \n"
      "\t\tRTS\t\t;2010  60          \n"
      "\n"
-     "\t\tJMP\tL200F\t;2011  4C 0F 20    \n"
+     "L2011\t\tJMP\tL200F\t;2011  4C 0F 20    \n"
      "\n"
      ";[001A] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
@@ -607,6 +611,15 @@ TEST(TraceListing, ListsEveryByteOnce) {
   for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, bitSkips, loadedTwice,
                             wrappingBranches, manyCallers, tableReadFromTheSide, longText, hardwareStore}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
+  }
+}
+
+TEST(TraceListing, InfooutReadsBackToTheSameListing) {
+  for (const ListingCase& c : traceCases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    dir.Write("in.xex", c.file);
+    ExpectHintsReadBack(dir, "in.xex");
   }
 }
 
