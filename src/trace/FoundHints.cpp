@@ -7,6 +7,7 @@ Hints SummarizeFound(const PlanState& state) {
   found.entries = state.hints.entries;
   for (const uint16_t at : state.foundEntries) found.entries.push_back({at, 0});
   found.labels = state.hints.labels;
+  found.inlines = state.hints.inlines;
   found.comments = state.hints.comments;
   for (uint32_t at = 0; at < addressCount; ++at) {
     if (state.finalOwner[at] < 0 || !state.Labelable(at)) continue;

@@ -40,7 +40,8 @@ void Mark(PlanState& state, const TraceResult& result, const std::vector<int32_t
   for (const Pointer& pointer : result.pointers) {
     for (const auto& [at, high] : {std::pair(pointer.lowAt, false), std::pair(pointer.highAt, true)}) {
       if (owner[at] >= 0)
-        state.tables.immediates.push_back({static_cast<uint32_t>(owner[at]), at, pointer.target, high});
+        state.tables.immediates.push_back(
+            {static_cast<uint32_t>(owner[at]), at, pointer.target, high, pointer.use == PointerUse::Return});
     }
   }
 }
@@ -59,6 +60,7 @@ void TraceAtTheEnd(PlanState& state) {
   if (load.runAddress) input.trusted.push_back(*load.runAddress);
   for (const HintEntry& entry : hints.entries) input.trusted.push_back(entry.address);
   input.namedEntries = input.trusted.size();
+  for (const HintInline& routine : hints.inlines) input.inlineRoutines.emplace_back(routine.address, routine.rule);
   for (const HintRange& range : hints.ranges) {
     if (range.kind != HintKind::Code) continue;
     for (uint32_t at = range.first; at <= range.last;) {
@@ -131,7 +133,8 @@ void TraceMoments(PlanState& state) {
   // By the whole half, so that an immediate that two pointers share finds the
   // same one whatever else the traces found.
   std::vector<ImmediateHalf>& immediates = state.tables.immediates;
-  const auto key = [](const ImmediateHalf& h) { return std::tuple(h.segment, h.instruction, h.high, h.target); };
+  const auto key = [](const ImmediateHalf& h) { return std::tuple(h.segment, h.instruction, h.high, h.target, h.returnAddress);
+  };
   std::sort(immediates.begin(), immediates.end(),
             [&](const ImmediateHalf& a, const ImmediateHalf& b) { return key(a) < key(b); });
   immediates.erase(std::unique(immediates.begin(), immediates.end(),
