@@ -80,8 +80,10 @@ InlineRule InlineRuleOf(const Memory& memory, uint16_t address) {
     if ((mode == AddrMode::IndirectY || mode == AddrMode::IndirectX) && OpcodeTable[instruction.opcode].reads != 0 &&
         !readsThroughPointer) {
       readsThroughPointer = true;
-      if (i + 1 < count) {
-        const uint8_t next = code[i + 1].opcode;
+      // The first branch on N or Z after it tests the byte read (through a
+      // PHP and PLP around the printing, say).
+      for (std::size_t j = i + 1; j < count && !branch; ++j) {
+        const uint8_t next = code[j].opcode;
         if (next == opcodeBeq || next == opcodeBne) branch = InlineRule{InlineEnd::Zero};
         if (next == opcodeBmi || next == opcodeBpl) branch = InlineRule{InlineEnd::Bit7};
       }

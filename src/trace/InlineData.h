@@ -12,9 +12,9 @@ namespace trace {
 
 // What the code of the routine at address shows of the data after its calls:
 // None unless it pulls its return address. Then the end is a $9B when it
-// compares with #$9B; what the branch right after its first read through a
-// pointer tests ($00 for BEQ/BNE, bit 7 for BMI/BPL); else a constant that it
-// adds (ADC #n); else a $00.
+// compares with #$9B; what the first branch on N or Z after its first read
+// through a pointer tests ($00 for BEQ/BNE, bit 7 for BMI/BPL); else a
+// constant that it adds (ADC #n); else a $00.
 InlineRule InlineRuleOf(const Memory& memory, uint16_t address);
 
 // The address after the data that starts at from, $10000 or more when it
