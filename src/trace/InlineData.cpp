@@ -42,10 +42,8 @@ bool ReadsReturnAddress(const Instruction& instruction) {
 }  // namespace
 
 InlineRule InlineRuleOf(const Memory& memory, uint16_t address) {
+  if (!MayTakeInlineData(memory, address)) return {};
   const uint8_t first = memory[address];
-  // Most routines start otherwise: no decoding for them.
-  if (first != opcodePla && first != opcodeTsx && memory[static_cast<uint16_t>(address + 1)] != opcodeTsx)
-    return {};
   std::array<Instruction, routineLength> code{};
   std::size_t count = 0;
   for (uint32_t at = address; count < routineLength && at < addressCount;) {

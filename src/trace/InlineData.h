@@ -17,6 +17,16 @@ namespace trace {
 // constant that it adds (ADC #n); else a $00.
 InlineRule InlineRuleOf(const Memory& memory, uint16_t address);
 
+// Whether the routine at address starts as one that pulls its return address
+// may (with PLA or TSX, or TSX after a one-byte instruction): most do not, and
+// need no closer look.
+inline bool MayTakeInlineData(const Memory& memory, uint16_t address) {
+  constexpr uint8_t opcodePla = 0x68;
+  constexpr uint8_t opcodeTsx = 0xBA;
+  const uint8_t first = memory[address];
+  return first == opcodePla || first == opcodeTsx || memory[static_cast<uint16_t>(address + 1)] == opcodeTsx;
+}
+
 // The address after the data that starts at from, $10000 or more when it
 // runs past the end of memory or has no end within 256 bytes.
 uint32_t AfterInlineData(const Memory& memory, InlineRule rule, uint32_t from);

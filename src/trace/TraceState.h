@@ -84,9 +84,9 @@ struct TraceState {
   std::vector<uint16_t> keptList;     // in the order they were kept, until a scan sorts them
   std::size_t scannedCount = 0;       // of keptList, the part whose pointers were followed
   std::vector<uint16_t> routineEnds;  // addresses after a routine's end, not yet tried
-  // What each routine takes after its calls, worked out when first called:
-  // 0 while unknown, else the InlineEnd plus one, and the count above it.
-  std::vector<uint16_t> inlineRules;
+  // What the routines that may take data after their calls take, worked out
+  // when first called: few routines start as they do.
+  std::vector<std::pair<uint16_t, InlineRule>> inlineRules;
   std::vector<uint16_t> foundEntries;  // where code found from pointers and after routines' ends starts
 };
 
