@@ -205,14 +205,14 @@ Json OrNull(const std::optional<Value>& value) {
 }
 
 // The size, CRC-32, SHA-1 and MD5 of a whole file.
-void AddDigests(Json& object, std::span<const uint8_t> bytes) {
-  object["size"] = bytes.size();
-  object["crc32"] = Crc32Text(digest::Crc32(bytes));
-  const digest::Sha1Value sha1 = digest::Sha1(bytes);
-  object["sha1"] = digest::Hex(sha1);
-  const digest::Md5Value md5 = digest::Md5(bytes);
-  object["md5"] = digest::Hex(md5);
+void AddDigests(Json& object, const digest::Checksums& sums) {
+  object["size"] = sums.size;
+  object["crc32"] = Crc32Text(sums.crc32);
+  object["sha1"] = digest::Hex(sums.sha1);
+  object["md5"] = digest::Hex(sums.md5);
 }
+
+void AddDigests(Json& object, std::span<const uint8_t> bytes) { AddDigests(object, digest::ChecksumsOf(bytes)); }
 
 // The archive and the path of a member.
 void AddInArchive(Json& object, const std::optional<InArchive>& inArchive) {
@@ -249,7 +249,11 @@ std::string JsonLine(const FileCheck& check, bool checksumsOnly) {
   } else {
     const bool executable = check.executable.has_value();
     const bool loadFile = check.verdict != Verdict::NotLoadFile && !executable;
-    AddDigests(object, check.bytes);
+    if (check.checksums) {
+      AddDigests(object, *check.checksums);
+    } else {
+      AddDigests(object, check.bytes);
+    }
     object["mtime"] = check.modified ? Json(IsoTime(*check.modified)) : Json(nullptr);
     // What the file loads, as -fingerprint prints it: the one part of the
     // report that needs the whole loader model.
