@@ -1,7 +1,8 @@
 #pragma once
-// One file of a collection, checked: read once into memory, loaded in the
-// model, its warnings found; and what the report says of an archive. Safe to
-// run in several threads at once.
+// One file of a collection, checked: read once into memory (a large one that
+// is nothing that is read, only in part), loaded in the model, its warnings
+// found; and what the report says of an archive. Safe to run in several
+// threads at once.
 
 #include <cstdint>
 #include <optional>
