@@ -126,10 +126,12 @@ class LineWriter {
 
   // A data line. In source: the directive, a tab and what putItems(char*)
   // writes; in the plain listing only the items, after a field of eight
-  // columns, with no blanks at the line's end.
+  // columns, with no blanks at the line's end. A note, when there is one,
+  // ends the line's comment: in source after the field, in the plain
+  // listing after "; " where the items stand.
   template <typename PutItems>
   void Data(std::string_view label, uint16_t address, std::span<const uint8_t> bytes, std::string_view directive,
-            PutItems putItems);
+            PutItems putItems, std::string_view note = {});
 
   // "NAME = BASE+d" in the syntax's form: a label d bytes into the line of BASE.
   void Equate(std::string_view name, std::string_view base, uint16_t distance);
@@ -192,7 +194,7 @@ void LineWriter::Instruction(std::string_view label, uint16_t address, std::span
 
 template <typename PutItems>
 void LineWriter::Data(std::string_view label, uint16_t address, std::span<const uint8_t> bytes,
-                      std::string_view directive, PutItems putItems) {
+                      std::string_view directive, PutItems putItems, std::string_view note) {
   char* at = PutLabel(Room(), label);
   if (IsSource(syntax)) {
     at = linetext::Put(at, directive);
@@ -201,8 +203,13 @@ void LineWriter::Data(std::string_view label, uint16_t address, std::span<const 
   } else {
     char* const field = at;
     at = putItems(linetext::Put(PutField(at, address, bytes, dataColumns), ' '));
-    while (at > field && at[-1] == ' ') --at;
+    if (note.empty()) {
+      while (at > field && at[-1] == ' ') --at;
+    } else {
+      at = linetext::Put(at, "; ");
+    }
   }
+  if (!note.empty()) at = linetext::Put(at, note);
   EndLine(at);
 }
 

@@ -57,7 +57,8 @@ class Lister {
     } else {
       const std::string_view directive =
           role == ByteRole::Word && syntax == SyntaxMode::Xa ? ".WORD" : listing::DataDirective(syntax);
-      lines.Data(label, address, bytes, directive, [&](char* at) { return PutData(at, role, bytes); });
+      lines.Data(label, address, bytes, directive, [&](char* at) { return PutData(at, role, bytes); },
+                 SplitNote(address));
     }
     // NAME = BASE+d, after the line that holds NAME's address.
     for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
@@ -97,6 +98,33 @@ class Lister {
       lines.Comment(comment);
       i = end;
     }
+  }
+
+  // The instruction of the bytes of a line that an instruction which runs on
+  // into the next segment holds, as "LDA L3005, on into the next block" on
+  // its opcode's line and "the end of LDA L3005 from $2FFF" on the next
+  // segment's first; empty for another line.
+  std::string_view SplitNote(uint16_t address) {
+    const trace::SplitInstruction* split = plan.SplitAt(segment, address);
+    if (split == nullptr) return {};
+    const bool head = split->address == address;
+    const OpcodeInfo& info = OpcodeTable[split->bytes[0]];
+    std::array<char, operandTextSize + 4> text{};
+    char* at = Put(text.data(), std::string_view(info.mnemonic, 3));
+    if (split->length > 1) {
+      at = Put(at, ' ');
+      at = PutOperand(at, info, split->address, std::span<const uint8_t>(split->bytes.data(), split->length));
+    }
+    const std::string_view instruction(text.data(), static_cast<std::size_t>(at - text.data()));
+    note.clear();
+    if (head) {
+      note.append(instruction).append(", on into the next block");
+    } else {
+      std::array<char, 5> number{};
+      note.append("the end of ").append(instruction).append(" from $");
+      note.append(number.data(), PutHex4(number.data(), split->address));
+    }
+    return note;
   }
 
   std::string_view Name(uint16_t address) {
@@ -200,6 +228,7 @@ class Lister {
   std::size_t segment;
   trace::GeneratedName nameBuffer;
   std::string comment;  // the text of a comment line, kept for its room
+  std::string note;     // the instruction of a line of split bytes, kept likewise
   listing::LineWriter lines;
 };
 

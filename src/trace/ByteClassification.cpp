@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "cpu/OpcodeTable.h"
 #include "trace/CrossReferences.h"
@@ -45,11 +47,38 @@ bool HidesAnInstruction(const PlanState& state, const Memory& image, std::size_t
   return true;
 }
 
+// The instruction at `at` that runs from the end of segment s on into the
+// next one, when a trace found it so and no hint makes its bytes data: its
+// bytes in both segments are marked split, and it goes into accepted.
+bool TakeSplit(PlanState& state, std::size_t s, uint32_t at, uint32_t end, std::vector<SplitInstruction>& accepted) {
+  const std::vector<SplitInstruction>& splits = state.tables.splits;
+  const auto found = std::lower_bound(splits.begin(), splits.end(), std::pair(s, at), [](const auto& split, const auto& place) {
+    return std::pair<std::size_t, uint32_t>(split.segment, split.address) < place;
+  });
+  if (found == splits.end() || found->segment != s || found->address != at ||
+      end != uint32_t{state.load.scan.segments[s].last} + 1)
+    return false;
+  const uint32_t next = state.tables.segments[s + 1].first;
+  const uint32_t tail = found->length - found->head;  // its bytes in the next segment
+  for (uint32_t byte = at; byte < end; ++byte) {
+    if (state.IsForcedData(s, byte)) return false;
+  }
+  for (uint32_t byte = next; byte < next + tail; ++byte) {
+    if (state.IsForcedData(s + 1, byte)) return false;
+  }
+  for (uint32_t byte = at; byte < end; ++byte) state.Byte(s, byte) |= PlanSegment::split;
+  for (uint32_t byte = next; byte < next + tail; ++byte) state.Byte(s + 1, byte) |= PlanSegment::split;
+  accepted.push_back(*found);
+  return true;
+}
+
 // Instruction lines where a trace took an opcode and the instruction fits in
 // the stretch; the first one wins where two overlap.
-void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end,
+                 std::vector<SplitInstruction>& splits) {
   for (uint32_t at = first; at < end;) {
-    if (!(state.Byte(s, at) & PlanSegment::reached)) {
+    const uint8_t byte0 = state.Byte(s, at);
+    if (!(byte0 & PlanSegment::reached) || (byte0 & PlanSegment::split)) {
       ++at;
       continue;
     }
@@ -57,6 +86,10 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
     bool fits = instruction.flow != Flow::Invalid && at + instruction.length <= end;
     for (uint32_t byte = at; fits && byte < at + instruction.length; ++byte) fits = !state.IsForcedData(s, byte);
     if (!fits) {
+      if (instruction.flow != Flow::Invalid && at + instruction.length > end && TakeSplit(state, s, at, end, splits)) {
+        at = end;
+        continue;
+      }
       ++at;
       continue;
     }
@@ -84,8 +117,9 @@ std::size_t WordRun(const PlanState& state, const Memory& image, std::size_t s, 
 }
 
 void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+  const PlanSegment& segment = state.tables.segments[s];
   for (uint32_t at = first; at < end;) {
-    if (state.Role(s, at) != ByteRole::Data) {
+    if (state.Role(s, at) != ByteRole::Data || segment.IsSplitAt(at)) {
       ++at;
       continue;
     }
@@ -111,7 +145,9 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
     }
     // The bytes from here that neither code nor hints claim.
     uint32_t free = at;
-    while (free < end && state.Role(s, free) == ByteRole::Data && state.ForcedIn(s, free) == Forced::None) ++free;
+    while (free < end && state.Role(s, free) == ByteRole::Data && !segment.IsSplitAt(free) &&
+           state.ForcedIn(s, free) == Forced::None)
+      ++free;
     while (at < free) {
       const std::size_t text =
           IsTextCharacter(image[at]) ? TextRunAt(std::span<const uint8_t>(image.data() + at, free - at)) : 0;
@@ -141,6 +177,16 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
   }
 }
 
+// The address an instruction's operand names gets its label, with the use.
+void WantOperand(PlanState& state, std::size_t s, uint16_t address, uint8_t opcode, uint8_t byte1, uint8_t byte2) {
+  const auto label =
+      LabelledOperand(OpcodeTable[opcode].mode, address, byte1, byte2, state.tables.ImmediateAt(s, address));
+  if (!label || !state.Labelable(label->address)) return;
+  const OpcodeInfo& info = OpcodeTable[opcode];
+  state.Want(label->address, info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY);
+  state.uses.push_back({label->address, UseOf(opcode, info, label->form), address, static_cast<uint32_t>(s)});
+}
+
 void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
   for (uint32_t at = first; at < end; ++at) {
     if (state.Role(s, at) != ByteRole::Instruction) continue;
@@ -148,12 +194,7 @@ void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t
     const uint8_t opcode = image[at];
     const uint8_t byte1 = at + 1 < end ? image[at + 1] : 0;
     const uint8_t byte2 = at + 2 < end ? image[at + 2] : 0;
-    const auto label =
-        LabelledOperand(OpcodeTable[opcode].mode, address, byte1, byte2, state.tables.ImmediateAt(s, address));
-    if (!label || !state.Labelable(label->address)) continue;
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    state.Want(label->address, info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY);
-    state.uses.push_back({label->address, UseOf(opcode, info, label->form), address, static_cast<uint32_t>(s)});
+    WantOperand(state, s, address, opcode, byte1, byte2);
   }
 }
 
@@ -162,6 +203,7 @@ void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t
 void ClassifyBytes(PlanState& state) {
   const std::vector<xex::Segment>& segments = state.load.scan.segments;
   auto image = std::make_unique<Memory>();
+  std::vector<SplitInstruction> splits;  // those the classification takes
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const xex::Segment& segment = segments[s];
     std::memcpy(image->data() + segment.first, state.file.data() + segment.dataOffset, segment.Length());
@@ -175,13 +217,16 @@ void ClassifyBytes(PlanState& state) {
       // The stretch ends at the vectors or at the segment's end.
       const uint32_t end = at < xex::runVector ? std::min(uint32_t{segment.last} + 1, uint32_t{xex::runVector})
                                                 : uint32_t{segment.last} + 1;
-      ResolveCode(state, *image, s, at, end);
+      ResolveCode(state, *image, s, at, end, splits);
       ClassifyData(state, *image, s, at, end);
       WantOperands(state, *image, s, at, end);
       at = end;
     }
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);
   }
+  for (const SplitInstruction& split : splits)
+    WantOperand(state, split.segment, split.address, split.bytes[0], split.bytes[1], split.bytes[2]);
+  state.tables.splits = std::move(splits);
   for (const HintLabel& label : state.hints.labels) state.Want(label.address);
   // Every entry the trace starts from where it finds code has a label: the
   // run and init addresses, the hints' entries, and the code found without a

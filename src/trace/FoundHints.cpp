@@ -1,37 +1,82 @@
 #include "trace/FoundHints.h"
 
+#include <algorithm>
+
 namespace trace {
+
+namespace {
+
+// How segment s lists the byte at, as a range's kind.
+HintKind KindOf(const PlanState& state, std::size_t s, uint32_t at) {
+  switch (state.Role(s, at)) {
+    case ByteRole::Instruction:
+    case ByteRole::Operand: return HintKind::Code;
+    case ByteRole::Text: return HintKind::Text;
+    case ByteRole::Word:
+    case ByteRole::WordHigh: return HintKind::Words;
+    case ByteRole::Data: break;
+  }
+  // A BIT skip's opcode runs as code, though it is listed as a byte, and so
+  // does an instruction that runs on into the next segment.
+  if (state.skipOpcodes.test(at) || state.tables.segments[s].IsSplitAt(at)) return HintKind::Code;
+  // A word that a label splits still wants what it points at.
+  if (state.splitWords.test(at)) return HintKind::Words;
+  return HintKind::Data;
+}
+
+void AddByte(Hints& found, HintKind kind, uint32_t at, uint32_t moment) {
+  const bool joins = !found.ranges.empty() && found.ranges.back().kind == kind &&
+                     found.ranges.back().moment == moment && found.ranges.back().last + 1u == at;
+  if (joins) {
+    found.ranges.back().last = static_cast<uint16_t>(at);
+  } else {
+    found.ranges.push_back({kind, static_cast<uint16_t>(at), static_cast<uint16_t>(at), 0, moment});
+  }
+}
+
+// The bytes that an init call sees and a later segment changes, as the
+// segments that hold them at the first call that sees them list them.
+void AddInitMoments(const PlanState& state, Hints& found) {
+  const std::vector<xex::Segment>& segments = state.load.scan.segments;
+  std::vector<int32_t> owner(addressCount, -1);
+  std::size_t applied = 0;
+  for (std::size_t call = 0; call < state.initCalls.size(); ++call) {
+    const std::size_t seen = applied;  // the segments before it were seen by an earlier call
+    for (; applied <= state.load.events[state.initCalls[call]].segment; ++applied) {
+      if (segments[applied].IsPadding()) continue;
+      for (uint32_t at = segments[applied].first; at <= segments[applied].last; ++at)
+        owner[at] = static_cast<int32_t>(applied);
+    }
+    for (std::size_t s = seen; s < applied; ++s) {
+      if (segments[s].IsPadding()) continue;
+      for (uint32_t at = segments[s].first; at <= segments[s].last; ++at) {
+        if (owner[at] != static_cast<int32_t>(s) || state.finalOwner[at] == owner[at] || IsLoaderVector(at) ||
+            IsHardwareRegister(at))
+          continue;
+        AddByte(found, KindOf(state, s, at), at, static_cast<uint32_t>(call + 1));
+      }
+    }
+  }
+}
+
+}  // namespace
 
 Hints SummarizeFound(const PlanState& state) {
   Hints found;
   found.entries = state.hints.entries;
   for (const uint16_t at : state.foundEntries) found.entries.push_back({at, 0});
+  for (const HintEntry& entry : state.foundInitEntries) {
+    const auto named = [&](const HintEntry& e) { return e.moment == entry.moment && e.address == entry.address; };
+    if (std::none_of(found.entries.begin(), found.entries.end(), named)) found.entries.push_back(entry);
+  }
   found.labels = state.hints.labels;
   found.inlines = state.hints.inlines;
   found.comments = state.hints.comments;
   for (uint32_t at = 0; at < addressCount; ++at) {
     if (state.finalOwner[at] < 0 || !state.Labelable(at)) continue;
-    HintKind kind = HintKind::Data;
-    switch (state.Role(static_cast<std::size_t>(state.finalOwner[at]), at)) {
-      case ByteRole::Instruction:
-      case ByteRole::Operand: kind = HintKind::Code; break;
-      case ByteRole::Text: kind = HintKind::Text; break;
-      case ByteRole::Word:
-      case ByteRole::WordHigh: kind = HintKind::Words; break;
-      case ByteRole::Data:
-        // A BIT skip's opcode runs as code, though it is listed as a byte.
-        if (state.skipOpcodes.test(at)) kind = HintKind::Code;
-        // A word that a label splits still wants what it points at.
-        if (state.splitWords.test(at)) kind = HintKind::Words;
-        break;
-    }
-    const bool joins = !found.ranges.empty() && found.ranges.back().kind == kind && found.ranges.back().last + 1u == at;
-    if (joins) {
-      found.ranges.back().last = static_cast<uint16_t>(at);
-    } else {
-      found.ranges.push_back({kind, static_cast<uint16_t>(at), static_cast<uint16_t>(at), 0});
-    }
+    AddByte(found, KindOf(state, static_cast<std::size_t>(state.finalOwner[at]), at), at, 0);
   }
+  AddInitMoments(state, found);
   return found;
 }
 

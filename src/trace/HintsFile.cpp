@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "text/Hex.h"
 #include "trace/LabelNames.h"
@@ -79,7 +81,7 @@ bool IsCommentText(std::string_view text) {
 // comment ADDR TEXT: the text runs from the word after the address to the
 // line's end or its ';', without the blanks around it.
 std::string ParseComment(const std::vector<std::string_view>& words, std::string_view content, uint32_t line,
-                         Hints& hints) {
+                         uint32_t moment, Hints& hints) {
   if (words.size() < 2) return "missing address after 'comment'";
   const auto address = Address(words[1]);
   if (!address) return Quoted(words[1]) + " is no hexadecimal address";
@@ -88,7 +90,7 @@ std::string ParseComment(const std::vector<std::string_view>& words, std::string
   const std::size_t to = static_cast<std::size_t>(words.back().data() + words.back().size() - content.data());
   const std::string_view text = content.substr(from, to - from);
   if (!IsCommentText(text)) return "the comment may hold only printable characters, and no '\\' or '/*'";
-  hints.comments.push_back({*address, std::string(text), line});
+  hints.comments.push_back({*address, std::string(text), line, moment});
   return {};
 }
 
@@ -123,7 +125,7 @@ std::string InlineText(InlineRule rule) {
 }
 
 // inline ADDR END
-std::string ParseInline(const std::vector<std::string_view>& words, uint32_t line, Hints& hints) {
+std::string ParseInline(const std::vector<std::string_view>& words, uint32_t line, uint32_t moment, Hints& hints) {
   if (words.size() < 2) return "missing address after 'inline'";
   const auto address = Address(words[1]);
   if (!address) return Quoted(words[1]) + " is no hexadecimal address";
@@ -131,15 +133,15 @@ std::string ParseInline(const std::vector<std::string_view>& words, uint32_t lin
   if (words.size() > 3) return "unexpected " + Quoted(words[3]) + " after the inline item";
   const auto rule = InlineEndOf(words[2]);
   if (!rule) return Quoted(words[2]) + " is no end of inline data (a count from 1 to 255, zero, eol or bit7)";
-  hints.inlines.push_back({*address, *rule, line});
+  hints.inlines.push_back({*address, *rule, line, moment});
   return {};
 }
 
 // Parses one line into hints; returns the error text, or empty.
 std::string ParseLine(const std::vector<std::string_view>& words, std::string_view content, uint32_t line,
-                      NameTest systemName, Hints& hints) {
+                      uint32_t moment, NameTest systemName, Hints& hints) {
   const std::string_view item = words[0];
-  if (item == "comment") return ParseComment(words, content, line, hints);
+  if (item == "comment") return ParseComment(words, content, line, moment, hints);
   const auto expect = [&](std::size_t count, const char* missing) -> std::string {
     if (words.size() < count) return std::string("missing ") + missing + " after " + Quoted(item);
     if (words.size() > count) return "unexpected " + Quoted(words[count]) + " after the " + std::string(item) + " item";
@@ -154,17 +156,17 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     const auto last = dash == std::string_view::npos ? std::nullopt : Address(text.substr(dash + 1));
     if (!first || !last) return Quoted(text) + " is no range FIRST-LAST of hexadecimal addresses";
     if (*last < *first) return "range " + std::string(text) + " ends before it begins";
-    hints.ranges.push_back({range.kind, *first, *last, line});
+    hints.ranges.push_back({range.kind, *first, *last, line, moment});
     return {};
   }
   if (item == "entry") {
     if (std::string error = expect(2, "address"); !error.empty()) return error;
     const auto address = Address(words[1]);
     if (!address) return Quoted(words[1]) + " is no hexadecimal address";
-    hints.entries.push_back({*address, line});
+    hints.entries.push_back({*address, line, moment});
     return {};
   }
-  if (item == "inline") return ParseInline(words, line, hints);
+  if (item == "inline") return ParseInline(words, line, moment, hints);
   if (item == "label") {
     if (words.size() < 2) return "missing address after 'label'";
     const auto address = Address(words[1]);
@@ -177,10 +179,30 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     if (HasGeneratedForm(name)) return Quoted(name) + " has the form of the listing's own labels";
     if (IsReservedWord(name)) return Quoted(name) + " is a word of the assemblers";
     if (systemName != nullptr && systemName(name)) return Quoted(name) + " is an Atari system name";
-    hints.labels.push_back({*address, std::string(name), line});
+    hints.labels.push_back({*address, std::string(name), line, moment});
     return {};
   }
   return "unknown item " + Quoted(item) + " (code, data, text, words, entry, inline, label or comment)";
+}
+
+// "at init N:" before an item: N counts the init calls from 1. Takes the
+// three words off the front; returns the error text, or empty.
+std::string ParseMoment(std::vector<std::string_view>& words, uint32_t& moment) {
+  if (words.size() < 2 || words[1] != "init") return "missing 'init N:' after 'at'";
+  if (words.size() < 3) return "missing init call after 'at init' (a number from 1, then ':')";
+  const std::string_view number = words[2];
+  const std::string_view digits = number.substr(0, number.size() - 1);
+  if (number.back() != ':' || digits.empty() || digits.size() > 5 || digits[0] == '0' ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return Quoted(number) + " is no init call (a number from 1, then ':')";
+  moment = static_cast<uint32_t>(std::stoul(std::string(digits)));
+  words.erase(words.begin(), words.begin() + 3);
+  if (words.empty()) return "missing item after 'at init " + std::string(number) + "'";
+  return {};
+}
+
+std::string MomentPrefix(uint32_t moment) {
+  return moment == 0 ? std::string() : "at init " + std::to_string(moment) + ": ";
 }
 
 // The errors between items, each on the later line of the two.
@@ -190,11 +212,13 @@ std::optional<HintError> CheckItems(const Hints& hints) {
     if (!first || line < first->line) first = HintError{line, std::move(text)};
   };
   std::vector<HintRange> sorted = hints.ranges;
+  // The ranges of one moment are held against each other only.
   std::sort(sorted.begin(), sorted.end(), [](const HintRange& a, const HintRange& b) {
-    return a.first != b.first ? a.first < b.first : a.line < b.line;
+    return std::tuple(a.moment, a.first, a.line) < std::tuple(b.moment, b.first, b.line);
   });
   const HintRange* reaching = nullptr;  // of the ranges so far, the one that reaches farthest
   for (const HintRange& range : sorted) {
+    if (reaching != nullptr && reaching->moment != range.moment) reaching = nullptr;
     if (reaching != nullptr && range.first <= reaching->last) {
       const HintRange& later = range.line > reaching->line ? range : *reaching;
       const HintRange& earlier = range.line > reaching->line ? *reaching : range;
@@ -206,17 +230,19 @@ std::optional<HintError> CheckItems(const Hints& hints) {
   for (const HintEntry& entry : hints.entries) {
     // The range that begins last at or before the entry; where ranges overlap,
     // that is reported already.
-    auto after = std::upper_bound(sorted.begin(), sorted.end(), entry.address,
-                                  [](uint16_t address, const HintRange& range) { return address < range.first; });
+    auto after = std::upper_bound(sorted.begin(), sorted.end(), std::pair(entry.moment, entry.address),
+                                  [](const auto& at, const HintRange& range) {
+                                    return at < std::pair(range.moment, range.first);
+                                  });
     if (after == sorted.begin()) continue;
     const HintRange& range = *(after - 1);
-    if (range.kind != HintKind::Code && entry.address <= range.last)
+    if (range.moment == entry.moment && range.kind != HintKind::Code && entry.address <= range.last)
       report(entry.line, "entry " + Hex4(entry.address) + " lies in the " + std::string(KindWord(range.kind)) +
                              " range of " + LineRef(range.line));
   }
-  std::map<uint16_t, const HintInline*> inlineAt;
+  std::map<std::pair<uint32_t, uint16_t>, const HintInline*> inlineAt;
   for (const HintInline& routine : hints.inlines) {
-    const auto [at, added] = inlineAt.emplace(routine.address, &routine);
+    const auto [at, added] = inlineAt.emplace(std::pair(routine.moment, routine.address), &routine);
     if (!added)
       report(routine.line, "a second inline item for " + Hex4(routine.address) + ", after the one of " +
                                LineRef(at->second->line));
@@ -249,9 +275,12 @@ int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintErr
     std::string_view content = text.substr(at, end - at);
     if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
     at = end + 1;
-    const std::vector<std::string_view> words = Words(content);
+    std::vector<std::string_view> words = Words(content);
     if (words.empty()) continue;
-    if (std::string problem = ParseLine(words, content, line, systemName, hints); !problem.empty()) {
+    uint32_t moment = 0;
+    std::string problem = words[0] == "at" ? ParseMoment(words, moment) : std::string();
+    if (problem.empty()) problem = ParseLine(words, content, line, moment, systemName, hints);
+    if (!problem.empty()) {
       // The lines before it may hold an error between their items.
       const auto earlier = CheckItems(hints);
       error = earlier ? *earlier : HintError{line, std::move(problem)};
@@ -268,15 +297,19 @@ int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintErr
 std::string FormatHints(const Hints& hints, std::string_view comment) {
   std::string text = "; " + std::string(comment) + "\n";
   std::vector<HintRange> ranges = hints.ranges;
-  std::sort(ranges.begin(), ranges.end(), [](const HintRange& a, const HintRange& b) { return a.first < b.first; });
+  std::sort(ranges.begin(), ranges.end(), [](const HintRange& a, const HintRange& b) {
+    return std::pair(a.moment, a.first) < std::pair(b.moment, b.first);
+  });
   for (const HintRange& range : ranges)
-    text += std::string(KindWord(range.kind)) + " " + Hex4(range.first) + "-" + Hex4(range.last) + "\n";
-  for (const HintEntry& entry : hints.entries) text += "entry " + Hex4(entry.address) + "\n";
+    text += MomentPrefix(range.moment) + std::string(KindWord(range.kind)) + " " + Hex4(range.first) + "-" +
+            Hex4(range.last) + "\n";
+  for (const HintEntry& entry : hints.entries) text += MomentPrefix(entry.moment) + "entry " + Hex4(entry.address) + "\n";
   for (const HintInline& routine : hints.inlines)
-    text += "inline " + Hex4(routine.address) + " " + InlineText(routine.rule) + "\n";
-  for (const HintLabel& label : hints.labels) text += "label " + Hex4(label.address) + " " + label.name + "\n";
+    text += MomentPrefix(routine.moment) + "inline " + Hex4(routine.address) + " " + InlineText(routine.rule) + "\n";
+  for (const HintLabel& label : hints.labels)
+    text += MomentPrefix(label.moment) + "label " + Hex4(label.address) + " " + label.name + "\n";
   for (const HintComment& comment : hints.comments)
-    text += "comment " + Hex4(comment.address) + " " + comment.text + "\n";
+    text += MomentPrefix(comment.moment) + "comment " + Hex4(comment.address) + " " + comment.text + "\n";
   return text;
 }
 

@@ -12,7 +12,9 @@
 //   comment ADDR TEXT   "; TEXT" on a line of its own before the line of ADDR
 //
 // Addresses are hexadecimal, with or without '$'; a ';' starts a comment.
-// The items describe the memory as it is once the whole file is loaded.
+// The items describe the memory as it is once the whole file is loaded; an
+// item after "at init N:" describes it as the Nth init call (from 1) sees it,
+// for a routine that a later segment overwrites.
 
 #include <cstdint>
 #include <string>
@@ -30,29 +32,34 @@ struct HintRange {
   uint16_t first = 0;
   uint16_t last = 0;
   uint32_t line = 0;  // where it stands in the file, from 1
+  uint32_t moment = 0;  // the init call whose memory it describes, from 1; 0 for the end
 };
 
 struct HintEntry {
   uint16_t address = 0;
   uint32_t line = 0;
+  uint32_t moment = 0;
 };
 
 struct HintInline {
   uint16_t address = 0;  // of the routine
   InlineRule rule;
   uint32_t line = 0;
+  uint32_t moment = 0;
 };
 
 struct HintLabel {
   uint16_t address = 0;
   std::string name;
   uint32_t line = 0;
+  uint32_t moment = 0;  // the name is the address's at every moment; it stands in the segment of this one
 };
 
 struct HintComment {
   uint16_t address = 0;
   std::string text;
   uint32_t line = 0;
+  uint32_t moment = 0;
 };
 
 struct Hints {
@@ -76,8 +83,9 @@ using NameTest = bool (*)(std::string_view name);
 // lowest line) when there is one.
 int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintError& error);
 
-// The items in the file's own form: ranges in address order, then entries,
-// inline routines, labels and comments, after a comment line with the text given.
+// The items in the file's own form: ranges in address order (those of the
+// end first, then each init call's), then entries, inline routines, labels
+// and comments, after a comment line with the text given.
 std::string FormatHints(const Hints& hints, std::string_view comment);
 
 }  // namespace trace

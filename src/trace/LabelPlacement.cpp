@@ -1,6 +1,7 @@
 #include "trace/LabelPlacement.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -33,6 +34,17 @@ void PlaceLabels(PlanState& state) {
   const std::vector<PlanSegment>& segments = state.tables.segments;
   for (uint32_t at = 0; at < addressCount; ++at) {
     if (wanted[at]) home[at] = nowhere;
+  }
+  // A hints name of an init call's moment stands in the segment that holds
+  // its address then, where a line begins there.
+  std::map<uint32_t, std::vector<int32_t>> owners;
+  for (const HintLabel& label : state.hints.labels) {
+    if (label.moment == 0 || !wanted.test(label.address)) continue;
+    auto [at, added] = owners.try_emplace(label.moment);
+    if (added) at->second = state.OwnersAtInit(label.moment);
+    const int32_t s = at->second[label.address];
+    if (s >= 0 && segments[static_cast<std::size_t>(s)].LineStartsAt(label.address))
+      home[label.address] = static_cast<uint32_t>(s);
   }
   for (std::size_t s = 0; s < segments.size(); ++s) HomeLabels(state, s, home.get());
   std::vector<RelativeLabel> relative;

@@ -1,5 +1,8 @@
 #include "trace/LineStarts.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace trace {
 
 namespace {
@@ -12,6 +15,13 @@ void StartLines(PlanState& state, std::size_t s) {
   const auto role = [&](uint32_t i) { return static_cast<ByteRole>(segment.bytes[i] & PlanSegment::roleMask); };
   const auto labelAt = [&](uint32_t i) { return state.BreaksDataAt(segment.first + i); };
   const uint32_t size = static_cast<uint32_t>(segment.bytes.size());
+  // The bytes of an instruction that runs on into the next segment are a line
+  // of their own, and so are those it ends at this one's start.
+  const auto split = [&](uint32_t i) { return (segment.bytes[i] & PlanSegment::split) != 0; };
+  const std::vector<SplitInstruction>& splits = state.tables.splits;
+  const auto found = std::lower_bound(splits.begin(), splits.end(), s,
+                                      [](const SplitInstruction& x, std::size_t wanted) { return x.segment < wanted; });
+  const uint32_t splitStart = found != splits.end() && found->segment == s ? found->address - segment.first : size;
   for (uint32_t i = 0; i + 1 < size; ++i) {
     if (role(i) == ByteRole::Word && labelAt(i + 1)) {
       segment.bytes[i] = static_cast<uint8_t>(ByteRole::Data);
@@ -40,6 +50,7 @@ void StartLines(PlanState& state, std::size_t s) {
       const std::size_t lineBytes = first == ByteRole::Text ? textLineBytes : dataLineBytes;
       const auto continues = [&](uint32_t j) {
         if (j >= size || j - i >= lineBytes || IsLoaderVector(segment.first + j) || labelAt(j)) return false;
+        if (split(j) != split(i) || j == splitStart) return false;
         const ByteRole r = role(j);
         if (first == ByteRole::Word) return r == ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh);
         return r == same;

@@ -51,6 +51,20 @@ std::span<const RelativeLabel> ListingPlan::RelativeLabelsAfter(std::size_t segm
   return {first, last};
 }
 
+const SplitInstruction* ListingPlan::SplitAt(std::size_t segment, uint16_t address) const {
+  const auto& splits = tables.splits;
+  if (splits.empty()) return nullptr;
+  const auto of = [&](std::size_t s) {
+    return std::lower_bound(splits.begin(), splits.end(), s,
+                            [](const SplitInstruction& split, std::size_t wanted) { return split.segment < wanted; });
+  };
+  const auto head = of(segment);
+  if (head != splits.end() && head->segment == segment && head->address == address) return &*head;
+  if (segment == 0 || address != tables.segments[segment].first) return nullptr;
+  const auto tail = of(segment - 1);
+  return tail != splits.end() && tail->segment == segment - 1 ? &*tail : nullptr;
+}
+
 int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool summarize, ListingPlan& plan,
                      HintError& error) {
   plan = ListingPlan{};

@@ -47,6 +47,12 @@ class ListingPlan {
     return tables.ImmediateAt(segment, address);
   }
 
+  // The instruction that runs from the end of one segment on into the next,
+  // when the line at address of segment holds some of its bytes: its opcode
+  // (address is the instruction's) or its last bytes (address is the start
+  // of the segment after the opcode's). Null when there is none.
+  const SplitInstruction* SplitAt(std::size_t segment, uint16_t address) const;
+
   // Who uses the label at address, by kind and then by the address each use
   // comes from (CrossReferences.h); empty for an address without a label.
   std::span<const CrossReference> ReferencesTo(uint16_t address) const {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "trace/CodeTracer.h"
+#include "trace/Instruction.h"
 
 namespace trace {
 
@@ -27,12 +28,32 @@ void Own(const PlanState& state, std::vector<int32_t>& owner, std::size_t s) {
   for (uint32_t at = segment.first; at <= segment.last; ++at) owner[at] = static_cast<int32_t>(s);
 }
 
+// An opcode near the end of segment s whose instruction runs on into the next
+// segment, which loads right after it and holds the rest at the moment of the
+// trace: the code runs through the two.
+void NoteSplit(PlanState& state, const Memory& memory, const std::vector<int32_t>& owner, std::size_t s,
+               uint16_t at) {
+  const std::vector<xex::Segment>& segments = state.load.scan.segments;
+  const uint32_t last = segments[s].last;
+  if (at + 2u <= last || s + 1 >= segments.size() || segments[s + 1].first != last + 1) return;
+  const Instruction instruction = DecodeAt(memory, at);
+  const uint32_t end = uint32_t{at} + instruction.length;  // past the instruction
+  if (end <= last + 1 || end > addressCount) return;
+  for (uint32_t byte = last + 1; byte < end; ++byte) {
+    if (owner[byte] != static_cast<int32_t>(s + 1) || IsLoaderVector(byte)) return;
+  }
+  SplitInstruction split{static_cast<uint32_t>(s), at, instruction.length, static_cast<uint8_t>(last + 1 - at), {}};
+  for (uint32_t i = 0; i < instruction.length; ++i) split.bytes[i] = memory[at + i];
+  state.tables.splits.push_back(split);
+}
+
 // What a trace found, in the segments that owned the bytes at its moment.
-void Mark(PlanState& state, const TraceResult& result, const std::vector<int32_t>& owner) {
+void Mark(PlanState& state, const Memory& memory, const TraceResult& result, const std::vector<int32_t>& owner) {
   for (const uint16_t at : result.starts) {
     if (owner[at] < 0) continue;
     state.Byte(static_cast<std::size_t>(owner[at]), at) |= PlanSegment::reached;
     state.traced.set(at);
+    NoteSplit(state, memory, owner, static_cast<std::size_t>(owner[at]), at);
   }
   for (const uint16_t at : result.entries) {
     if (owner[at] >= 0) state.entries.set(at);
@@ -46,6 +67,37 @@ void Mark(PlanState& state, const TraceResult& result, const std::vector<int32_t
   }
 }
 
+// What the hints of one moment (0 for the end, else the init call) tell its
+// trace: where data stops it, its entries and inline routines, and the code
+// of their ranges, decoded over the memory of the trace, after the entries.
+void AddHints(const Hints& hints, uint32_t moment, TraceInput& input) {
+  for (const HintRange& range : hints.ranges) {
+    if (range.moment != moment || range.kind == HintKind::Code) continue;
+    for (uint32_t at = range.first; at <= range.last; ++at) input.dataStops.set(at);
+  }
+  for (const HintEntry& entry : hints.entries) {
+    if (entry.moment == moment) input.trusted.push_back(entry.address);
+  }
+  input.namedEntries = input.trusted.size();
+  for (const HintInline& routine : hints.inlines) {
+    if (routine.moment == moment) input.inlineRoutines.emplace_back(routine.address, routine.rule);
+  }
+  for (const HintRange& range : hints.ranges) {
+    if (range.moment != moment || range.kind != HintKind::Code) continue;
+    for (uint32_t at = range.first; at <= range.last;) {
+      input.trusted.push_back(static_cast<uint16_t>(at));
+      at += DecodeAt(*input.memory, static_cast<uint16_t>(at)).length;
+    }
+  }
+}
+
+bool HasMomentHints(const Hints& hints, uint32_t moment) {
+  const auto of = [moment](const auto& item) { return item.moment == moment; };
+  return std::any_of(hints.ranges.begin(), hints.ranges.end(), of) ||
+         std::any_of(hints.entries.begin(), hints.entries.end(), of) ||
+         std::any_of(hints.inlines.begin(), hints.inlines.end(), of);
+}
+
 void TraceAtTheEnd(PlanState& state) {
   const xex::Load& load = state.load;
   const Hints& hints = state.hints;
@@ -53,23 +105,10 @@ void TraceAtTheEnd(PlanState& state) {
   input.memory = &load.memory;
   input.executable = load.loaded;
   for (uint32_t at = xex::runVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
-  for (const HintRange& range : hints.ranges) {
-    if (range.kind == HintKind::Code) continue;
-    for (uint32_t at = range.first; at <= range.last; ++at) input.dataStops.set(at);
-  }
   if (load.runAddress) input.trusted.push_back(*load.runAddress);
-  for (const HintEntry& entry : hints.entries) input.trusted.push_back(entry.address);
-  input.namedEntries = input.trusted.size();
-  for (const HintInline& routine : hints.inlines) input.inlineRoutines.emplace_back(routine.address, routine.rule);
-  for (const HintRange& range : hints.ranges) {
-    if (range.kind != HintKind::Code) continue;
-    for (uint32_t at = range.first; at <= range.last;) {
-      input.trusted.push_back(static_cast<uint16_t>(at));
-      at += DecodeAt(load.memory, static_cast<uint16_t>(at)).length;
-    }
-  }
+  AddHints(hints, 0, input);
   const TraceResult result = TraceCode(input, state.budget);
-  Mark(state, result, state.finalOwner);
+  Mark(state, *input.memory, result, state.finalOwner);
   // -infoout names the starts the trace found itself, so that -info, whose
   // ranges leave it nothing to find, labels them too.
   const std::size_t named = std::min(input.namedEntries, result.entries.size());
@@ -77,12 +116,14 @@ void TraceAtTheEnd(PlanState& state) {
   std::sort(state.foundEntries.begin(), state.foundEntries.end());
   state.foundEntries.erase(std::unique(state.foundEntries.begin(), state.foundEntries.end()), state.foundEntries.end());
   std::erase_if(state.foundEntries, [&](uint16_t at) {
-    return std::any_of(hints.entries.begin(), hints.entries.end(), [at](const HintEntry& e) { return e.address == at; });
+    return std::any_of(hints.entries.begin(), hints.entries.end(),
+                       [at](const HintEntry& e) { return e.moment == 0 && e.address == at; });
   });
 }
 
-// Each init call over the memory it sees. A call to the same address with no
-// segment loaded since the last one finds what that one found. A call that
+// Each init call over the memory it sees, with the hints of its moment. A
+// call to the same address with no segment loaded since the last one, and no
+// hints of its own, finds what that one found. A call that
 // sees the final memory takes it instead of a replay of the load up to the
 // call, and one after the last segment takes the final owners.
 void TraceInitCalls(PlanState& state) {
@@ -94,15 +135,18 @@ void TraceInitCalls(PlanState& state) {
   uint32_t version = 1;
   std::size_t applied = 0;
   std::optional<xex::LoadReplay> replay;
+  uint32_t call = 0;  // from 1, as the hints count them
   for (std::size_t index = 0; index < load.events.size() && state.budget > 0; ++index) {
     const xex::LoadEvent& event = load.events[index];
     for (; applied <= event.segment; ++applied) {
       if (LoadsMemory(load.scan.segments[applied])) ++version;
     }
     if (event.kind != xex::EventKind::InitCall) continue;
+    ++call;
+    const bool hinted = HasMomentHints(state.hints, call);
     const auto [at, added] = tracedAtVersion.emplace(event.first, version);
-    if (!added && at->second == version) continue;
-    at->second = version;
+    if (!added && at->second == version && !hinted) continue;
+    at->second = hinted ? 0 : version;
     TraceInput input;
     if (event.changesBefore == load.changes.size()) {
       input.memory = &load.memory;
@@ -115,13 +159,21 @@ void TraceInitCalls(PlanState& state) {
     }
     for (uint32_t at = xex::initVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
     input.trusted.push_back(event.first);
+    AddHints(state.hints, call, input);
+    const TraceResult result = TraceCode(input, state.budget);
     if (applied == segmentCount) {
-      Mark(state, TraceCode(input, state.budget), state.finalOwner);
+      Mark(state, *input.memory, result, state.finalOwner);
       continue;
     }
     if (owner.empty()) owner.assign(addressCount, -1);
     for (; owned < applied; ++owned) Own(state, owner, owned);
-    Mark(state, TraceCode(input, state.budget), owner);
+    Mark(state, *input.memory, result, owner);
+    // -infoout names the starts it found in memory that a later segment
+    // changes, where the call's own ranges leave -info nothing to find.
+    for (std::size_t e = std::min(input.namedEntries, result.entries.size()); e < result.entries.size(); ++e) {
+      const uint16_t start = result.entries[e];
+      if (owner[start] >= 0 && owner[start] != state.finalOwner[start]) state.foundInitEntries.push_back({start, 0, call});
+    }
   }
 }
 
@@ -140,6 +192,11 @@ void TraceMoments(PlanState& state) {
   immediates.erase(std::unique(immediates.begin(), immediates.end(),
                                [&](const ImmediateHalf& a, const ImmediateHalf& b) { return key(a) == key(b); }),
                    immediates.end());
+  std::vector<SplitInstruction>& splits = state.tables.splits;
+  const auto place = [](const SplitInstruction& a) { return std::pair(a.segment, a.address); };
+  std::sort(splits.begin(), splits.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
+  splits.erase(std::unique(splits.begin(), splits.end(), [&](const auto& a, const auto& b) { return place(a) == place(b); }),
+               splits.end());
 }
 
 }  // namespace trace

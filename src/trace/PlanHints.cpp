@@ -1,6 +1,7 @@
 #include "trace/PlanHints.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,27 @@ Forced ForcedOf(HintKind kind) {
   return Forced::None;
 }
 
+// The owners of the memory each init call the hints name sees, made once a call.
+class MomentOwners {
+ public:
+  explicit MomentOwners(const PlanState& state) : state(state) {}
+  // Of moment, from 1; 0 is the end.
+  const std::vector<int32_t>& At(uint32_t moment) {
+    if (moment == 0) return state.finalOwner;
+    auto [at, added] = owners.try_emplace(moment);
+    if (added) at->second = state.OwnersAtInit(moment);
+    return at->second;
+  }
+
+ private:
+  const PlanState& state;
+  std::map<uint32_t, std::vector<int32_t>> owners;
+};
+
+std::string MomentText(uint32_t moment) {
+  return moment == 0 ? std::string("at the end") : "at init " + std::to_string(moment);
+}
+
 }  // namespace
 
 int CheckHints(const PlanState& state, HintError& error) {
@@ -32,17 +54,34 @@ int CheckHints(const PlanState& state, HintError& error) {
   const auto report = [&first](uint32_t line, std::string text) {
     if (!first || line < first->line) first = HintError{line, std::move(text)};
   };
+  const std::size_t calls = state.initCalls.size();
+  // Whether the item's moment is one of the file's; reports it when not.
+  const auto known = [&](uint32_t moment, uint32_t line) {
+    if (moment <= calls) return true;
+    report(line, "no init call " + std::to_string(moment) + " (the file makes " + std::to_string(calls) + ")");
+    return false;
+  };
+  MomentOwners owners(state);
+  // Loaded when the moment's code runs, and no vector: where code may start.
+  const auto executable = [&](uint32_t moment, uint16_t address) {
+    return moment == 0 ? state.Executable(address) : owners.At(moment)[address] >= 0 && !IsLoaderVector(address);
+  };
+  for (const HintRange& range : state.hints.ranges) known(range.moment, range.line);
+  for (const HintLabel& label : state.hints.labels) known(label.moment, label.line);
   for (const HintEntry& entry : state.hints.entries) {
-    if (!state.Executable(entry.address))
-      report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded at the end");
+    if (known(entry.moment, entry.line) && !executable(entry.moment, entry.address))
+      report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded " + MomentText(entry.moment));
   }
   for (const HintInline& routine : state.hints.inlines) {
-    if (!state.Executable(routine.address))
-      report(routine.line, "inline " + LabelDigits(routine.address) + " lies in no block loaded at the end");
+    if (known(routine.moment, routine.line) && !executable(routine.moment, routine.address))
+      report(routine.line,
+             "inline " + LabelDigits(routine.address) + " lies in no block loaded " + MomentText(routine.moment));
   }
   for (const HintComment& comment : state.hints.comments) {
-    if (comment.address >= addressCount || state.finalOwner[comment.address] < 0 || IsLoaderVector(comment.address))
-      report(comment.line, "comment " + LabelDigits(comment.address) + " lies in no loaded block");
+    if (!known(comment.moment, comment.line)) continue;
+    if (owners.At(comment.moment)[comment.address] < 0 || IsLoaderVector(comment.address))
+      report(comment.line, "comment " + LabelDigits(comment.address) + " lies in no loaded block" +
+                               (comment.moment == 0 ? std::string() : " " + MomentText(comment.moment)));
   }
   if (!first) return 1;
   error = *first;
@@ -51,13 +90,27 @@ int CheckHints(const PlanState& state, HintError& error) {
 
 void ForceHints(PlanState& state) {
   state.forced.assign(addressCount, Forced::None);
+  MomentOwners owners(state);
   for (const HintRange& range : state.hints.ranges) {
-    for (uint32_t at = range.first; at <= range.last; ++at) state.forced[at] = ForcedOf(range.kind);
+    if (range.moment == 0) {
+      for (uint32_t at = range.first; at <= range.last; ++at) state.forced[at] = ForcedOf(range.kind);
+      continue;
+    }
+    // An init call's range rules the bytes of the segments that hold them at its call.
+    if (state.momentForced.empty()) state.momentForced.assign(state.tables.storage.size(), Forced::None);
+    const std::vector<int32_t>& owner = owners.At(range.moment);
+    for (uint32_t at = range.first; at <= range.last; ++at) {
+      if (owner[at] < 0) continue;
+      const PlanSegment& segment = state.tables.segments[static_cast<std::size_t>(owner[at])];
+      state.momentForced[static_cast<std::size_t>(segment.bytes.data() - state.tables.storage.data()) +
+                         (at - segment.first)] = ForcedOf(range.kind);
+    }
   }
-  // Each comment stands in the segment that loads its address last.
+  // Each comment stands in the segment that holds its address at its moment:
+  // at the end, the one that loads it last.
   for (const HintComment& comment : state.hints.comments) {
     state.tables.comments.push_back(
-        {static_cast<uint32_t>(state.finalOwner[comment.address]), comment.address, comment.text});
+        {static_cast<uint32_t>(owners.At(comment.moment)[comment.address]), comment.address, comment.text});
     state.commented.set(comment.address);
   }
   std::stable_sort(state.tables.comments.begin(), state.tables.comments.end(),

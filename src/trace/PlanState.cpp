@@ -22,6 +22,19 @@ PlanState::PlanState(std::span<const uint8_t> file, const Hints& hints)
       listed.set(at);
     }
   }
+  for (std::size_t e = 0; e < load.events.size(); ++e) {
+    if (load.events[e].kind == xex::EventKind::InitCall) initCalls.push_back(e);
+  }
+}
+
+std::vector<int32_t> PlanState::OwnersAtInit(uint32_t n) const {
+  std::vector<int32_t> owner(addressCount, -1);
+  const std::vector<xex::Segment>& segments = load.scan.segments;
+  for (std::size_t s = 0; s <= load.events[initCalls[n - 1]].segment; ++s) {
+    if (segments[s].IsPadding()) continue;
+    for (uint32_t at = segments[s].first; at <= segments[s].last; ++at) owner[at] = static_cast<int32_t>(s);
+  }
+  return owner;
 }
 
 }  // namespace trace

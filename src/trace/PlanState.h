@@ -48,9 +48,16 @@ struct PlanState {
   }
 
   // The hints rule the bytes of the memory at the end, which are those the
-  // last segment to load them holds.
+  // last segment to load them holds, and those of an init call's memory,
+  // which its ranges name in the segments that hold them then.
   Forced ForcedIn(std::size_t s, uint32_t address) const {
     if (hints.ranges.empty()) return Forced::None;
+    if (!momentForced.empty()) {
+      const PlanSegment& segment = tables.segments[s];
+      const Forced kind = momentForced[static_cast<std::size_t>(segment.bytes.data() - tables.storage.data()) +
+                                       (address - segment.first)];
+      if (kind != Forced::None) return kind;
+    }
     return finalOwner[address] == static_cast<int32_t>(s) ? forced[address] : Forced::None;
   }
   bool IsForcedData(std::size_t s, uint32_t address) const {
@@ -66,6 +73,9 @@ struct PlanState {
   bool Executable(uint32_t address) const {
     return address < addressCount && load.loaded.test(address) && !IsLoaderVector(address);
   }
+  // The segment that holds each address when init call n (from 1, at most
+  // initCalls.size()) runs, or -1.
+  std::vector<int32_t> OwnersAtInit(uint32_t n) const;
   // indexed: wanted by an indexed operand (LDA tab+1,X), which reads a table
   // from the side and need not split it.
   void Want(uint16_t address, bool indexed = false) {
@@ -99,10 +109,13 @@ struct PlanState {
   AddressSet skipOpcodes;  // in the memory at the end, a BIT's opcode listed as a byte before the instruction it hides
   AddressSet entries;      // where a trace started code: each gets a label
   std::vector<uint16_t> foundEntries;  // those the trace at the end found itself, for -infoout
+  std::vector<HintEntry> foundInitEntries;  // those init calls found in memory a later segment changes, likewise
   AddressSet splitWords;   // in the memory at the end, a table's word that a label splits into two bytes
   std::vector<int32_t> finalOwner;   // the segment that loads the address last, or -1
   std::vector<int32_t> firstLister;  // the first segment that lists it, or -1
   std::vector<Forced> forced;        // by address, once ForceHints ran
+  std::vector<Forced> momentForced;  // by byte of the storage, for the ranges of init calls; empty without them
+  std::vector<std::size_t> initCalls;  // the load's events that call init, in order: call n is initCalls[n-1]
   std::vector<CrossReference> uses;  // of the wanted labels, as ClassifyBytes finds them
 };
 

@@ -3,6 +3,7 @@
 // byte of every segment and where its lines begin, the labels, the segment
 // each one stands in and its name, and the immediates that build addresses.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -73,15 +74,28 @@ struct PlanComment {
   std::string text;
 };
 
+// An instruction whose first bytes end a segment and whose last ones begin the
+// next, which loads right after them, so that the code runs through: its
+// bytes stay data lines (each segment its own), which name the instruction.
+struct SplitInstruction {
+  uint32_t segment = 0;  // of the opcode; the rest is in the next one
+  uint16_t address = 0;  // of the opcode
+  uint8_t length = 0;    // of the whole instruction
+  uint8_t head = 0;      // its bytes in the opcode's segment
+  std::array<uint8_t, 3> bytes = {};
+};
+
 // The bytes of one segment, one a byte of the load: its role, and whether a
 // line starts there.
 struct PlanSegment {
   static constexpr uint8_t roleMask = 0x07;
+  static constexpr uint8_t split = 0x20;    // a data byte of an instruction that runs on into the next segment
   static constexpr uint8_t reached = 0x40;  // while the plan is built: a trace took the byte as an opcode
   static constexpr uint8_t lineStart = 0x80;
 
   ByteRole RoleAt(uint32_t address) const { return static_cast<ByteRole>(bytes[address - first] & roleMask); }
   bool LineStartsAt(uint32_t address) const { return (bytes[address - first] & lineStart) != 0; }
+  bool IsSplitAt(uint32_t address) const { return (bytes[address - first] & split) != 0; }
 
   uint16_t first = 0;
   std::span<uint8_t> bytes;  // in the tables' storage
@@ -114,6 +128,7 @@ struct PlanTables {
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
   std::vector<CrossReference> references;               // by target, kind and from
   std::vector<PlanComment> comments;                    // by segment and address, in the hints' order
+  std::vector<SplitInstruction> splits;                 // by segment
   Hints found;  // what the trace found, when asked for
 };
 
