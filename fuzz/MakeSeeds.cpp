@@ -108,7 +108,8 @@ constexpr std::string_view hintItems =
     "inline 2010 zero\n"
     "label 2000 Start\n"
     "comment 2000 the start\n"
-    "comment 2006 text ; and its end\n";
+    "comment 2006 text ; and its end\n"
+    "at init 1: code 2000-2003\n";
 static_assert(hintItems.size() < 256, "the hints length is one byte");
 constexpr std::array<CommandLine, 28> commandLines{{
     {"plain", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},

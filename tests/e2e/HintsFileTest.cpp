@@ -135,6 +135,110 @@ TEST(HintsFile, InfooutReadsBackToTheSameListing) {
   }
 }
 
+// The main program calls $3000; an init routine at $0600, with three bytes
+// after its RTS that nothing calls and "OK", is overwritten by a message after
+// its call.
+const Bytes initOverwritten = LoadFileBuilder()
+                                  .Segment(0x2000, {0x20, 0x00, 0x30, 0x60})
+                                  .Segment(0x0600, Join({{0xA9, 0x94, 0x8D, 0xC6, 0x02, 0x60, 0xA9, 0x0E, 0x60},
+                                                         TextBytes("OK")}))
+                                  .Init(0x0600)
+                                  .Segment(0x0600, Join({TextBytes("HELLO WORLD"), {0x9B}}))
+                                  .Segment(0x3000, {0xA9, 0x01, 0x60})
+                                  .Run(0x2000);
+
+// The items of the init call describe the routine; the comment without "at"
+// the message that takes its place.
+const std::string initHints =
+    "at init 1: label 0600 setup\n"
+    "at init 1: comment 0600 sets the colour, then the message takes its place\n"
+    "comment 0600 the message\n"
+    "at init 1: data 0606-0608\n"
+    "at init 1: text 0609-060A\n";
+
+const std::string initHintedBlocks =
+    "[000A] Block:  0600-060A (000B)\n"
+    "; sets the colour, then the message takes its place\n"
+    "setup:\n"
+    "0600  A9 94       LDA\t#$94\n"
+    "0602  8D C6 02    STA\tCOLOR2\n"
+    "0605  60          RTS\t\n"
+    "\n"
+    "0606  A9 0E 60\n"
+    "0609  4F 4B                    \"OK\"\n"
+    "\n"
+    "[0019] Init :  0600\n"
+    "\n"
+    "[001F] Block:  0600-060B (000C)\n"
+    "; the message\n"
+    "0600  48 45 4C 4C 4F 20 57 4F 52 4C 44  \"HELLO WORLD\"\n"
+    "060B  9B\n";
+
+TEST(HintsFile, ItemsOfAnInitCallDescribeTheMemoryItSees) {
+  TempDir dir;
+  dir.Write("in.xex", initOverwritten);
+  dir.WriteText("hints.txt", initHints);
+  const ProgramResult plain = RunTolvane({"-info", "hints.txt", "in.xex"}, dir.path());
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_NE(plain.out.find(initHintedBlocks), std::string::npos) << plain.out;
+  // Without the hints the trace takes the bytes after the RTS for a routine.
+  const ProgramResult traced = RunTolvane({"-trace", "in.xex"}, dir.path());
+  EXPECT_NE(traced.out.find("L0606:\n0606  A9 0E       LDA\t#$0E\n"), std::string::npos) << traced.out;
+}
+
+// -infoout writes the init call's items for the memory that the message
+// changes, and what it writes reads back to the same listing.
+TEST(HintsFile, InfooutWritesTheItemsOfAnInitCall) {
+  TempDir dir;
+  dir.Write("in.xex", initOverwritten);
+  dir.WriteText("hints.txt", initHints);
+  for (const char* syntax : {"-d", "-xa", "-xasm"}) {
+    SCOPED_TRACE(syntax);
+    const ProgramResult first = RunTolvane({syntax, "-info", "hints.txt", "-infoout", "found.txt", "in.xex"}, dir.path());
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(dir.ReadText("found.txt"),
+              "; Tolvane -trace of in.xex\n"
+              "text 0600-060A\n"
+              "data 060B-060B\n"
+              "code 2000-2003\n"
+              "code 3000-3002\n"
+              "at init 1: code 0600-0605\n"
+              "at init 1: data 0606-0608\n"
+              "at init 1: text 0609-060A\n"
+              "at init 1: label 0600 setup\n"
+              "at init 1: comment 0600 sets the colour, then the message takes its place\n"
+              "comment 0600 the message\n");
+    EXPECT_EQ(RunTolvane({syntax, "-info", "found.txt", "in.xex"}, dir.path()).out, first.out);
+  }
+  // What the trace finds in the routine on its own: its code and the entry
+  // after its RTS, at its call.
+  ExpectHintsReadBack(dir, "in.xex");
+  RunTolvane({"-trace", "-infoout", "found.txt", "in.xex"}, dir.path());
+  const std::string found = dir.ReadText("found.txt");
+  EXPECT_NE(found.find("at init 1: code 0600-0608\nat init 1: data 0609-060A\nat init 1: entry 0606\n"),
+            std::string::npos)
+      << found;
+}
+
+using InitHintedSource = AssemblerTest;
+
+TEST_P(InitHintedSource, AssemblesBack) {
+  TempDir dir;
+  dir.Write("in.xex", initOverwritten);
+  dir.WriteText("hints.txt", initHints);
+  const RoundTrip trip = AssembleListing(assembler(), dir, "in.xex", {"-info", "hints.txt"});
+  ExpectRoundTrip(initOverwritten, trip, BackFile::SameBytes);
+  const std::string routine = "setup\t\tLDA\t#$94\t;0600  A9 94       \n";
+  const std::string rest = IsXasm() ? "\t\tDTA\t$A9,$0E,$60\t;0606  A9 0E 60    \n\t\tDTA\tc'OK'\t;0609  4F 4B       \n"
+                                    : "\t\t.BYT\t$A9, $0E, $60\t;0606  A9 0E 60    \n\t\t.BYT\t\"OK\"\t;0609  4F 4B       \n";
+  EXPECT_NE(trip.listing.out.find(routine), std::string::npos) << trip.listing.out;
+  EXPECT_NE(trip.listing.out.find(rest), std::string::npos) << trip.listing.out;
+  EXPECT_NE(trip.listing.out.find(IsXasm() ? "\t\tINI\tsetup\n" : "\t\t.WORD\tsetup\n"), std::string::npos)
+      << trip.listing.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, InitHintedSource, ::testing::ValuesIn(bothAssemblers), AssemblerName);
+
 struct HintErrorCase {
   std::string hints;
   std::string message;  // after "hints.txt:"
@@ -178,6 +282,18 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
     {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry, inline, label or comment)"},
+    {"at 1: code 2000-2001\n", "1: missing 'init N:' after 'at'"},
+    {"at init\n", "1: missing init call after 'at init' (a number from 1, then ':')"},
+    {"at init 0: entry 2000\n", "1: '0:' is no init call (a number from 1, then ':')"},
+    {"at init 1 entry 2000\n", "1: '1' is no init call (a number from 1, then ':')"},
+    {"at init x1: entry 2000\n", "1: 'x1:' is no init call (a number from 1, then ':')"},
+    {"at init 1: ; nothing\n", "1: missing item after 'at init 1:'"},
+    {"at init 1: cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, inline, label or comment)"},
+    {"at init 1: data 2000-2010\ncode 2008-2020\nat init 1: code 2008-2020\n",
+     "3: range 2008-2020 overlaps the range of line 1"},
+    {"at init 2: inline 2000 eol\ninline 2000 eol\nat init 2: inline 2000 2\n",
+     "3: a second inline item for 2000, after the one of line 1"},
+    {"label 2000 ONE\nat init 1: label 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
 };
 
 // Each error names the file and the line, and stops the run with status 1
@@ -204,6 +320,10 @@ TEST(HintsFile, AddressesTheFileDoesNotLoad) {
       {"inline 4000 zero\n", "1: inline 4000 lies in no block loaded at the end"},
       {"comment 2001 FAR\n", "1: comment 2001 lies in no loaded block"},
       {"comment 02E1 the run vector\n", "1: comment 02E1 lies in no loaded block"},
+      {"label 2000 Main\nat init 2: label 3000 Second\n", "2: no init call 2 (the file makes 1)"},
+      {"at init 1: entry 4000\n", "1: entry 4000 lies in no block loaded at init 1"},
+      {"at init 1: inline 02E2 zero\n", "1: inline 02E2 lies in no block loaded at init 1"},
+      {"at init 1: comment 4000 FAR\n", "1: comment 4000 lies in no loaded block at init 1"},
   };
   for (const HintErrorCase& c : cases) {
     SCOPED_TRACE(c.hints);

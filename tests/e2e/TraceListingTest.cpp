@@ -112,6 +112,21 @@ const Bytes inlineData =
                   0x03, 0xFE, 0x02, 0x01, 0x60})
         .Run(0x2000);
 
+// LDX #0 and the opcode of LDA $2009 end a segment; the next one, loaded right
+// after it, holds the LDA's operand, then STA COLOR2, RTS and the byte read.
+const Bytes acrossSegments = LoadFileBuilder()
+                                 .Segment(0x2000, {0xA2, 0x00, 0xAD})
+                                 .Segment(0x2003, {0x09, 0x20, 0x8D, 0xC6, 0x02, 0x60, 0x94})
+                                 .Run(0x2000);
+
+// JMP $3000 with its opcode and low byte in one segment, its high byte alone
+// in the next.
+const Bytes jumpAcrossSegments = LoadFileBuilder()
+                                     .Segment(0x2000, {0xA9, 0x01, 0x4C, 0x00})
+                                     .Segment(0x2004, {0x30})
+                                     .Segment(0x3000, {0x8D, 0xC6, 0x02, 0x60})
+                                     .Run(0x2000);
+
 const ListingCase traceCases[] = {
     {"a branch both ways", branchBothWays, {"-trace"},
      "[0002] Block:  2000-200A (000B)\n"
@@ -823,6 +838,89 @@ const ListingCase traceCases[] = {
      ";[004F] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
      ";Ok!\n"},
+
+    {"an instruction across two segments", acrossSegments, {"-trace"},
+     "[0002] Block:  2000-2002 (0003)\n"
+     "L2000:\n"
+     "2000  A2 00       LDX\t#$00\n"
+     "2002  AD                       ; LDA L2009, on into the next block\n"
+     "\n"
+     "[0009] Block:  2003-2009 (0007)\n"
+     "\t\tBlock merges with a previous block\n"
+     "2003  09 20                    ; the end of LDA L2009 from $2002\n"
+     "2005  8D C6 02    STA\tCOLOR2\n"
+     "2008  60          RTS\t\n"
+     "\n"
+     "; read by $2002\n"
+     "L2009:\n"
+     "2009  94\n"
+     "\n"
+     "[0014] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA", acrossSegments, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-2002 (0003)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2002\n"
+     "L2000\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "\t\t.BYT\t$AD\t;2002  AD          LDA L2009, on into the next block\n"
+     "\n"
+     ";[0009] Block:  2003-2009 (0007)\n"
+     "\t\t*=\t$1FFF\n"
+     "\t\t.WORD\t$2003\n"
+     "\t\t.WORD\t$2009\n"
+     ";\t\tBlock merges with a previous block\n"
+     "\t\t.BYT\t$09, $20\t;2003  09 20       the end of LDA L2009 from $2002\n"
+     "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
+     "\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "; read by $2002\n"
+     "L2009\t\t.BYT\t$94\t;2009  94          \n"
+     "\n"
+     ";[0014] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\tL2000\n"
+     ";Ok!\n"},
+    {"the same in XASM", acrossSegments, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2002 (0003)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "\t\tDTA\t$AD\t;2002  AD          LDA L2009, on into the next block\n"
+     "\n"
+     ";[0009] Block:  2003-2009 (0007)\n"
+     "\t\tORG\ta:$2003\n"
+     ";\t\tBlock merges with a previous block\n"
+     "\t\tDTA\t$09,$20\t;2003  09 20       the end of LDA L2009 from $2002\n"
+     "\t\tSTA\t$02C6\t;2005  8D C6 02    \n"
+     "\t\tRTS\t\t;2008  60          \n"
+     "\n"
+     "; read by $2002\n"
+     "L2009\t\tDTA\t$94\t;2009  94          \n"
+     "\n"
+     ";[0014] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
+    {"a jump whose high byte is the next segment", jumpAcrossSegments, {"-trace"},
+     "[0002] Block:  2000-2003 (0004)\n"
+     "L2000:\n"
+     "2000  A9 01       LDA\t#$01\n"
+     "2002  4C 00                    ; JMP L3000, on into the next block\n"
+     "\n"
+     "[000A] Block:  2004-2004 (0001)\n"
+     "\t\tBlock merges with a previous block\n"
+     "2004  30                       ; the end of JMP L3000 from $2002\n"
+     "\n"
+     "[000F] Block:  3000-3003 (0004)\n"
+     "; jumped to from $2002\n"
+     "L3000:\n"
+     "3000  8D C6 02    STA\tCOLOR2\n"
+     "3003  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0017] Run  :  2000\n"
+     "Ok!\n"},
 };
 
 TEST(TraceListing, ShowsEachRule) {
@@ -865,7 +963,7 @@ Bytes DataBytes(const Bytes& file) {
 TEST(TraceListing, ListsEveryByteOnce) {
   for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, bitSkips, loadedTwice,
                             wrappingBranches, manyCallers, tableReadFromTheSide, longText, hardwareStore, pushedReturn,
-                            inlineData}) {
+                            inlineData, acrossSegments, jumpAcrossSegments}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
 }

@@ -94,6 +94,61 @@ TEST(HintsFile, ACommentIsTheRestOfItsLine) {
   }
 }
 
+// "at init N:" gives every kind of item the init call whose memory it
+// describes; the items of different moments are held against those of their
+// own moment only, and are written back after those of the end.
+TEST(HintsFile, AtInitNamesTheCallOfEveryItem) {
+  Hints hints;
+  HintError error;
+  ASSERT_EQ(ParseHints("code 0600-060F\n"
+                       "at init 2: data 0600-0605\n"
+                       "at  init\t12: text 0606-060F ; its text\n"
+                       "at init 2: words 0608-0609\n"
+                       "at init 2: entry 0606\n"
+                       "at init 1: inline 0600 zero\n"
+                       "inline 0600 eol\n"
+                       "at init 3: label 0600 setup\n"
+                       "at init 3: comment 0600 the colours: set once\n",
+                       NoSystemName, hints, error),
+            1)
+      << error.text;
+  ASSERT_EQ(hints.ranges.size(), 4u);
+  EXPECT_EQ(hints.ranges[0].moment, 0u);
+  EXPECT_EQ(hints.ranges[1].moment, 2u);
+  EXPECT_EQ(hints.ranges[2].moment, 12u);
+  EXPECT_EQ(hints.ranges[2].kind, HintKind::Text);
+  EXPECT_EQ(hints.ranges[3].line, 4u);
+  ASSERT_EQ(hints.entries.size(), 1u);
+  EXPECT_EQ(hints.entries[0].moment, 2u);
+  ASSERT_EQ(hints.inlines.size(), 2u);
+  EXPECT_EQ(hints.inlines[0].moment, 1u);
+  EXPECT_EQ(hints.inlines[1].moment, 0u);
+  ASSERT_EQ(hints.labels.size(), 1u);
+  EXPECT_EQ(hints.labels[0].moment, 3u);
+  ASSERT_EQ(hints.comments.size(), 1u);
+  EXPECT_EQ(hints.comments[0].text, "the colours: set once");
+  EXPECT_EQ(hints.comments[0].moment, 3u);
+  const std::string text = FormatHints(hints, "c");
+  EXPECT_EQ(text,
+            "; c\n"
+            "code 0600-060F\n"
+            "at init 2: data 0600-0605\n"
+            "at init 2: words 0608-0609\n"
+            "at init 12: text 0606-060F\n"
+            "at init 2: entry 0606\n"
+            "at init 1: inline 0600 zero\n"
+            "inline 0600 eol\n"
+            "at init 3: label 0600 setup\n"
+            "at init 3: comment 0600 the colours: set once\n");
+  Hints again;
+  ASSERT_EQ(ParseHints(text, NoSystemName, again, error), 1) << error.text;
+  EXPECT_EQ(FormatHints(again, "c"), text);
+  // An entry in a data range of another moment is no conflict; in one of its own it is.
+  EXPECT_EQ(ParseHints("data 0600-0605\nat init 1: entry 0600\n", NoSystemName, hints, error), 1);
+  EXPECT_EQ(ParseHints("at init 1: data 0600-0605\nat init 1: entry 0600\n", NoSystemName, hints, error), 0);
+  EXPECT_EQ(error.text, "entry 0600 lies in the data range of line 1");
+}
+
 TEST(HintsFile, NamesTheSystemsNamesThroughTheTestGiven) {
   Hints hints;
   HintError error;

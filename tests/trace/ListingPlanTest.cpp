@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "support/LoadFileBuilder.h"
@@ -70,6 +71,59 @@ TEST(ListingPlan, SummarizesWhenAskedAndFailsOnHintsOutsideTheLoad) {
   EXPECT_EQ(error.line, 2u);
   EXPECT_EQ(error.text, "entry 4000 lies in no block loaded at the end");
   EXPECT_FALSE(plan.Covers(0, 0x2000, 0x2000)) << "nothing of the plan before";
+}
+
+// LDX #0 and the opcode of LDA $2006 end a segment, the next one holds the
+// operand, RTS and the byte read: the LDA is split only where the code runs
+// through both segments at the moment of a trace, and no hint makes its bytes data.
+TEST(ListingPlan, AnInstructionAcrossTwoSegments) {
+  const Bytes head = {0xA2, 0x00, 0xAD};
+  const Bytes tail = {0x06, 0x20, 0x60, 0x94};
+  struct Case {
+    const char* title;
+    Bytes file;
+    Hints hints;
+    bool split;
+    std::size_t rest;  // the segment of the operand
+  };
+  const Case cases[] = {
+      {"adjoining", LoadFileBuilder().Segment(0x2000, head).Segment(0x2003, tail).Run(0x2000).bytes(), {}, true, 1},
+      {"the operand made data",
+       LoadFileBuilder().Segment(0x2000, head).Segment(0x2003, tail).Run(0x2000).bytes(),
+       Hints{{{HintKind::Data, 0x2003, 0x2004, 1}}, {}, {}},
+       false,
+       1},
+      {"a segment between",
+       LoadFileBuilder().Segment(0x2000, head).Segment(0x4000, {0x60}).Segment(0x2003, tail).Run(0x2000).bytes(),
+       {},
+       false,
+       2},
+      {"the operand loaded after the only call",
+       LoadFileBuilder().Segment(0x2000, head).Init(0x2000).Segment(0x2003, tail).bytes(), {}, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ListingPlan plan;
+    HintError error;
+    ASSERT_EQ(BuildListingPlan(c.file, c.hints, true, plan, error), 1);
+    const SplitInstruction* opcode = plan.SplitAt(0, 0x2002);
+    const SplitInstruction* rest = plan.SplitAt(c.rest, 0x2003);
+    EXPECT_EQ(opcode != nullptr, c.split);
+    EXPECT_EQ(rest, opcode);
+    EXPECT_EQ(plan.HasLabel(0x2006), c.split) << "the LDA's target";
+    EXPECT_EQ(plan.RoleAt(0, 0x2002), ByteRole::Data);
+    if (!c.split) continue;
+    EXPECT_EQ(opcode->length, 3u);
+    EXPECT_EQ(opcode->head, 1u);
+    EXPECT_EQ(opcode->bytes, (std::array<uint8_t, 3>{0xAD, 0x06, 0x20}));
+    EXPECT_EQ(plan.SplitAt(0, 0x2000), nullptr);
+    EXPECT_EQ(plan.SplitAt(1, 0x2005), nullptr);
+    EXPECT_TRUE(plan.LineStartsAt(1, 0x2005)) << "the RTS after the operand";
+    EXPECT_EQ(plan.RoleAt(1, 0x2003), ByteRole::Data);
+    ASSERT_EQ(plan.Found().ranges.size(), 2u);
+    EXPECT_EQ(plan.Found().ranges[0].kind, HintKind::Code);
+    EXPECT_EQ(plan.Found().ranges[0].last, 0x2005) << "the split bytes run as code";
+  }
 }
 
 }  // namespace
