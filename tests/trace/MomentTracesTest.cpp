@@ -73,6 +73,44 @@ TEST(MomentTraces, ACallToTheSameAddressWithNothingLoadedSinceIsNotTracedAgain) 
   EXPECT_LT(budgetLeft(LoadFileBuilder(once).Segment(0x4000, {0}).Init(0x3000).bytes()), one);
 }
 
+// An init routine at $3000, LDA #1 / RTS, with NOP / RTS after it that the
+// trace takes for a routine nothing calls, overwritten by text after its call:
+// the hints of its call rule its trace; those of the end leave it alone, and
+// so do those of a second call, as the first one found the code already.
+TEST(MomentTraces, TheHintsOfAnInitCallRuleItsTrace) {
+  const LoadFileBuilder routine = LoadFileBuilder().Segment(0x3000, {0xA9, 0x01, 0x60, 0xEA, 0x60}).Init(0x3000);
+  const Bytes file = LoadFileBuilder(routine).Segment(0x3000, TextBytes("ABCDE")).Segment(0x2000, {0x60}).Run(0x2000).bytes();
+  // Called twice with nothing loaded between: the second call has hints of its own.
+  const Bytes twice = LoadFileBuilder(routine).Init(0x3000).Segment(0x3000, TextBytes("ABCDE")).bytes();
+  const auto dataAt = [](uint32_t moment) { return HintRange{HintKind::Data, 0x3003, 0x3004, 1, moment}; };
+  struct Case {
+    const char* title;
+    const Bytes& file;
+    Hints hints;
+    const char* reached;  // of the routine's segment
+  };
+  const Case cases[] = {
+      {"no hints", file, {}, "r.rrr"},
+      {"data at its call", file, Hints{{dataAt(1)}, {}, {}}, "r.r.."},
+      {"data at the end", file, Hints{{dataAt(0)}, {}, {}}, "r.rrr"},
+      {"data at the second call of two", twice, Hints{{dataAt(2)}, {}, {}}, "r.rrr"},
+      {"an entry inside its operand", file, Hints{{}, {{0x3001, 1, 1}}, {}}, "rrrrr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    PlanState state(c.file, c.hints);
+    ForceHints(state);
+    TraceMoments(state);
+    EXPECT_EQ(ReachedOf(state, 0), c.reached);
+  }
+  // The second call's data is the routine's segment's, not the text's.
+  const Hints second{{dataAt(2)}, {}, {}};
+  PlanState state(twice, second);
+  ForceHints(state);
+  EXPECT_EQ(state.ForcedIn(0, 0x3003), Forced::Data);
+  EXPECT_EQ(state.ForcedIn(3, 0x3003), Forced::None) << "the text of the end";
+}
+
 TEST(MomentTraces, NoTraceWhenTheBudgetIsSpent) {
   const Bytes file = LoadFileBuilder().Segment(0x3000, {0x60}).Init(0x3000).Run(0x3000).bytes();
   PlanState state(file, noHints);
