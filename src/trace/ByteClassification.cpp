@@ -83,7 +83,70 @@ std::size_t WordRun(const PlanState& state, const Memory& image, std::size_t s, 
   return count;
 }
 
+// The tables the code reads, claimed before text: the bytes of split tables
+// whose pairs point at the code (over data hints too, which -infoout writes
+// for them), and the words that JMP (vector) reads.
+void ClaimReadTables(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+  const auto claimable = [&](uint32_t at, bool overData) {
+    if (at >= end || state.Role(s, at) != ByteRole::Data) return false;
+    const Forced forced = state.ForcedIn(s, at);
+    return forced == Forced::None || (overData && forced == Forced::Data);
+  };
+  const auto segment = static_cast<uint32_t>(s);
+  const std::vector<TableHalf>& halves = state.tables.tableHalves;
+  auto half = std::lower_bound(halves.begin(), halves.end(), std::pair(segment, first), [](const TableHalf& h, const auto& w) {
+    return std::pair<uint32_t, uint32_t>(h.segment, h.address) < w;
+  });
+  for (; half != halves.end() && half->segment == segment && half->address < end; ++half) {
+    if (!claimable(half->address, true) || !state.traced.test(half->target) || !state.Labelable(half->target)) continue;
+    const auto value = static_cast<uint16_t>(half->target - (half->beforeTarget ? 1 : 0));
+    if (image[half->address] != (half->high ? value >> 8 : value & 0xFF)) continue;
+    state.SetRole(s, half->address, half->high ? ByteRole::SplitHigh : ByteRole::SplitLow);
+    state.Want(half->target);
+    if (!half->high) state.uses.push_back({half->target, ReferenceKind::Pointer, half->address, segment});
+  }
+  for (const auto& [owner, vector] : state.vectorWords) {
+    if (owner != segment || vector < first || !claimable(vector, false) || !claimable(vector + 1u, false)) continue;
+    if (!state.traced.test(WordAt(image, vector))) continue;
+    state.SetRole(s, vector, ByteRole::Word);
+    state.SetRole(s, vector + 1u, ByteRole::WordHigh);
+    WantPointer(state, image, s, vector);
+  }
+}
+
+// The bytes first..end that neither code nor hints claim: text first, whole
+// printable runs that read as text, so that no word table starts inside a
+// string; then word tables and bytes.
+void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+  for (uint32_t at = first; at < end;) {
+    uint32_t run = at;
+    while (run < end && IsTextCharacter(image[run])) ++run;
+    if (run == at) {
+      ++at;
+      continue;
+    }
+    if (TextRunAt(std::span<const uint8_t>(image.data() + at, end - at)) > 0) {
+      for (uint32_t byte = at; byte < run; ++byte) state.SetRole(s, byte, ByteRole::Text);
+    }
+    at = run;
+  }
+  for (uint32_t at = first; at < end;) {
+    const std::size_t words =
+        at + 1 < end && state.traced.test(WordAt(image, at)) ? WordRun(state, image, s, at, end) : 0;
+    if (words < wordTableMinimum) {
+      ++at;
+      continue;
+    }
+    for (std::size_t i = 0; i < words; ++i, at += 2) {
+      state.SetRole(s, at, ByteRole::Word);
+      state.SetRole(s, at + 1, ByteRole::WordHigh);
+      WantPointer(state, image, s, at);
+    }
+  }
+}
+
 void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+  ClaimReadTables(state, image, s, first, end);
   for (uint32_t at = first; at < end;) {
     if (state.Role(s, at) != ByteRole::Data) {
       ++at;
@@ -92,6 +155,10 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
     switch (state.ForcedIn(s, at)) {
       case Forced::Text:
         if (IsTextCharacter(image[at])) state.SetRole(s, at, ByteRole::Text);
+        ++at;
+        continue;
+      case Forced::Screen:
+        if (IsScreenTextCode(image[at])) state.SetRole(s, at, ByteRole::Screen);
         ++at;
         continue;
       case Forced::Words:
@@ -109,29 +176,10 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
         continue;
       case Forced::None: break;
     }
-    // The bytes from here that neither code nor hints claim.
     uint32_t free = at;
     while (free < end && state.Role(s, free) == ByteRole::Data && state.ForcedIn(s, free) == Forced::None) ++free;
-    while (at < free) {
-      const std::size_t text =
-          IsTextCharacter(image[at]) ? TextRunAt(std::span<const uint8_t>(image.data() + at, free - at)) : 0;
-      if (text > 0) {
-        for (uint32_t byte = at; byte < at + text; ++byte) state.SetRole(s, byte, ByteRole::Text);
-        at += static_cast<uint32_t>(text);
-        continue;
-      }
-      const std::size_t words =
-          at + 1 < free && state.traced.test(WordAt(image, at)) ? WordRun(state, image, s, at, free) : 0;
-      if (words >= wordTableMinimum) {
-        for (std::size_t i = 0; i < words; ++i, at += 2) {
-          state.SetRole(s, at, ByteRole::Word);
-          state.SetRole(s, at + 1, ByteRole::WordHigh);
-          WantPointer(state, image, s, at);
-        }
-        continue;
-      }
-      ++at;
-    }
+    ClassifyFree(state, image, s, at, free);
+    at = free;
   }
   // Forced words point wherever they point: only loaded addresses get labels.
   for (uint32_t at = first; at + 1 < end; ++at) {

@@ -39,6 +39,11 @@ TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
   TraceResult result;
   result.pointers = KeptPointers(state);
   result.starts = state.keptList;
+  result.tableBytes = SplitTableBytes(state);
+  for (const uint16_t vector : state.vectors) {
+    if (state.Has(static_cast<uint16_t>(state.memory[vector] | state.memory[vector + 1] << 8), kept))
+      result.vectors.push_back(vector);
+  }
   budget = state.budget;
   return result;
 }

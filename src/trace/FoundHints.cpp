@@ -14,8 +14,11 @@ Hints SummarizeFound(const PlanState& state) {
       case ByteRole::Instruction:
       case ByteRole::Operand: kind = HintKind::Code; break;
       case ByteRole::Text: kind = HintKind::Text; break;
+      case ByteRole::Screen: kind = HintKind::Screen; break;
       case ByteRole::Word:
       case ByteRole::WordHigh: kind = HintKind::Words; break;
+      case ByteRole::SplitLow:
+      case ByteRole::SplitHigh:  // data, which the trace finds again
       case ByteRole::Data:
         // A BIT skip's opcode runs as code, though it is listed as a byte.
         if (state.skipOpcodes.test(at)) kind = HintKind::Code;

@@ -17,11 +17,12 @@ struct ItemWord {
   HintKind kind;  // for the range items
 };
 
-constexpr std::array<ItemWord, 4> rangeItems{{
+constexpr std::array<ItemWord, 5> rangeItems{{
     {"code", HintKind::Code},
     {"data", HintKind::Data},
     {"text", HintKind::Text},
     {"words", HintKind::Words},
+    {"screen", HintKind::Screen},
 }};
 
 std::string_view KindWord(HintKind kind) {
@@ -136,7 +137,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     hints.labels.push_back({*address, std::string(name), line});
     return {};
   }
-  return "unknown item " + Quoted(item) + " (code, data, text, words, entry, label or comment)";
+  return "unknown item " + Quoted(item) + " (code, data, text, words, screen, entry, label or comment)";
 }
 
 // The errors between items, each on the later line of the two.

@@ -31,7 +31,8 @@ void StartLines(PlanSegment& segment, const PlanState& state) {
       while (next < size && role(next) == ByteRole::Operand) ++next;
     } else {
       const ByteRole same = first == ByteRole::Word ? ByteRole::WordHigh : first;
-      const std::size_t lineBytes = first == ByteRole::Text ? textLineBytes : dataLineBytes;
+      const bool text = first == ByteRole::Text || first == ByteRole::Screen;
+      const std::size_t lineBytes = text ? textLineBytes : dataLineBytes;
       const auto continues = [&](uint32_t j) {
         if (j >= size || j - i >= lineBytes || IsLoaderVector(segment.first + j) || labelAt(j)) return false;
         const ByteRole r = role(j);

@@ -47,6 +47,11 @@ class ListingPlan {
     return tables.ImmediateAt(segment, address);
   }
 
+  // The split table's byte at address, if it is one.
+  std::optional<TableHalf> TableHalfAt(std::size_t segment, uint16_t address) const {
+    return tables.TableHalfAt(segment, address);
+  }
+
   // Who uses the label at address, by kind and then by the address each use
   // comes from (CrossReferences.h); empty for an address without a label.
   std::span<const CrossReference> ReferencesTo(uint16_t address) const {

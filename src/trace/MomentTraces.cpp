@@ -39,6 +39,15 @@ void Mark(PlanState& state, const TraceResult& result, const std::vector<int32_t
         state.tables.immediates.push_back({static_cast<uint32_t>(owner[at]), at, pointer.target, high});
     }
   }
+  for (const TableByte& byte : result.tableBytes) {
+    if (owner[byte.address] >= 0)
+      state.tables.tableHalves.push_back(
+          {static_cast<uint32_t>(owner[byte.address]), byte.address, byte.target, byte.high, byte.beforeTarget});
+  }
+  for (const uint16_t vector : result.vectors) {
+    if (owner[vector] >= 0 && owner[vector] == owner[vector + 1])
+      state.vectorWords.emplace_back(static_cast<uint32_t>(owner[vector]), vector);
+  }
 }
 
 void TraceAtTheEnd(PlanState& state) {
@@ -117,6 +126,15 @@ void TraceMoments(PlanState& state) {
             [](const ImmediateHalf& a, const ImmediateHalf& b) {
               return std::pair(a.segment, a.instruction) < std::pair(b.segment, b.instruction);
             });
+  // A byte two traces find in a table is the first one's.
+  auto& halves = state.tables.tableHalves;
+  const auto key = [](const TableHalf& half) { return std::pair(half.segment, half.address); };
+  std::stable_sort(halves.begin(), halves.end(), [&](const TableHalf& a, const TableHalf& b) { return key(a) < key(b); });
+  halves.erase(std::unique(halves.begin(), halves.end(),
+                           [&](const TableHalf& a, const TableHalf& b) { return key(a) == key(b); }),
+               halves.end());
+  std::sort(state.vectorWords.begin(), state.vectorWords.end());
+  state.vectorWords.erase(std::unique(state.vectorWords.begin(), state.vectorWords.end()), state.vectorWords.end());
 }
 
 }  // namespace trace
