@@ -71,11 +71,13 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
   }
 }
 
-// The words in a row from address, up to end, that point at traced code.
+// The words in a row from address, up to end, that point at traced code. A
+// word starts at no text, but its high byte may be the first of a string.
 std::size_t WordRun(const PlanState& state, const Memory& image, std::size_t s, uint32_t address, uint32_t end) {
   std::size_t count = 0;
   for (uint32_t at = address; at + 1 < end; at += 2) {
-    if (state.Role(s, at) != ByteRole::Data || state.Role(s, at + 1) != ByteRole::Data) break;
+    const ByteRole high = state.Role(s, at + 1);
+    if (state.Role(s, at) != ByteRole::Data || (high != ByteRole::Data && high != ByteRole::Text)) break;
     if (state.ForcedIn(s, at) != Forced::None || state.ForcedIn(s, at + 1) != Forced::None) break;
     if (!state.traced.test(WordAt(image, at))) break;
     ++count;
@@ -141,6 +143,11 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
       state.SetRole(s, at, ByteRole::Word);
       state.SetRole(s, at + 1, ByteRole::WordHigh);
       WantPointer(state, image, s, at);
+    }
+    // The string the last word took a byte of is text still if the rest reads so.
+    if (at < end && state.Role(s, at) == ByteRole::Text &&
+        TextRunAt(std::span<const uint8_t>(image.data() + at, end - at)) == 0) {
+      for (; at < end && state.Role(s, at) == ByteRole::Text; ++at) state.SetRole(s, at, ByteRole::Data);
     }
   }
 }

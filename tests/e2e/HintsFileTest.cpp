@@ -148,7 +148,7 @@ struct HintErrorCase {
 };
 
 const HintErrorCase hintErrors[] = {
-    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, label or comment)"},
+    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, screen, entry, label or comment)"},
     {"\n; a comment\n  code\n", "3: missing range FIRST-LAST after 'code'"},
     {"data 2000\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
     {"text 2000-20G0\n", "1: '2000-20G0' is no range FIRST-LAST of hexadecimal addresses"},
@@ -176,7 +176,7 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
-    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry, label or comment)"},
+    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, screen, entry, label or comment)"},
 };
 
 // Each error names the file and the line, and stops the run with status 1
