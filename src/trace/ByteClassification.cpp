@@ -116,6 +116,29 @@ void ClaimReadTables(PlanState& state, const Memory& image, std::size_t s, uint3
   }
 }
 
+// Marks the printable run first..run (up to end) as text if it reads so;
+// else each piece of it between labels, where tables that adjoin part.
+void MarkTextRun(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t run, uint32_t end) {
+  const auto reads = [&](uint32_t from) {
+    return TextRunAt(std::span<const uint8_t>(image.data() + from, end - from)) > 0;
+  };
+  if (reads(first)) {
+    for (uint32_t byte = first; byte < run; ++byte) state.SetRole(s, byte, ByteRole::Text);
+    return;
+  }
+  for (uint32_t piece = first; piece < run;) {
+    uint32_t next = piece + 1;
+    while (next < run && !state.BreaksDataAt(next)) ++next;
+    if (next < run || piece > first) {
+      // A piece ends where the next begins, as a string end would not.
+      const std::size_t length = TextRunAt(std::span<const uint8_t>(image.data() + piece, (next < run ? next : end) - piece));
+      if (length > 0)
+        for (uint32_t byte = piece; byte < next; ++byte) state.SetRole(s, byte, ByteRole::Text);
+    }
+    piece = next;
+  }
+}
+
 // The bytes first..end that neither code nor hints claim: text first, whole
 // printable runs that read as text, so that no word table starts inside a
 // string; then word tables and bytes.
@@ -127,9 +150,7 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
       ++at;
       continue;
     }
-    if (TextRunAt(std::span<const uint8_t>(image.data() + at, end - at)) > 0) {
-      for (uint32_t byte = at; byte < run; ++byte) state.SetRole(s, byte, ByteRole::Text);
-    }
+    MarkTextRun(state, image, s, at, run, end);
     at = run;
   }
   for (uint32_t at = first; at < end;) {
@@ -231,8 +252,9 @@ void ClassifyBytes(PlanState& state) {
       const uint32_t end = at < xex::runVector ? std::min(uint32_t{segment.last} + 1, uint32_t{xex::runVector})
                                                 : uint32_t{segment.last} + 1;
       ResolveCode(state, *image, s, at, end);
-      ClassifyData(state, *image, s, at, end);
+      // The code's labels first: text breaks at them.
       WantOperands(state, *image, s, at, end);
+      ClassifyData(state, *image, s, at, end);
       at = end;
     }
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);

@@ -113,6 +113,16 @@ TEST(ByteClassification, AWordTableEndsInTheFirstByteOfAString) {
   EXPECT_EQ(roles(" HI"), "IooIooIIIWwWwDDD");
 }
 
+TEST(ByteClassification, TablesThatAdjoinPartAtTheirLabels) {
+  // LDA $2007,X / LDA $200B,X / RTS, then "LOAD" and a sine table "sgZOC":
+  // one printable run, no text as a whole, but "LOAD" is.
+  const Classified classified(
+      LoadFileBuilder()
+          .Segment(0x2000, Join({{0xBD, 0x07, 0x20, 0xBD, 0x0B, 0x20, 0x60}, TextBytes("LOADsgZOC"), {0x01}}))
+          .Run(0x2000));
+  EXPECT_EQ(RolesOf(classified.state, 0), "IooIooITTTTDDDDDD");
+}
+
 TEST(ByteClassification, AnInstructionThatWouldOverlapHintedDataIsData) {
   // The init call's trace runs through $2000 LDA #0 whatever the hints say;
   // the hint, for the memory at the end, wins.
