@@ -10,8 +10,8 @@
 // of the memory at the end. The tables the trace saw the code read come
 // next: split tables whose pairs point at traced code, and the words that a
 // JMP (vector) reads. Of the bytes left, printable runs that read as text are
-// text (TextRunAt), and then two or more words in a row that point at traced
-// code are a word table.
+// text (TextRunAt), or their pieces between labels, and then two or more
+// words in a row that point at traced code are a word table.
 
 #include "trace/PlanState.h"
 
