@@ -126,7 +126,7 @@ void MarkTextRun(PlanState& state, const Memory& image, std::size_t s, uint32_t 
     for (uint32_t byte = first; byte < run; ++byte) state.SetRole(s, byte, ByteRole::Text);
     return;
   }
-  for (uint32_t piece = first; piece < run;) {
+  for (uint32_t piece = first; piece + endedTextRunMinimum <= run;) {
     uint32_t next = piece + 1;
     while (next < run && !state.BreaksDataAt(next)) ++next;
     if (next < run || piece > first) {
@@ -150,12 +150,14 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
       ++at;
       continue;
     }
-    MarkTextRun(state, image, s, at, run, end);
+    // Shorter runs are never text, and code and tables are full of them.
+    if (run - at >= endedTextRunMinimum) MarkTextRun(state, image, s, at, run, end);
     at = run;
   }
   for (uint32_t at = first; at < end;) {
-    const std::size_t words =
-        at + 1 < end && state.traced.test(WordAt(image, at)) ? WordRun(state, image, s, at, end) : 0;
+    const std::size_t words = at + 1 < end && state.Role(s, at) == ByteRole::Data && state.traced.test(WordAt(image, at))
+                                  ? WordRun(state, image, s, at, end)
+                                  : 0;
     if (words < wordTableMinimum) {
       ++at;
       continue;
