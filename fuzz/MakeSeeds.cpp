@@ -106,6 +106,7 @@ constexpr std::string_view hintItems =
     "words 200A-200D\n"
     "screen 200E-200F\n"
     "entry 2010\n"
+    "inline 2010 zero\n"
     "label 2000 Start\n"
     "comment 2000 the start\n"
     "comment 2006 text ; and its end\n";

@@ -1,5 +1,7 @@
 #include "trace/CodeTracer.h"
 
+#include <algorithm>
+
 #include "trace/Exploration.h"
 #include "trace/KeptCode.h"
 #include "trace/PointerFollow.h"
@@ -44,6 +46,11 @@ TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
     if (state.Has(static_cast<uint16_t>(state.memory[vector] | state.memory[vector + 1] << 8), kept))
       result.vectors.push_back(vector);
   }
+  const std::size_t named = std::min(input.namedEntries, input.trusted.size());
+  for (std::size_t i = 0; i < named; ++i) {
+    if (state.Has(input.trusted[i], kept)) result.entries.push_back(input.trusted[i]);
+  }
+  result.entries.insert(result.entries.end(), state.foundEntries.begin(), state.foundEntries.end());
   budget = state.budget;
   return result;
 }

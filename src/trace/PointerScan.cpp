@@ -14,7 +14,7 @@ namespace {
 // What an instruction does to the registers, as far as following immediate
 // values into pointers needs it.
 enum class Effect : uint8_t {
-  None, LoadA, LoadX, LoadY, StoreA, StoreX, StoreY, Tax, Tay, Txa, Tya, SetA, SetX, SetY, ShiftA, Push, Pull,
+  None, LoadA, LoadX, LoadY, StoreA, StoreX, StoreY, Tax, Tay, Txa, Tya, SetA, SetX, SetY, ShiftA, PushA, PullA, Stack,
 };
 
 struct EffectRow {
@@ -22,9 +22,9 @@ struct EffectRow {
   Effect effect;
 };
 
-// Every mnemonic that loads, stores, moves or changes A, X or Y; the others
-// leave them alone.
-constexpr std::array<EffectRow, 26> effectRows{{
+// Every mnemonic that loads, stores, moves or changes A, X or Y, or pushes or
+// pulls; the others leave them alone.
+constexpr std::array<EffectRow, 28> effectRows{{
     {"ADC", Effect::SetA},
     {"AND", Effect::SetA},
     {"ASL", Effect::ShiftA},
@@ -38,8 +38,10 @@ constexpr std::array<EffectRow, 26> effectRows{{
     {"LDY", Effect::LoadY},
     {"LSR", Effect::ShiftA},
     {"ORA", Effect::SetA},
-    {"PHA", Effect::Push},
-    {"PLA", Effect::Pull},
+    {"PHA", Effect::PushA},
+    {"PHP", Effect::Stack},
+    {"PLA", Effect::PullA},
+    {"PLP", Effect::Stack},
     {"ROL", Effect::ShiftA},
     {"ROR", Effect::ShiftA},
     {"SBC", Effect::SetA},
@@ -94,7 +96,8 @@ struct KnownStore {
 };
 
 // The registers along one straight stretch of code, its last stores and the
-// last two bytes it pushed. An index register's version counts its changes.
+// last two bytes it pushed, while no pull followed. An index register's
+// version counts its changes.
 struct Registers {
   Known a, x, y;
   std::array<KnownStore, 8> stores{};
@@ -197,11 +200,23 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
       case Effect::ShiftA:
         if (accumulator) registers.a = Known{};
         break;
-      case Effect::Push: Push(registers, registers.a); break;
-      case Effect::Pull:
-        registers.a = Known{};
-        if (registers.pushCount > 0) --registers.pushCount;
+      case Effect::PushA:
+        Push(registers, registers.a);
+        // The high byte goes first: an RTS pulls the low byte, then the high.
+        if (registers.pushCount == registers.pushed.size() && registers.pushed[0].Valid() &&
+            registers.pushed[1].Valid()) {
+          const Known& low = registers.pushed[1];
+          const Known& high = registers.pushed[0];
+          const auto built = static_cast<uint16_t>(low.value | high.value << 8);
+          pointers.push_back({static_cast<uint16_t>(built + 1), low.loadedAt, high.loadedAt, PointerUse::Return});
+          registers.pushCount = 0;
+        }
         break;
+      case Effect::PullA:
+        registers.a = Known{};
+        registers.pushCount = 0;
+        break;
+      case Effect::Stack: registers.pushCount = 0; break;
     }
     if (effect == Effect::LoadX || effect == Effect::Tax || effect == Effect::SetX) ++registers.versions[indexX];
     if (effect == Effect::LoadY || effect == Effect::Tay || effect == Effect::SetY) ++registers.versions[indexY];
