@@ -255,7 +255,7 @@ std::string JsonLine(const FileCheck& check, bool checksumsOnly) {
     // report that needs the whole loader model.
     // -checksums leaves it out: it costs more than all the checksums together.
     object["fingerprint"] = loadFile && !checksumsOnly
-                                ? Json(digest::Hex(compare::LoadFingerprint(xex::LoadInModel(check.bytes))))
+                                ? Json(digest::Hex(compare::LoadFingerprint(check.bytes)))
                                 : Json(nullptr);
     object["segments"] = Segments(check.scan);
     object["init_calls"] = InitCalls(check.facts);
