@@ -36,7 +36,7 @@ uint64_t DifferingBytes(const uint8_t* a, const uint8_t* b) {
 LoadWalk::LoadWalk(std::span<const uint8_t> file, ScanRules rules, StoreOrigins keep)
     : source(file),
       reader(source, static_cast<uint32_t>(file.size()), rules),
-      memory(std::make_unique<uint8_t[]>(memorySize)),
+      memory(std::make_unique_for_overwrite<uint8_t[]>(memorySize)),
       atEvent(std::make_unique_for_overwrite<uint8_t[]>(memorySize)),
       origins(keep == StoreOrigins::Keep ? std::make_unique_for_overwrite<uint32_t[]>(memorySize) : nullptr) {}
 

@@ -57,7 +57,8 @@ class LoadWalk {
   // The event reached; nullptr at the end.
   const WalkEvent* Event() const { return atEnd ? nullptr : &event; }
   // The memory the event sees (at the end: the final memory): the addresses
-  // some segment stored, and their bytes ($00 where none did).
+  // some segment stored, and their bytes; a byte counts only where Loaded()
+  // is set.
   bool Loaded(uint16_t address) const { return (loadedWords[address / 64] >> (address % 64) & 1) != 0; }
   uint8_t Byte(uint16_t address) const { return memory[address]; }
   std::span<const uint8_t> Bytes(const ChangedRun& run) const {
@@ -101,7 +102,8 @@ class LoadWalk {
   std::vector<ChangedRun> runs;
 
   // The memory as stored so far; where loadedWords is set, atEvent holds the
-  // value at the last event (elsewhere it is not read).
+  // value at the last event. Neither is cleared, which would cost more than
+  // the walk of a small file: only bytes that were stored are read.
   std::unique_ptr<uint8_t[]> memory;
   std::unique_ptr<uint8_t[]> atEvent;
   std::unique_ptr<uint32_t[]> origins;               // with StoreOrigins::Keep
