@@ -24,10 +24,24 @@ uint32_t PlainEnd(uint32_t address) {
 // touched set, which has 1024: past 64 they are not kept.
 constexpr std::size_t sortedRangesMost = memorySize / 64 / 16;
 
-// The bytes of 64 addresses that differ, one bit each.
+// Eight bytes as a word, the first lowest (one load where the host is little-endian).
+uint64_t EightBytes(const uint8_t* bytes) {
+  uint64_t word = 0;
+  for (int k = 7; k >= 0; --k) word = word << 8 | bytes[k];
+  return word;
+}
+
+// The bytes of 64 addresses that differ, one bit each, taken eight at a time.
 uint64_t DifferingBytes(const uint8_t* a, const uint8_t* b) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
   uint64_t differing = 0;
-  for (uint32_t i = 0; i < 64; ++i) differing |= uint64_t{a[i] != b[i]} << i;
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint64_t apart = EightBytes(a + 8 * i) ^ EightBytes(b + 8 * i);
+    // The top bit of every byte that is not zero, then those eight bits
+    // gathered into the top byte, byte k to bit k.
+    const uint64_t tops = (((apart & low7) + low7) | apart) & ~low7;
+    differing |= ((tops >> 7) * 0x0102040810204080 >> 56) << (8 * i);
+  }
   return differing;
 }
 
