@@ -184,7 +184,7 @@ void ReportArchive(FileReport& report, const Place& place, archives::ArchiveRead
 void ReportChecked(FileReport& report, const Place& place, FileCheck check, const ReportOptions& options) {
   check.shown = place.shown;
   check.inArchive = place.inArchive;
-  if (check.verdict == Verdict::NotLoadFile) {
+  if (check.verdict == Verdict::NotLoadFile && !check.readInPart) {
     if (std::optional<disk::Disk> disk = disk::ReadDisk(check.name, check.bytes)) {
       ReportImage(report, place, check.bytes, *disk, options);
       return;
@@ -245,7 +245,7 @@ FileReport ReportEntry(CollectionEntry entry, const ReportOptions& options) {
   if (!entry.unreadable.empty() && entry.name.find('!') != std::string::npos && ReportNamed(report, entry, options)) {
     return report;
   }
-  FileCheck check = CheckFile(std::move(entry), options.gapLength);
+  FileCheck check = CheckFile(std::move(entry), options.gapLength, options.json);
   const Place place = Loose(check.name);
   ReportChecked(report, place, std::move(check), options);
   return report;

@@ -1,26 +1,69 @@
 #include "batch/FileCheck.h"
 
-#include <sys/stat.h>
-
 #include <utility>
 
-#include "file/WholeFile.h"
+#include "batch/WholeRead.h"
+#include "file/FileReading.h"
 #include "repair/RepairPlan.h"
 
 namespace batch {
 
-FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength) {
+namespace {
+
+// The pieces that a file read in part passes through its checksums.
+constexpr std::size_t checksumPiece = std::size_t{1} << 20;
+
+// A file that is no load file nor anything else that is read.
+FileCheck NotLoadFile(std::string name, std::vector<uint8_t> first) {
+  FileCheck check;
+  check.name = std::move(name);
+  check.bytes = std::move(first);
+  check.readInPart = true;
+  check.scan = xex::ScanLoadFile(check.bytes);
+  check.verdict = Verdict::NotLoadFile;
+  return check;
+}
+
+// The checksums of the whole file, whose first bytes are read already; false,
+// with the reason, when a read fails.
+bool ReadChecksums(FileReading& file, std::span<const uint8_t> first, digest::Checksums& sums, std::string& reason) {
+  digest::ChecksumRun run;
+  run.Update(first);
+  std::vector<uint8_t> piece;
+  piece.reserve(checksumPiece);
+  do {
+    piece.clear();
+    if (!file.ReadMore(piece, checksumPiece, reason)) return false;
+    run.Update(piece);
+  } while (piece.size() == checksumPiece);
+  sums = run.Final();
+  return true;
+}
+
+}  // namespace
+
+FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength, bool checksums) {
   FileCheck check;
   check.name = std::move(entry.name);
   if (!entry.unreadable.empty()) {
     check.unreadable = std::move(entry.unreadable);
     return check;
   }
-  if (!ReadWholeFile(check.name.c_str(), check.bytes, check.unreadable)) return check;
-  struct stat status {};
-  const bool dated = ::stat(check.name.c_str(), &status) == 0;
-  FileCheck checked = CheckBytes(std::move(check.name), std::move(check.bytes), gapLength);
-  if (dated) checked.modified = static_cast<int64_t>(status.st_mtime);
+  FileReading file;
+  if (!file.Open(check.name.c_str(), check.unreadable)) return check;
+  std::vector<uint8_t> bytes;
+  if (!file.ReadMore(bytes, firstBytes, check.unreadable)) return check;
+  if (file.Length() > firstBytes && !NeedsWholeFile(check.name, bytes, file.Last(lastBytes))) {
+    digest::Checksums sums;
+    if (checksums && !ReadChecksums(file, bytes, sums, check.unreadable)) return check;
+    FileCheck partial = NotLoadFile(std::move(check.name), std::move(bytes));
+    if (checksums) partial.checksums = sums;
+    partial.modified = file.Modified();
+    return partial;
+  }
+  if (!file.ReadRest(bytes, check.unreadable)) return check;
+  FileCheck checked = CheckBytes(std::move(check.name), std::move(bytes), gapLength);
+  checked.modified = file.Modified();
   return checked;
 }
 

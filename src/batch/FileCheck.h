@@ -1,7 +1,8 @@
 #pragma once
-// One file of a collection, checked: read once into memory, loaded in the
-// model, its warnings found; and what the report says of an archive. Safe to
-// run in several threads at once.
+// One file of a collection, checked: read once into memory (a large one that
+// is nothing that is read, only in part), loaded in the model, its warnings
+// found; and what the report says of an archive. Safe to run in several
+// threads at once.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "batch/CollectionWalk.h"
 #include "batch/FillAfterProgram.h"
 #include "batch/LoaderVerdicts.h"
+#include "digest/Digest.h"
 #include "disk/DiskFaults.h"
 #include "sdx/Executable.h"
 #include "xex/LoadSummary.h"
@@ -49,7 +51,12 @@ struct FileCheck {
   std::string shown;  // the name as the text report shows it; empty: as ShownName gives it
   Verdict verdict = Verdict::Unreadable;
   std::string unreadable;      // the reason, for Unreadable and NotRead
-  std::vector<uint8_t> bytes;  // the whole file
+  std::vector<uint8_t> bytes;  // the whole file, or its first bytes alone when readInPart
+  // A large file whose first and last bytes showed that it is no load file
+  // nor anything else that is read (see NeedsWholeFile): it was read no
+  // further, or for -json in pieces for its checksums.
+  bool readInPart = false;
+  std::optional<digest::Checksums> checksums;  // of a file read in part, for -json
   xex::LoadScan scan;
   xex::LoadSummary facts;
   std::vector<Warning> warnings;
@@ -84,7 +91,9 @@ struct ArchiveCheck {
 // single-file report shows by leaving out "Ok!".
 inline constexpr const char* headerOnlyText = "No segment follows the header";
 
-FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength);
+// A file of its own, read whole unless NeedsWholeFile says otherwise; with
+// checksums, a file read in part has them, read in pieces.
+FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength, bool checksums);
 
 // The same for a file's bytes read already.
 FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapLength);

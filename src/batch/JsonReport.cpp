@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "archive/ArchiveFaults.h"
+#include "batch/JsonWriter.h"
 #include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
 #include "text/Hex.h"
@@ -46,16 +47,17 @@ std::string_view VerdictWord(Verdict verdict) {
 // dump that drops invalid bytes and the one that replaces them agree exactly
 // when there are none.
 bool ValidUtf8(const std::string& text) {
+  if (PlainText(text)) return true;
   const Json value = text;
   return value.dump(-1, ' ', false, Json::error_handler_t::ignore) ==
          value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void AddName(Json& object, const std::string& name) {
-  object["name"] = name;
+void AddName(JsonWriter& json, const std::string& name) {
+  json.Field("name", name);
   if (!ValidUtf8(name)) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
-    object["name_bytes"] = digest::Hex({bytes, name.size()});
+    json.Field("name_bytes", digest::Hex({bytes, name.size()}));
   }
 }
 
@@ -64,125 +66,138 @@ void AddName(Json& object, const std::string& name) {
 constexpr std::size_t listedMost = 10000;
 constexpr std::size_t offsetsListed = 10;
 
-Json Segments(const xex::LoadScan& scan) {
-  Json segments = Json::array();
+void Segments(JsonWriter& json, const xex::LoadScan& scan) {
+  json.Key("segments").BeginArray();
   for (const xex::Segment& segment : std::span(scan.segments).first(std::min(scan.segments.size(), listedMost))) {
-    segments.push_back({
-        {"offset", segment.offset},
-        {"first", segment.first},
-        {"last", segment.last},
-        {"length", segment.Length()},
-        {"repeated_header", segment.afterRepeatedHeader},
-        {"run_vector", segment.TouchesRunVector()},
-        {"init_vector", segment.TouchesInitVector()},
-        {"hardware", segment.TouchesHardware()},
-    });
+    json.BeginObject()
+        .Field("offset", segment.offset)
+        .Field("first", segment.first)
+        .Field("last", segment.last)
+        .Field("length", segment.Length())
+        .Field("repeated_header", segment.afterRepeatedHeader)
+        .Field("run_vector", segment.TouchesRunVector())
+        .Field("init_vector", segment.TouchesInitVector())
+        .Field("hardware", segment.TouchesHardware())
+        .EndObject();
   }
-  return segments;
+  json.EndArray();
 }
 
-Json InitCalls(const xex::LoadSummary& facts) {
-  Json calls = Json::array();
+void InitCalls(JsonWriter& json, const xex::LoadSummary& facts) {
+  json.Key("init_calls").BeginArray();
   for (const xex::InitCall& call : std::span(facts.initCalls).first(std::min(facts.initCalls.size(), listedMost)))
-    calls.push_back({{"address", call.address}, {"segment", call.segment}});
-  return calls;
+    json.BeginObject().Field("address", call.address).Field("segment", call.segment).EndObject();
+  json.EndArray();
 }
 
-// The faults of a disk: a code and a sentence.
-Json DiskFaults(const std::vector<disk::DiskFault>& found, Json list = Json::array()) {
-  for (const disk::DiskFault& fault : found) list.push_back({{"code", disk::FaultWord(fault.code)}, {"text", fault.text}});
-  return list;
+// The faults of a disk: a code and a sentence, in a list begun already.
+void DiskFaults(JsonWriter& json, const std::vector<disk::DiskFault>& found) {
+  for (const disk::DiskFault& fault : found)
+    json.BeginObject().Field("code", disk::FaultWord(fault.code)).Field("text", fault.text).EndObject();
 }
 
-Json Faults(const FileCheck& check) {
-  Json faults = Json::array();
+void Faults(JsonWriter& json, const FileCheck& check) {
+  json.Key("faults").BeginArray();
   const xex::Fault& fault = check.scan.fault;
   if (check.verdict == Verdict::Faulty && fault.code == xex::FaultCode::None) {
-    faults.push_back({{"code", headerOnlyWord}, {"offset", check.bytes.size()}, {"text", headerOnlyText}});
+    json.BeginObject()
+        .Field("code", headerOnlyWord)
+        .Field("offset", check.bytes.size())
+        .Field("text", headerOnlyText)
+        .EndObject();
   } else if (fault.code != xex::FaultCode::None) {
-    faults.push_back({{"code", faultWords[static_cast<std::size_t>(fault.code)]}, {"offset", fault.offset}, {"text", fault.text}});
+    json.BeginObject()
+        .Field("code", faultWords[static_cast<std::size_t>(fault.code)])
+        .Field("offset", fault.offset)
+        .Field("text", fault.text)
+        .EndObject();
   }
-  if (check.onImage) faults = DiskFaults(check.onImage->faults, std::move(faults));
-  return faults;
+  if (check.onImage) DiskFaults(json, check.onImage->faults);
+  json.EndArray();
 }
 
-Json ExecutableFaults(const sdx::Executable& executable) {
-  Json faults = Json::array();
+void ExecutableFaults(JsonWriter& json, const sdx::Executable& executable) {
+  json.Key("faults").BeginArray();
   if (!executable.Sound()) {
-    faults.push_back({{"code", sdx::FaultWord(executable.fault.code)},
-                      {"offset", executable.fault.offset},
-                      {"text", executable.fault.text}});
+    json.BeginObject()
+        .Field("code", sdx::FaultWord(executable.fault.code))
+        .Field("offset", executable.fault.offset)
+        .Field("text", executable.fault.text)
+        .EndObject();
   }
-  return faults;
+  json.EndArray();
 }
 
 // The blocks of an executable: what each holds depends on its type.
-Json Blocks(const sdx::Executable& executable) {
-  Json blocks = Json::array();
+void Blocks(JsonWriter& json, const sdx::Executable& executable) {
+  json.Key("blocks").BeginArray();
   for (const sdx::Block& block : executable.blocks) {
-    Json object = {{"type", sdx::BlockWord(block.type)}, {"offset", block.offset}};
+    json.BeginObject().Field("type", sdx::BlockWord(block.type)).Field("offset", block.offset);
     switch (block.type) {
       case sdx::fixedBlock:
       case sdx::madsProgramBlock:
-        object["address"] = block.address;
+        json.Field("address", block.address);
         break;
       case sdx::relocatableBlock:
-        object["number"] = block.number;
-        object["memory"] = block.memory;
-        object["address"] = block.address;
+        json.Field("number", block.number).Field("memory", block.memory).Field("address", block.address);
         break;
       case sdx::fixupBlock:
-        object["number"] = block.number;
+        json.Field("number", block.number);
         break;
       case sdx::symbolBlock:
-        object["number"] = block.number;
-        object["address"] = block.address;
-        object["symbol"] = block.symbol;
+        json.Field("number", block.number).Field("address", block.address).Field("symbol", block.symbol);
         break;
       case sdx::symbolFixupBlock:
       case sdx::madsSymbolBlock:
-        object["symbol"] = block.symbol;
+        json.Field("symbol", block.symbol);
         break;
       default:
         break;
     }
-    object["length"] = block.length;
-    blocks.push_back(std::move(object));
+    json.Field("length", block.length).EndObject();
   }
-  return blocks;
+  json.EndArray();
 }
 
-Json Loaders(const LoaderVerdicts& verdicts) {
-  Json loaders = Json::object();
+void Loaders(JsonWriter& json, const LoaderVerdicts& verdicts) {
+  json.Key("loaders").BeginObject();
   for (const LoaderVerdict& verdict : verdicts) {
-    loaders[std::string(loaderWords[static_cast<std::size_t>(verdict.loader)])] = {
-        {"verdict", outcomeWords[static_cast<std::size_t>(verdict.outcome)]},
-        {"reason", verdict.reason.empty() ? Json(nullptr) : Json(verdict.reason)}};
+    json.Key(loaderWords[static_cast<std::size_t>(verdict.loader)])
+        .BeginObject()
+        .Field("verdict", outcomeWords[static_cast<std::size_t>(verdict.outcome)]);
+    if (verdict.reason.empty()) {
+      json.Key("reason").Null();
+    } else {
+      json.Field("reason", verdict.reason);
+    }
+    json.EndObject();
   }
-  return loaders;
+  json.EndObject();
 }
 
 // One entry per code, in the order the codes first come: how many, the
 // offsets of the first ones and the sentence of the first.
-Json Warnings(const FileCheck& check) {
-  Json warnings = Json::array();
-  std::vector<std::pair<WarningCode, std::size_t>> entryOfCode;
+void Warnings(JsonWriter& json, const FileCheck& check) {
+  struct Entry {
+    const Warning* first;
+    std::size_t count;
+    std::vector<uint32_t> offsets;
+  };
+  std::vector<Entry> entries;
   for (const Warning& warning : check.warnings) {
-    auto known = std::find_if(entryOfCode.begin(), entryOfCode.end(),
-                              [&](const auto& entry) { return entry.first == warning.code; });
-    if (known == entryOfCode.end()) {
-      entryOfCode.emplace_back(warning.code, warnings.size());
-      warnings.push_back({{"code", WarningWord(warning.code)},
-                          {"count", 0},
-                          {"offsets", Json::array()},
-                          {"text", WarningText(warning)}});
-      known = entryOfCode.end() - 1;
-    }
-    Json& entry = warnings[known->second];
-    entry["count"] = entry["count"].get<std::size_t>() + 1;
-    if (entry["offsets"].size() < offsetsListed) entry["offsets"].push_back(warning.offset);
+    auto known = std::find_if(entries.begin(), entries.end(),
+                              [&](const Entry& entry) { return entry.first->code == warning.code; });
+    if (known == entries.end()) known = entries.insert(entries.end(), Entry{&warning, 0, {}});
+    ++known->count;
+    if (known->offsets.size() < offsetsListed) known->offsets.push_back(warning.offset);
   }
-  return warnings;
+  json.Key("warnings").BeginArray();
+  for (const Entry& entry : entries) {
+    json.BeginObject().Field("code", WarningWord(entry.first->code)).Field("count", entry.count).Key("offsets").BeginArray();
+    for (const uint32_t offset : entry.offsets) json.Number(offset);
+    json.EndArray().Field("text", WarningText(*entry.first)).EndObject();
+  }
+  json.EndArray();
 }
 
 // "2026-12-22T10:42:59Z": ISO 8601 in UTC, to the second.
@@ -197,32 +212,92 @@ std::string IsoTime(int64_t seconds) {
 
 std::string Crc32Text(uint32_t crc) { return text::Hex(crc, 8, text::HexCase::Lower); }
 
-std::string Dump(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
-
-template <typename Value>
-Json OrNull(const std::optional<Value>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
 // The size, CRC-32, SHA-1 and MD5 of a whole file.
-void AddDigests(Json& object, std::span<const uint8_t> bytes) {
-  object["size"] = bytes.size();
-  object["crc32"] = Crc32Text(digest::Crc32(bytes));
-  const digest::Sha1Value sha1 = digest::Sha1(bytes);
-  object["sha1"] = digest::Hex(sha1);
-  const digest::Md5Value md5 = digest::Md5(bytes);
-  object["md5"] = digest::Hex(md5);
+void AddDigests(JsonWriter& json, const digest::Checksums& sums) {
+  json.Field("size", sums.size)
+      .Field("crc32", Crc32Text(sums.crc32))
+      .Field("sha1", digest::Hex(sums.sha1))
+      .Field("md5", digest::Hex(sums.md5));
 }
+
+void AddDigests(JsonWriter& json, std::span<const uint8_t> bytes) { AddDigests(json, digest::ChecksumsOf(bytes)); }
 
 // The archive and the path of a member.
-void AddInArchive(Json& object, const std::optional<InArchive>& inArchive) {
+void AddInArchive(JsonWriter& json, const std::optional<InArchive>& inArchive) {
   if (!inArchive) return;
-  object["archive"] = inArchive->archive;
-  object["member"] = inArchive->member;
+  json.Field("archive", inArchive->archive).Field("member", inArchive->member);
 }
 
-Json ArchiveFault(archives::ArchiveFaultCode code, const std::string& text) {
-  return {{"code", archives::ArchiveFaultWord(code)}, {"text", text}};
+void ArchiveFault(JsonWriter& json, archives::ArchiveFaultCode code, const std::string& text) {
+  json.BeginObject().Field("code", archives::ArchiveFaultWord(code)).Field("text", text).EndObject();
+}
+
+// A string, or null when there is none.
+void StringOrNull(JsonWriter& json, std::string_view key, bool present, std::string_view text) {
+  json.Key(key);
+  if (present) {
+    json.String(text);
+  } else {
+    json.Null();
+  }
+}
+
+void BoolOrNull(JsonWriter& json, std::string_view key, bool present, bool value) {
+  json.Key(key);
+  if (present) {
+    json.Bool(value);
+  } else {
+    json.Null();
+  }
+}
+
+void EmptyList(JsonWriter& json, std::string_view key) { json.Key(key).BeginArray().EndArray(); }
+
+// What a load file or an executable says of itself, after its verdict.
+void LoadFields(JsonWriter& json, const FileCheck& check, bool checksumsOnly) {
+  const bool executable = check.executable.has_value();
+  const bool loadFile = check.verdict != Verdict::NotLoadFile && !executable;
+  if (check.checksums) {
+    AddDigests(json, *check.checksums);
+  } else {
+    AddDigests(json, check.bytes);
+  }
+  StringOrNull(json, "mtime", check.modified.has_value(), check.modified ? IsoTime(*check.modified) : std::string());
+  // What the file loads, as -fingerprint prints it: the one part of the
+  // report that needs the whole loader model.
+  // -checksums leaves it out: it costs more than all the checksums together.
+  const bool fingerprinted = loadFile && !checksumsOnly;
+  StringOrNull(json, "fingerprint", fingerprinted,
+               fingerprinted ? digest::Hex(compare::LoadFingerprint(check.bytes)) : std::string());
+  Segments(json, check.scan);
+  InitCalls(json, check.facts);
+  if (check.scan.segments.size() > listedMost || check.facts.initCalls.size() > listedMost) {
+    json.Field("segments_total", check.scan.segments.size())
+        .Field("init_calls_total", check.facts.initCalls.size())
+        .Field("truncated", true);
+  }
+  json.Key("run_address").Number(check.facts.runAddress);
+  if (executable) {
+    ExecutableFaults(json, *check.executable);
+  } else {
+    Faults(json, check);
+  }
+  Warnings(json, check);
+  BoolOrNull(json, "repaired_differs", loadFile && !checksumsOnly, check.repairedDiffers);
+  StringOrNull(json, "format", executable || loadFile,
+               executable ? std::string_view(sdx::FormatWord(check.executable->format)) : std::string_view("xex"));
+  // What a load file loads is whole: it is sound, or its fault lies in fill alone.
+  BoolOrNull(json, "intact", loadFile, check.verdict == Verdict::Sound || check.fill.intact);
+  if (loadFile || executable) {
+    Loaders(json, check.loaders);
+  } else {
+    json.Key("loaders").Null();
+  }
+  if (executable) {
+    Blocks(json, *check.executable);
+  } else {
+    json.Key("blocks").Null();
+  }
 }
 
 }  // namespace
@@ -230,56 +305,32 @@ Json ArchiveFault(archives::ArchiveFaultCode code, const std::string& text) {
 bool JsonReportAvailable() { return digest::Available(); }
 
 std::string JsonLine(const FileCheck& check, bool checksumsOnly) {
-  Json object = Json::object();
-  object["kind"] = "file";
-  AddName(object, check.name);
-  AddInArchive(object, check.inArchive);
-  if (!check.compression.empty()) object["compression"] = check.compression;
+  JsonWriter json;
+  json.BeginObject().Field("kind", "file");
+  AddName(json, check.name);
+  AddInArchive(json, check.inArchive);
+  if (!check.compression.empty()) json.Field("compression", check.compression);
   if (check.onImage) {
-    object["image"] = check.onImage->image;
-    object["path"] = check.onImage->path;
-    object["locked"] = check.onImage->locked;
-    object["sectors"] = check.onImage->sectors;
+    json.Field("image", check.onImage->image)
+        .Field("path", check.onImage->path)
+        .Field("locked", check.onImage->locked)
+        .Field("sectors", check.onImage->sectors);
   }
-  object["verdict"] = VerdictWord(check.verdict);
-  if (check.verdict == Verdict::Unreadable) {
-    object["reason"] = check.unreadable;
-  } else if (check.verdict == Verdict::NotRead) {
-    object["faults"] = Json::array({ArchiveFault(check.notRead, check.unreadable)});
-  } else {
-    const bool executable = check.executable.has_value();
-    const bool loadFile = check.verdict != Verdict::NotLoadFile && !executable;
-    AddDigests(object, check.bytes);
-    object["mtime"] = check.modified ? Json(IsoTime(*check.modified)) : Json(nullptr);
-    // What the file loads, as -fingerprint prints it: the one part of the
-    // report that needs the whole loader model.
-    // -checksums leaves it out: it costs more than all the checksums together.
-    object["fingerprint"] = loadFile && !checksumsOnly
-                                ? Json(digest::Hex(compare::LoadFingerprint(check.bytes)))
-                                : Json(nullptr);
-    object["segments"] = Segments(check.scan);
-    object["init_calls"] = InitCalls(check.facts);
-    if (check.scan.segments.size() > listedMost || check.facts.initCalls.size() > listedMost) {
-      object["segments_total"] = check.scan.segments.size();
-      object["init_calls_total"] = check.facts.initCalls.size();
-      object["truncated"] = true;
-    }
-    object["run_address"] = check.facts.runAddress ? Json(*check.facts.runAddress) : Json(nullptr);
-    object["faults"] = executable ? ExecutableFaults(*check.executable) : Faults(check);
-    object["warnings"] = Warnings(check);
-    object["repaired_differs"] = loadFile && !checksumsOnly ? Json(check.repairedDiffers) : Json(nullptr);
-    object["format"] = executable ? Json(sdx::FormatWord(check.executable->format)) : loadFile ? Json("xex") : Json(nullptr);
-    // What a load file loads is whole: it is sound, or its fault lies in fill alone.
-    object["intact"] = loadFile ? Json(check.verdict == Verdict::Sound || check.fill.intact) : Json(nullptr);
-    object["loaders"] = loadFile || executable ? Loaders(check.loaders) : Json(nullptr);
-    object["blocks"] = executable ? Blocks(*check.executable) : Json(nullptr);
-  }
+  json.Field("verdict", VerdictWord(check.verdict));
   // Every record has every list, empty where there is nothing, so that a
   // query over them needs no test for their presence.
-  for (const char* list : {"segments", "init_calls", "faults", "warnings"}) {
-    if (!object.contains(list)) object[list] = Json::array();
+  if (check.verdict == Verdict::Unreadable) {
+    json.Field("reason", check.unreadable);
+    for (const char* list : {"segments", "init_calls", "faults", "warnings"}) EmptyList(json, list);
+  } else if (check.verdict == Verdict::NotRead) {
+    json.Key("faults").BeginArray();
+    ArchiveFault(json, check.notRead, check.unreadable);
+    json.EndArray();
+    for (const char* list : {"segments", "init_calls", "warnings"}) EmptyList(json, list);
+  } else {
+    LoadFields(json, check, checksumsOnly);
   }
-  return Dump(object);
+  return std::move(json.EndObject()).Line();
 }
 
 std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk,
@@ -287,45 +338,78 @@ std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> byte
   const disk::Image& image = disk.image;
   const disk::DiskListing& listing = disk.listing;
   const bool readable = image.Readable();
-  Json object = Json::object();
-  object["kind"] = "disk";
-  AddName(object, name);
-  AddInArchive(object, inArchive);
-  AddDigests(object, bytes);
-  object["format"] = image.format;
-  object["sector_size"] = image.sectorSize != 0 ? Json(image.sectorSize) : Json(nullptr);
-  object["sectors"] = readable ? Json(image.sectorCount) : Json(nullptr);
+  JsonWriter json;
+  json.BeginObject().Field("kind", "disk");
+  AddName(json, name);
+  AddInArchive(json, inArchive);
+  AddDigests(json, bytes);
+  json.Field("format", image.format);
+  json.Key("sector_size");
+  if (image.sectorSize != 0) {
+    json.Number(image.sectorSize);
+  } else {
+    json.Null();
+  }
+  json.Key("sectors");
+  if (readable) {
+    json.Number(image.sectorCount);
+  } else {
+    json.Null();
+  }
   const std::string_view layout = disk::BootLayoutWord(image.boot);
-  object["boot_layout"] = readable && !layout.empty() ? Json(layout) : Json(nullptr);
-  object["file_system"] = readable ? Json(listing.fileSystem) : Json(nullptr);
-  object["volume"] = listing.fileSystem.rfind("SpartaDOS", 0) == 0 ? Json(listing.volume) : Json(nullptr);
-  object["free_sectors"] = OrNull(listing.freeSectors);
-  object["boot"] = listing.boot ? Json{{"sectors", listing.boot->sectors},
-                                       {"load_address", listing.boot->load},
-                                       {"init_address", listing.boot->init}}
-                                : Json(nullptr);
-  object["files"] = listing.files.size();
-  object["faults"] = DiskFaults(listing.faults, DiskFaults(image.faults));
-  object["warnings"] = DiskFaults(listing.warnings, DiskFaults(image.warnings));
-  return Dump(object);
+  StringOrNull(json, "boot_layout", readable && !layout.empty(), layout);
+  StringOrNull(json, "file_system", readable, listing.fileSystem);
+  StringOrNull(json, "volume", listing.fileSystem.rfind("SpartaDOS", 0) == 0, listing.volume);
+  json.Key("free_sectors").Number(listing.freeSectors);
+  json.Key("boot");
+  if (listing.boot) {
+    json.BeginObject()
+        .Field("sectors", listing.boot->sectors)
+        .Field("load_address", listing.boot->load)
+        .Field("init_address", listing.boot->init)
+        .EndObject();
+  } else {
+    json.Null();
+  }
+  json.Field("files", listing.files.size());
+  json.Key("faults").BeginArray();
+  DiskFaults(json, image.faults);
+  DiskFaults(json, listing.faults);
+  json.EndArray().Key("warnings").BeginArray();
+  DiskFaults(json, image.warnings);
+  DiskFaults(json, listing.warnings);
+  json.EndArray();
+  return std::move(json.EndObject()).Line();
 }
 
 std::string ArchiveJsonLine(const ArchiveCheck& archive) {
-  Json object = Json::object();
-  object["kind"] = "archive";
-  AddName(object, archive.name);
-  AddInArchive(object, archive.inArchive);
-  AddDigests(object, archive.bytes);
-  object["format"] = archive.format;
-  object["compression"] = archive.compression.empty() ? Json(nullptr) : Json(archive.compression);
-  object["members"] = archive.opened ? Json(archive.members) : Json(nullptr);
-  object["skipped"] = archive.opened ? Json(archive.skipped) : Json(nullptr);
+  JsonWriter json;
+  json.BeginObject().Field("kind", "archive");
+  AddName(json, archive.name);
+  AddInArchive(json, archive.inArchive);
+  AddDigests(json, archive.bytes);
+  json.Field("format", archive.format);
+  StringOrNull(json, "compression", !archive.compression.empty(), archive.compression);
+  json.Key("members");
+  if (archive.opened) {
+    json.Number(archive.members);
+  } else {
+    json.Null();
+  }
+  json.Key("skipped");
+  if (archive.opened) {
+    json.Number(archive.skipped);
+  } else {
+    json.Null();
+  }
+  // A nested archive left closed is a warning, every other fault a fault.
   const bool warning = archive.fault == archives::ArchiveFaultCode::Nested;
-  Json faults = Json::array();
-  if (archive.fault) faults.push_back(ArchiveFault(*archive.fault, archive.faultText));
-  object["faults"] = warning ? Json::array() : faults;
-  object["warnings"] = warning ? faults : Json::array();
-  return Dump(object);
+  json.Key("faults").BeginArray();
+  if (archive.fault && !warning) ArchiveFault(json, *archive.fault, archive.faultText);
+  json.EndArray().Key("warnings").BeginArray();
+  if (archive.fault && warning) ArchiveFault(json, *archive.fault, archive.faultText);
+  json.EndArray();
+  return std::move(json.EndObject()).Line();
 }
 
 }  // namespace batch

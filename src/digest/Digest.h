@@ -1,6 +1,6 @@
 #pragma once
 // File and load digests, by the system's libraries (OpenSSL's libcrypto for
-// SHA-1 and SHA-256, zlib for CRC-32). A build without them has none: Available()
+// SHA-1, SHA-256 and MD5, zlib for CRC-32). A build without them has none: Available()
 // says so, and the switches that need a digest refuse to run.
 
 #include <array>
@@ -34,9 +34,34 @@ class Sha256 {
 };
 
 Sha1Value Sha1(std::span<const uint8_t> data);
-// MD5, which catalogue DAT files list beside CRC-32 and SHA-1.
-Md5Value Md5(std::span<const uint8_t> data);
 uint32_t Crc32(std::span<const uint8_t> data);
+
+// The size of a file and the checksums that catalogue DAT files list for it:
+// CRC-32, SHA-1 and MD5.
+struct Checksums {
+  uint64_t size = 0;
+  uint32_t crc32 = 0;
+  Sha1Value sha1{};
+  Md5Value md5{};
+};
+
+// Checksums over bytes given in pieces, each piece through all three while
+// it is in the cache, so that a file need not be in memory whole.
+class ChecksumRun {
+ public:
+  ChecksumRun();
+  ~ChecksumRun();
+  ChecksumRun(const ChecksumRun&) = delete;
+  ChecksumRun& operator=(const ChecksumRun&) = delete;
+  void Update(std::span<const uint8_t> data);
+  Checksums Final();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+Checksums ChecksumsOf(std::span<const uint8_t> data);
 
 // Lower-case hexadecimal, two digits a byte, as sha256sum prints it.
 std::string Hex(std::span<const uint8_t> bytes);

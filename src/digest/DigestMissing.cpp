@@ -18,8 +18,18 @@ Sha256Value Sha256::Final() { return {}; }
 
 Sha1Value Sha1(std::span<const uint8_t>) { return {}; }
 
-Md5Value Md5(std::span<const uint8_t>) { return {}; }
-
 uint32_t Crc32(std::span<const uint8_t>) { return 0; }
+
+struct ChecksumRun::State {};
+
+ChecksumRun::ChecksumRun() = default;
+
+ChecksumRun::~ChecksumRun() = default;
+
+void ChecksumRun::Update(std::span<const uint8_t>) {}
+
+Checksums ChecksumRun::Final() { return {}; }
+
+Checksums ChecksumsOf(std::span<const uint8_t>) { return {}; }
 
 }  // namespace digest

@@ -53,16 +53,6 @@ std::vector<std::string> Described(const Reading& reading) {
   return described;
 }
 
-// Bytes that no archiver packs into less than they are.
-Bytes Noise(std::size_t count, uint32_t seed) {
-  Bytes bytes(count);
-  for (uint8_t& byte : bytes) {
-    seed = seed * 1664525 + 1013904223;
-    byte = static_cast<uint8_t>(seed >> 24);
-  }
-  return bytes;
-}
-
 const Bytes jumpman = LoadFileBuilder().Segment(0x2000, {0xA9, 0x00, 0x8D, 0xC6, 0x02, 0x60}).Run(0x2000);
 const Bytes readme = TextBytes("Jumpman, from the archive\n");
 

@@ -27,10 +27,14 @@ TEST_F(DigestTest, KnownValues) {
   EXPECT_EQ(digest::Hex(digest::Sha1(TextBytes("abc"))), "a9993e364706816aba3e25717850c26c9cd0d89d");
   EXPECT_EQ(digest::Hex(digest::Sha1({})), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
   // RFC 1321's test suite.
-  EXPECT_EQ(digest::Hex(digest::Md5(TextBytes("abc"))), "900150983cd24fb0d6963f7d28e17f72");
-  EXPECT_EQ(digest::Hex(digest::Md5({})), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(digest::Hex(digest::ChecksumsOf(TextBytes("abc")).md5), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(digest::Hex(digest::ChecksumsOf({}).md5), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(digest::Crc32(TextBytes("123456789")), 0xCBF43926u);
   EXPECT_EQ(digest::Crc32({}), 0u);
+  const digest::Checksums sums = digest::ChecksumsOf(TextBytes("123456789"));
+  EXPECT_EQ(sums.size, 9u);
+  EXPECT_EQ(sums.crc32, 0xCBF43926u);
+  EXPECT_EQ(digest::Hex(sums.sha1), "f7c3bc1d808e04732adf679965ccc34ca7ae3441");
 }
 
 TEST_F(DigestTest, PiecesHashAsTheWhole) {
@@ -46,6 +50,25 @@ TEST_F(DigestTest, PiecesHashAsTheWhole) {
     at += take;
   }
   EXPECT_EQ(pieces.Final(), whole.Final());
+}
+
+// The checksums of a file read in pieces of any length, a piece larger than
+// the run's own among them, are those of the whole.
+TEST_F(DigestTest, ChecksumsInPiecesAreThoseOfTheWhole) {
+  Bytes data(1'000'003);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 11 + (i >> 10));
+  const digest::Checksums whole{data.size(), digest::Crc32(data), digest::Sha1(data), digest::ChecksumsOf(data).md5};
+  for (const std::size_t pieceLength : {std::size_t{1} << 20, std::size_t{40'000}, std::size_t{4'093}}) {
+    SCOPED_TRACE(pieceLength);
+    digest::ChecksumRun run;
+    for (std::size_t at = 0; at < data.size(); at += pieceLength)
+      run.Update(std::span(data).subspan(at, std::min(pieceLength, data.size() - at)));
+    const digest::Checksums pieces = run.Final();
+    EXPECT_EQ(pieces.size, whole.size);
+    EXPECT_EQ(pieces.crc32, whole.crc32);
+    EXPECT_EQ(pieces.sha1, whole.sha1);
+    EXPECT_EQ(pieces.md5, whole.md5);
+  }
 }
 
 TEST(Digest, HexIsLowerCaseTwoDigitsAByte) {

@@ -35,17 +35,6 @@ Bytes Disk() {
   return dos.Build().Atr();
 }
 
-// Bytes that no archiver packs into less than they are.
-Bytes Noise(std::size_t count) {
-  Bytes bytes(count);
-  uint32_t seed = 5;
-  for (uint8_t& byte : bytes) {
-    seed = seed * 1664525 + 1013904223;
-    byte = static_cast<uint8_t>(seed >> 24);
-  }
-  return bytes;
-}
-
 // Every line with from at its start written with to instead.
 Lines Renamed(const Lines& lines, const std::string& from, const std::string& to) {
   Lines renamed;
@@ -202,7 +191,7 @@ TEST_F(Archives, SkippedMembersAreCounted) {
 }
 
 TEST_F(Archives, DamagedAndCutArchivesAreFaulty) {
-  Put("loose/middle.bin", Noise(200000));
+  Put("loose/middle.bin", Noise(200000, 5));
   Shell("cd loose && zip -q -X ../pack.zip sound.xex middle.bin hello.xex && zip -q -X -0 ../stored.zip sound.xex "
         "middle.bin hello.xex && tar -czf ../pack.tgz sound.xex middle.bin hello.xex");
   // Cut in the middle of the large member.

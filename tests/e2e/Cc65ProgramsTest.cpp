@@ -264,6 +264,27 @@ TEST_P(Cc65Programs, DebianSamples) {
   if (built == 0) GTEST_SKIP() << "none of the Atari samples is in " << samplesDir;
 }
 
+// The assembly programs of bench/programs, with the idioms of hand-written
+// games that the trace must see through: inline data after a JSR, split
+// tables, RTS dispatch, BIT skips, pushed return addresses, text among
+// numeric tables.
+TEST_P(Cc65Programs, HandWrittenIdioms) {
+  const std::filesystem::path programs = std::filesystem::path(TOLVANE_SOURCE_DIR) / "bench" / "programs";
+  int built = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(programs)) {
+    if (entry.path().extension() != ".s") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    TempDir dir;
+    std::filesystem::copy_file(entry.path(), dir.File("prog.s"));
+    const CommandResult build = RunCommand("cl65 -t atari -C atari-asm-xex.cfg -o prog.xex prog.s", dir.path());
+    ASSERT_EQ(build.status, 0) << build.output;
+    ExpectRepair(dir);
+    ExpectListing(assembler(), dir, BackFile::SameBytes);
+    ++built;
+  }
+  EXPECT_GT(built, 0) << "no assembly programs in " << programs;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAssemblers, Cc65Programs, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 }  // namespace

@@ -42,3 +42,12 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 }
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Noise(std::size_t count, uint32_t seed) {
+  Bytes bytes(count);
+  for (uint8_t& byte : bytes) {
+    seed = seed * 1664525 + 1013904223;
+    byte = static_cast<uint8_t>(seed >> 24);
+  }
+  return bytes;
+}

@@ -38,3 +38,5 @@ Bytes WordBytes(uint16_t value);
 Bytes Join(std::initializer_list<Bytes> parts);
 // Bytes from text, for readable fixtures.
 Bytes TextBytes(const std::string& text);
+// Bytes that no archiver packs into less than they are, the same for the same seed.
+Bytes Noise(std::size_t count, uint32_t seed);
