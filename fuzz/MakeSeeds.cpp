@@ -105,6 +105,7 @@ constexpr std::string_view hintItems =
     "text 2006-2009\n"
     "words 200A-200D\n"
     "entry 2010\n"
+    "inline 2010 zero\n"
     "label 2000 Start\n"
     "comment 2000 the start\n"
     "comment 2006 text ; and its end\n";

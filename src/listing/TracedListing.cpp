@@ -112,8 +112,13 @@ class Lister {
     const char* name = nullptr;
     if (label && plan.HasLabel(label->address)) {
       const std::string_view labelName = Name(label->address);
-      if (label->form == trace::OperandForm::LowByte) return Put(Put(at, "#<"), labelName);
-      if (label->form == trace::OperandForm::HighByte) return Put(Put(at, "#>"), labelName);
+      if (label->form != trace::OperandForm::Address) {
+        at = Put(at, label->form == trace::OperandForm::LowByte ? "#<" : "#>");
+        if (!label->before) return Put(at, labelName);
+        // A return address for RTS, one before the label: XASM groups with [].
+        const bool xasm = syntax == SyntaxMode::Xasm;
+        return Put(Put(Put(at, xasm ? '[' : '('), labelName), xasm ? "-1]" : "-1)");
+      }
       if (info.mode == AddrMode::Relative) return Put(at, labelName);
       name = labelName.data();
     } else if (const char* equate = EquateOf(info.mode, count, byte1, byte2)) {

@@ -183,16 +183,12 @@ void ClassifyBytes(PlanState& state) {
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);
   }
   for (const HintLabel& label : state.hints.labels) state.Want(label.address);
-  // Every entry the trace starts from has a label: the run address, the init
-  // addresses and the hints' entries, where the code is.
-  const auto wantEntry = [&state](uint16_t address) {
-    if (state.traced.test(address)) state.Want(address);
-  };
-  if (state.load.runAddress) wantEntry(*state.load.runAddress);
-  for (const xex::LoadEvent& event : state.load.events) {
-    if (event.kind == xex::EventKind::InitCall) wantEntry(event.first);
+  // Every entry the trace starts from where it finds code has a label: the
+  // run and init addresses, the hints' entries, and the code found without a
+  // reference (pointers' targets, routines after a routine's end).
+  for (uint32_t at = 0; at < addressCount; ++at) {
+    if (state.entries.test(at)) state.Want(static_cast<uint16_t>(at));
   }
-  for (const HintEntry& entry : state.hints.entries) wantEntry(entry.address);
 }
 
 }  // namespace trace

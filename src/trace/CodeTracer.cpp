@@ -1,5 +1,7 @@
 #include "trace/CodeTracer.h"
 
+#include <algorithm>
+
 #include "trace/Exploration.h"
 #include "trace/KeptCode.h"
 #include "trace/PointerFollow.h"
@@ -39,6 +41,11 @@ TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
   TraceResult result;
   result.pointers = KeptPointers(state);
   result.starts = state.keptList;
+  const std::size_t named = std::min(input.namedEntries, input.trusted.size());
+  for (std::size_t i = 0; i < named; ++i) {
+    if (state.Has(input.trusted[i], kept)) result.entries.push_back(input.trusted[i]);
+  }
+  result.entries.insert(result.entries.end(), state.foundEntries.begin(), state.foundEntries.end());
   budget = state.budget;
   return result;
 }

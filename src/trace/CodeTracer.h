@@ -27,6 +27,9 @@ namespace trace {
 struct TraceResult {
   std::vector<uint16_t> starts;   // the first byte of every instruction of the code, ascending
   std::vector<Pointer> pointers;  // built by the code, in the order of their low-byte instruction
+  // Where the code starts: the named entries that are code, then the starts
+  // the trace found itself (pointers' targets, routines after a routine's end).
+  std::vector<uint16_t> entries;
 };
 
 // budget: the instructions the trace may still look at; the trace takes what

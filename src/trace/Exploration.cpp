@@ -21,7 +21,9 @@ void Explore(TraceState& state, uint16_t entry) {
       if (dependsOn) state.AddPredecessor(target, at);
       if (!state.Has(target, explored)) stack.push_back(target);
     };
-    ForEachWay(instruction, After(instruction, at), [&](uint32_t to, Way way) { follow(to, way != Way::IntoCall); });
+    const uint32_t back = instruction.flow == Flow::Call ? state.WayBack(instruction, at) : 0;
+    ForEachWay(instruction, After(instruction, at), back,
+               [&](uint32_t to, Way way) { follow(to, way != Way::IntoCall); });
   }
 }
 

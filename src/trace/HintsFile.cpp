@@ -92,6 +92,49 @@ std::string ParseComment(const std::vector<std::string_view>& words, std::string
   return {};
 }
 
+// The ends of inline data a word names; a count is a decimal number.
+struct InlineWord {
+  std::string_view word;
+  InlineEnd end;
+};
+
+constexpr std::array<InlineWord, 3> inlineEnds{{
+    {"zero", InlineEnd::Zero},
+    {"eol", InlineEnd::EndOfLine},
+    {"bit7", InlineEnd::Bit7},
+}};
+
+std::optional<InlineRule> InlineEndOf(std::string_view word) {
+  for (const InlineWord& end : inlineEnds) {
+    if (word == end.word) return InlineRule{end.end};
+  }
+  if (word.empty() || word.size() > 3 || word.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  const int count = std::stoi(std::string(word));
+  if (count < 1 || count > 255) return std::nullopt;
+  return InlineRule{InlineEnd::Count, static_cast<uint8_t>(count)};
+}
+
+std::string InlineText(InlineRule rule) {
+  for (const InlineWord& end : inlineEnds) {
+    if (rule.end == end.end) return std::string(end.word);
+  }
+  return std::to_string(rule.count);
+}
+
+// inline ADDR END
+std::string ParseInline(const std::vector<std::string_view>& words, uint32_t line, Hints& hints) {
+  if (words.size() < 2) return "missing address after 'inline'";
+  const auto address = Address(words[1]);
+  if (!address) return Quoted(words[1]) + " is no hexadecimal address";
+  if (words.size() < 3) return "missing end after 'inline' (a count from 1 to 255, zero, eol or bit7)";
+  if (words.size() > 3) return "unexpected " + Quoted(words[3]) + " after the inline item";
+  const auto rule = InlineEndOf(words[2]);
+  if (!rule) return Quoted(words[2]) + " is no end of inline data (a count from 1 to 255, zero, eol or bit7)";
+  hints.inlines.push_back({*address, *rule, line});
+  return {};
+}
+
 // Parses one line into hints; returns the error text, or empty.
 std::string ParseLine(const std::vector<std::string_view>& words, std::string_view content, uint32_t line,
                       NameTest systemName, Hints& hints) {
@@ -121,6 +164,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     hints.entries.push_back({*address, line});
     return {};
   }
+  if (item == "inline") return ParseInline(words, line, hints);
   if (item == "label") {
     if (words.size() < 2) return "missing address after 'label'";
     const auto address = Address(words[1]);
@@ -136,7 +180,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     hints.labels.push_back({*address, std::string(name), line});
     return {};
   }
-  return "unknown item " + Quoted(item) + " (code, data, text, words, entry, label or comment)";
+  return "unknown item " + Quoted(item) + " (code, data, text, words, entry, inline, label or comment)";
 }
 
 // The errors between items, each on the later line of the two.
@@ -169,6 +213,13 @@ std::optional<HintError> CheckItems(const Hints& hints) {
     if (range.kind != HintKind::Code && entry.address <= range.last)
       report(entry.line, "entry " + Hex4(entry.address) + " lies in the " + std::string(KindWord(range.kind)) +
                              " range of " + LineRef(range.line));
+  }
+  std::map<uint16_t, const HintInline*> inlineAt;
+  for (const HintInline& routine : hints.inlines) {
+    const auto [at, added] = inlineAt.emplace(routine.address, &routine);
+    if (!added)
+      report(routine.line, "a second inline item for " + Hex4(routine.address) + ", after the one of " +
+                               LineRef(at->second->line));
   }
   std::map<uint16_t, const HintLabel*> byAddress;
   for (const HintLabel& label : hints.labels) {
@@ -221,6 +272,8 @@ std::string FormatHints(const Hints& hints, std::string_view comment) {
   for (const HintRange& range : ranges)
     text += std::string(KindWord(range.kind)) + " " + Hex4(range.first) + "-" + Hex4(range.last) + "\n";
   for (const HintEntry& entry : hints.entries) text += "entry " + Hex4(entry.address) + "\n";
+  for (const HintInline& routine : hints.inlines)
+    text += "inline " + Hex4(routine.address) + " " + InlineText(routine.rule) + "\n";
   for (const HintLabel& label : hints.labels) text += "label " + Hex4(label.address) + " " + label.name + "\n";
   for (const HintComment& comment : hints.comments)
     text += "comment " + Hex4(comment.address) + " " + comment.text + "\n";

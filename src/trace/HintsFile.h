@@ -6,6 +6,8 @@
 //   text FIRST-LAST     text where the bytes are printable
 //   words FIRST-LAST    a table of little-endian words
 //   entry ADDR          code starts here
+//   inline ADDR END     the routine at ADDR takes data after its calls, up to
+//                       END: a count of bytes (decimal), zero, eol or bit7
 //   label ADDR NAME     the label's name
 //   comment ADDR TEXT   "; TEXT" on a line of its own before the line of ADDR
 //
@@ -16,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "trace/InlineRule.h"
 
 namespace trace {
 
@@ -30,6 +34,12 @@ struct HintRange {
 
 struct HintEntry {
   uint16_t address = 0;
+  uint32_t line = 0;
+};
+
+struct HintInline {
+  uint16_t address = 0;  // of the routine
+  InlineRule rule;
   uint32_t line = 0;
 };
 
@@ -50,6 +60,7 @@ struct Hints {
   std::vector<HintEntry> entries;
   std::vector<HintLabel> labels;
   std::vector<HintComment> comments = {};  // in the file's order
+  std::vector<HintInline> inlines = {};
 };
 
 struct HintError {
@@ -66,7 +77,7 @@ using NameTest = bool (*)(std::string_view name);
 int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintError& error);
 
 // The items in the file's own form: ranges in address order, then entries,
-// labels and comments, after a comment line with the text given.
+// inline routines, labels and comments, after a comment line with the text given.
 std::string FormatHints(const Hints& hints, std::string_view comment);
 
 }  // namespace trace

@@ -43,9 +43,10 @@ inline uint32_t After(const Instruction& instruction, uint16_t address) {
 enum class Way : uint8_t { OnToNext, BranchWay, JumpTarget, IntoCall, BackFromCall };
 
 // Calls way(to, kind) for every address control may reach from the
-// instruction; next is the address right after it.
+// instruction; next is the address right after it, back the one a call
+// returns to (past the data that follows it, for some routines).
 template <typename Visit>
-void ForEachWay(const Instruction& instruction, uint32_t next, Visit way) {
+void ForEachWay(const Instruction& instruction, uint32_t next, uint32_t back, Visit way) {
   switch (instruction.flow) {
     case Flow::Next: way(next, Way::OnToNext); break;
     case Flow::Branch:
@@ -55,7 +56,7 @@ void ForEachWay(const Instruction& instruction, uint32_t next, Visit way) {
     case Flow::Jump: way(instruction.target, Way::JumpTarget); break;
     case Flow::Call:
       way(instruction.target, Way::IntoCall);
-      way(next, Way::BackFromCall);
+      way(back, Way::BackFromCall);
       break;
     case Flow::Return:
     case Flow::IndirectJump:

@@ -30,7 +30,8 @@ void Keep(TraceState& state, uint16_t entry, bool trusted) {
       const auto target = static_cast<uint16_t>(to);
       if (!state.Has(target, unsound) || (visit.trusted && mustBeTaken)) stack.push_back({target, visit.trusted});
     };
-    ForEachWay(instruction, next, [&](uint32_t to, Way way) { follow(to, way != Way::BranchWay); });
+    const uint32_t back = instruction.flow == Flow::Call ? state.WayBack(instruction, visit.at) : 0;
+    ForEachWay(instruction, next, back, [&](uint32_t to, Way way) { follow(to, way != Way::BranchWay); });
   }
 }
 

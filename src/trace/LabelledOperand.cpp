@@ -16,10 +16,11 @@ std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uin
     }
     case AddrMode::Immediate: {
       if (!immediate) return std::nullopt;
-      const uint8_t half = immediate->high ? static_cast<uint8_t>(immediate->target >> 8)
-                                           : static_cast<uint8_t>(immediate->target);
+      const auto built = static_cast<uint16_t>(immediate->target - (immediate->returnAddress ? 1 : 0));
+      const uint8_t half = immediate->high ? static_cast<uint8_t>(built >> 8) : static_cast<uint8_t>(built);
       if (half != byte1) return std::nullopt;
-      return OperandLabel{immediate->target, immediate->high ? OperandForm::HighByte : OperandForm::LowByte};
+      return OperandLabel{immediate->target, immediate->high ? OperandForm::HighByte : OperandForm::LowByte,
+                          immediate->returnAddress};
     }
     default: break;
   }

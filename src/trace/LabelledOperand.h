@@ -14,6 +14,7 @@ enum class OperandForm : uint8_t { Address, LowByte, HighByte };
 struct OperandLabel {
   uint16_t address = 0;
   OperandForm form = OperandForm::Address;
+  bool before = false;  // a half of address-1, a return address for RTS: #>(L2010-1)
 };
 
 // The address that an instruction's operand names in the listing, if it is one

@@ -7,7 +7,8 @@ namespace {
 constexpr std::size_t dataLineBytes = 8;
 constexpr std::size_t textLineBytes = 64;  // a string is one line, as it is written
 
-void StartLines(PlanSegment& segment, const PlanState& state) {
+void StartLines(PlanState& state, std::size_t s) {
+  PlanSegment& segment = state.tables.segments[s];
   const auto role = [&](uint32_t i) { return static_cast<ByteRole>(segment.bytes[i] & PlanSegment::roleMask); };
   const auto labelAt = [&](uint32_t i) { return state.BreaksDataAt(segment.first + i); };
   const uint32_t size = static_cast<uint32_t>(segment.bytes.size());
@@ -15,6 +16,11 @@ void StartLines(PlanSegment& segment, const PlanState& state) {
     if (role(i) == ByteRole::Word && labelAt(i + 1)) {
       segment.bytes[i] = static_cast<uint8_t>(ByteRole::Data);
       segment.bytes[i + 1] = static_cast<uint8_t>(ByteRole::Data);
+      // -infoout keeps it a word, so that -info wants its label again.
+      if (state.finalOwner[segment.first + i] == static_cast<int32_t>(s)) {
+        state.splitWords.set(segment.first + i);
+        state.splitWords.set(segment.first + i + 1);
+      }
     }
   }
   uint32_t i = 0;
@@ -47,7 +53,7 @@ void StartLines(PlanSegment& segment, const PlanState& state) {
 }  // namespace
 
 void SetLineStarts(PlanState& state) {
-  for (PlanSegment& segment : state.tables.segments) StartLines(segment, state);
+  for (std::size_t s = 0; s < state.tables.segments.size(); ++s) StartLines(state, s);
 }
 
 }  // namespace trace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "trace/CodeTracer.h"
@@ -33,10 +34,14 @@ void Mark(PlanState& state, const TraceResult& result, const std::vector<int32_t
     state.Byte(static_cast<std::size_t>(owner[at]), at) |= PlanSegment::reached;
     state.traced.set(at);
   }
+  for (const uint16_t at : result.entries) {
+    if (owner[at] >= 0) state.entries.set(at);
+  }
   for (const Pointer& pointer : result.pointers) {
     for (const auto& [at, high] : {std::pair(pointer.lowAt, false), std::pair(pointer.highAt, true)}) {
       if (owner[at] >= 0)
-        state.tables.immediates.push_back({static_cast<uint32_t>(owner[at]), at, pointer.target, high});
+        state.tables.immediates.push_back(
+            {static_cast<uint32_t>(owner[at]), at, pointer.target, high, pointer.use == PointerUse::Return});
     }
   }
 }
@@ -54,6 +59,8 @@ void TraceAtTheEnd(PlanState& state) {
   }
   if (load.runAddress) input.trusted.push_back(*load.runAddress);
   for (const HintEntry& entry : hints.entries) input.trusted.push_back(entry.address);
+  input.namedEntries = input.trusted.size();
+  for (const HintInline& routine : hints.inlines) input.inlineRoutines.emplace_back(routine.address, routine.rule);
   for (const HintRange& range : hints.ranges) {
     if (range.kind != HintKind::Code) continue;
     for (uint32_t at = range.first; at <= range.last;) {
@@ -61,7 +68,17 @@ void TraceAtTheEnd(PlanState& state) {
       at += DecodeAt(load.memory, static_cast<uint16_t>(at)).length;
     }
   }
-  Mark(state, TraceCode(input, state.budget), state.finalOwner);
+  const TraceResult result = TraceCode(input, state.budget);
+  Mark(state, result, state.finalOwner);
+  // -infoout names the starts the trace found itself, so that -info, whose
+  // ranges leave it nothing to find, labels them too.
+  const std::size_t named = std::min(input.namedEntries, result.entries.size());
+  state.foundEntries.assign(result.entries.begin() + static_cast<std::ptrdiff_t>(named), result.entries.end());
+  std::sort(state.foundEntries.begin(), state.foundEntries.end());
+  state.foundEntries.erase(std::unique(state.foundEntries.begin(), state.foundEntries.end()), state.foundEntries.end());
+  std::erase_if(state.foundEntries, [&](uint16_t at) {
+    return std::any_of(hints.entries.begin(), hints.entries.end(), [at](const HintEntry& e) { return e.address == at; });
+  });
 }
 
 // Each init call over the memory it sees. A call to the same address with no
@@ -113,10 +130,16 @@ void TraceInitCalls(PlanState& state) {
 void TraceMoments(PlanState& state) {
   TraceAtTheEnd(state);
   TraceInitCalls(state);
-  std::sort(state.tables.immediates.begin(), state.tables.immediates.end(),
-            [](const ImmediateHalf& a, const ImmediateHalf& b) {
-              return std::pair(a.segment, a.instruction) < std::pair(b.segment, b.instruction);
-            });
+  // By the whole half, so that an immediate that two pointers share finds the
+  // same one whatever else the traces found.
+  std::vector<ImmediateHalf>& immediates = state.tables.immediates;
+  const auto key = [](const ImmediateHalf& h) { return std::tuple(h.segment, h.instruction, h.high, h.target, h.returnAddress);
+  };
+  std::sort(immediates.begin(), immediates.end(),
+            [&](const ImmediateHalf& a, const ImmediateHalf& b) { return key(a) < key(b); });
+  immediates.erase(std::unique(immediates.begin(), immediates.end(),
+                               [&](const ImmediateHalf& a, const ImmediateHalf& b) { return key(a) == key(b); }),
+                   immediates.end());
 }
 
 }  // namespace trace

@@ -36,6 +36,10 @@ int CheckHints(const PlanState& state, HintError& error) {
     if (!state.Executable(entry.address))
       report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded at the end");
   }
+  for (const HintInline& routine : state.hints.inlines) {
+    if (!state.Executable(routine.address))
+      report(routine.line, "inline " + LabelDigits(routine.address) + " lies in no block loaded at the end");
+  }
   for (const HintComment& comment : state.hints.comments) {
     if (comment.address >= addressCount || state.finalOwner[comment.address] < 0 || IsLoaderVector(comment.address))
       report(comment.line, "comment " + LabelDigits(comment.address) + " lies in no loaded block");

@@ -97,6 +97,9 @@ struct PlanState {
   AddressSet inTable;  // wanted by indexed operands only
   AddressSet commented;  // where a comment of the hints stands
   AddressSet skipOpcodes;  // in the memory at the end, a BIT's opcode listed as a byte before the instruction it hides
+  AddressSet entries;      // where a trace started code: each gets a label
+  std::vector<uint16_t> foundEntries;  // those the trace at the end found itself, for -infoout
+  AddressSet splitWords;   // in the memory at the end, a table's word that a label splits into two bytes
   std::vector<int32_t> finalOwner;   // the segment that loads the address last, or -1
   std::vector<int32_t> firstLister;  // the first segment that lists it, or -1
   std::vector<Forced> forced;        // by address, once ForceHints ran

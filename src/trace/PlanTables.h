@@ -39,6 +39,7 @@ struct ImmediateHalf {
   uint16_t instruction = 0;
   uint16_t target = 0;
   bool high = false;
+  bool returnAddress = false;  // a half of target-1, pushed for an RTS that goes to target
 };
 
 // How an instruction or a table uses a label, in the order the listing's

@@ -12,20 +12,21 @@ namespace trace {
 
 namespace {
 
-void TryTarget(TraceState& state, uint16_t target, bool codeVector) {
+void TryTarget(TraceState& state, uint16_t target, bool trusted) {
   if (!state.Runnable(target) || state.Has(target, kept)) return;
-  if (codeVector) {
+  if (trusted) {
     Explore(state, target);
     Judge(state);
     Keep(state, target, true);
-    return;
+  } else {
+    if (state.Has(target, tried)) return;
+    state.flags[target] |= tried;
+    if (PointsAtText(state.memory, target)) return;
+    Explore(state, target);
+    Judge(state);
+    if (!state.Has(target, unsound)) Keep(state, target, false);
   }
-  if (state.Has(target, tried)) return;
-  state.flags[target] |= tried;
-  if (PointsAtText(state.memory, target)) return;
-  Explore(state, target);
-  Judge(state);
-  if (!state.Has(target, unsound)) Keep(state, target, false);
+  if (state.Has(target, kept)) state.foundEntries.push_back(target);
 }
 
 // The 6502 reads the high byte of JMP ($xxFF) from $xx00.
@@ -43,7 +44,9 @@ std::vector<Pointer> KeptPointers(TraceState& state) {
 bool FollowPointers(TraceState& state) {
   if (state.keptList.size() == state.scannedCount) return false;
   const std::size_t before = state.keptList.size();
-  for (const Pointer& pointer : KeptPointers(state)) TryTarget(state, pointer.target, pointer.use == PointerUse::CodeVector);
+  // An address handed to the OS, or pushed for an RTS, is where code runs.
+  for (const Pointer& pointer : KeptPointers(state))
+    TryTarget(state, pointer.target, pointer.use == PointerUse::CodeVector || pointer.use == PointerUse::Return);
   for (std::size_t i = 0; i < before; ++i) {
     const uint16_t at = state.keptList[i];
     if (state.memory[at] != opcodeJmpIndirect) continue;

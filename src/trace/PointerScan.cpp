@@ -14,7 +14,7 @@ namespace {
 // What an instruction does to the registers, as far as following immediate
 // values into pointers needs it.
 enum class Effect : uint8_t {
-  None, LoadA, LoadX, LoadY, StoreA, StoreX, StoreY, Tax, Tay, Txa, Tya, SetA, SetX, SetY, ShiftA,
+  None, LoadA, LoadX, LoadY, StoreA, StoreX, StoreY, Tax, Tay, Txa, Tya, SetA, SetX, SetY, ShiftA, PushA, PullA, Stack,
 };
 
 struct EffectRow {
@@ -22,9 +22,9 @@ struct EffectRow {
   Effect effect;
 };
 
-// Every mnemonic that loads, stores, moves or changes A, X or Y; the others
-// leave them alone.
-constexpr std::array<EffectRow, 25> effectRows{{
+// Every mnemonic that loads, stores, moves or changes A, X or Y, or pushes or
+// pulls; the others leave them alone.
+constexpr std::array<EffectRow, 28> effectRows{{
     {"ADC", Effect::SetA},
     {"AND", Effect::SetA},
     {"ASL", Effect::ShiftA},
@@ -38,7 +38,10 @@ constexpr std::array<EffectRow, 25> effectRows{{
     {"LDY", Effect::LoadY},
     {"LSR", Effect::ShiftA},
     {"ORA", Effect::SetA},
-    {"PLA", Effect::SetA},
+    {"PHA", Effect::PushA},
+    {"PHP", Effect::Stack},
+    {"PLA", Effect::PullA},
+    {"PLP", Effect::Stack},
     {"ROL", Effect::ShiftA},
     {"ROR", Effect::ShiftA},
     {"SBC", Effect::SetA},
@@ -79,9 +82,11 @@ struct KnownStore {
   Known byte;
 };
 
-// The registers along one straight stretch of code, and its last stores.
+// The registers along one straight stretch of code, its last stores, and
+// the byte it pushed last, while no other push or pull followed.
 struct Registers {
   Known a, x, y;
+  Known pushed;
   std::array<KnownStore, 8> stores{};
   std::size_t storeCount = 0;
 };
@@ -150,7 +155,24 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
       case Effect::ShiftA:
         if (accumulator) registers.a = Known{};
         break;
+      case Effect::PushA:
+        // The high byte goes first: an RTS pulls the low byte, then the high.
+        if (registers.pushed.Valid() && registers.a.Valid()) {
+          const auto built = static_cast<uint16_t>(registers.a.value | registers.pushed.value << 8);
+          pointers.push_back({static_cast<uint16_t>(built + 1), registers.a.loadedAt, registers.pushed.loadedAt,
+                              PointerUse::Return});
+          registers.pushed = Known{};
+        } else {
+          registers.pushed = registers.a;
+        }
+        break;
+      case Effect::PullA:
+        registers.a = Known{};
+        registers.pushed = Known{};
+        break;
+      case Effect::Stack: registers.pushed = Known{}; break;
     }
+
     const auto pass = [&](const Known& low, const Known& high, PointerUse use) {
       if (low.Valid() && high.Valid())
         pointers.push_back({static_cast<uint16_t>(low.value | high.value << 8), low.loadedAt, high.loadedAt, use});

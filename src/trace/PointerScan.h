@@ -1,7 +1,8 @@
 #pragma once
 // The addresses that code builds from two immediate operands: loaded into
 // registers, then stored into two consecutive bytes, handed to a call in A
-// and X, or to SETVBV in Y and X.
+// and X, to SETVBV in Y and X, or pushed as a return address (LDA #>(cont-1),
+// PHA, LDA #<(cont-1), PHA), which an RTS then takes.
 
 #include <cstdint>
 #include <span>
@@ -15,11 +16,12 @@ enum class PointerUse : uint8_t {
   CodeVector,  // stored into an OS code vector, or given to SETVBV
   Call,        // in A (low) and X (high) at a JSR or JMP, as cc65 passes it
   Stored,      // stored into two consecutive bytes
+  Return,      // pushed, high byte first, as the return address of an RTS: the target is one past it
 };
 
 // An address built from two immediate operands.
 struct Pointer {
-  uint16_t target = 0;
+  uint16_t target = 0;  // where the code goes: for Return, one past the address built
   uint16_t lowAt = 0;   // the instruction whose immediate is the low byte
   uint16_t highAt = 0;  // and the high byte
   PointerUse use = PointerUse::Stored;

@@ -26,7 +26,7 @@ bool RunEndsFrom(TraceState& state, uint16_t start) {
     const auto here = static_cast<uint16_t>(at);
     const Instruction instruction = DecodeAt(state.memory, here);
     if (instruction.flow == Flow::Break || !state.Fits(instruction, here)) return false;
-    const uint32_t next = After(instruction, here);
+    uint32_t next = After(instruction, here);
     for (uint32_t byte = at + 1; byte < next; ++byte) {
       if (!Free(state, byte)) return false;
     }
@@ -36,6 +36,7 @@ bool RunEndsFrom(TraceState& state, uint16_t start) {
       case Flow::Jump: return PlausibleTarget(state, instruction.target);
       case Flow::Call:
         if (!PlausibleTarget(state, instruction.target)) return false;
+        next = state.WayBack(instruction, here);
         break;
       case Flow::Branch:
         if (!state.Runnable(instruction.target)) return false;
@@ -62,7 +63,9 @@ bool SecondPass(TraceState& state) {
     if (!RunEndsFrom(state, at)) continue;
     Explore(state, at);
     Judge(state);
-    if (!state.Has(at, unsound)) Keep(state, at, false);
+    if (state.Has(at, unsound)) continue;
+    Keep(state, at, false);
+    if (state.Has(at, kept)) state.foundEntries.push_back(at);
   }
   return state.keptList.size() != before;
 }

@@ -13,14 +13,15 @@ bool WayIsSound(const TraceState& state, uint32_t to, bool outsideIsSound) {
   return state.Has(to, explored) && !state.Has(to, unsound);
 }
 
-bool Sound(const TraceState& state, uint16_t at) {
+bool Sound(TraceState& state, uint16_t at) {
   if (state.Has(at, keptTrusted)) return true;
   const Instruction instruction = DecodeAt(state.memory, at);
   if (!state.Fits(instruction, at)) return false;
   const uint32_t next = After(instruction, at);
   switch (instruction.flow) {
     case Flow::Next: return WayIsSound(state, next, false);
-    case Flow::Call: return PlausibleTarget(state, instruction.target) && WayIsSound(state, next, false);
+    case Flow::Call:
+      return PlausibleTarget(state, instruction.target) && WayIsSound(state, state.WayBack(instruction, at), false);
     case Flow::Branch: return WayIsSound(state, next, false) || WayIsSound(state, instruction.target, false);
     case Flow::Jump:
       return PlausibleTarget(state, instruction.target) && WayIsSound(state, instruction.target, true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trace/AddressSpace.h"
+#include "trace/InlineRule.h"
 #include "trace/Instruction.h"
 
 namespace trace {
@@ -17,6 +18,12 @@ struct TraceInput {
   AddressSet executable;  // loaded memory that code may run through
   AddressSet dataStops;   // bytes a hint calls data: a path ends there, soundly
   std::vector<uint16_t> trusted;  // entries the loader or the user vouches for
+  // Of trusted, the first ones are entries proper (the run or init address,
+  // the hints' entries), which get labels; the rest start the instructions of
+  // the hints' code ranges.
+  std::size_t namedEntries = SIZE_MAX;
+  // Routines the hints say take data after their calls, and how much.
+  std::vector<std::pair<uint16_t, InlineRule>> inlineRoutines;
 };
 
 // What the trace knows of an address, one bit each.
@@ -49,6 +56,10 @@ struct TraceState {
     return true;
   }
 
+  // Where the call at address returns to: right after it, or past the data
+  // after it for a routine that reads such data.
+  uint32_t WayBack(const Instruction& call, uint16_t address);
+
   // The instructions whose soundness depends on the one at of, as a list of
   // edges from the last one added: -1 ends it.
   int32_t FirstPredecessor(uint16_t of) const { return Has(of, predecessors) ? predHead[of] : -1; }
@@ -73,6 +84,10 @@ struct TraceState {
   std::vector<uint16_t> keptList;     // in the order they were kept, until a scan sorts them
   std::size_t scannedCount = 0;       // of keptList, the part whose pointers were followed
   std::vector<uint16_t> routineEnds;  // addresses after a routine's end, not yet tried
+  // What the routines that may take data after their calls take, worked out
+  // when first called: few routines start as they do.
+  std::vector<std::pair<uint16_t, InlineRule>> inlineRules;
+  std::vector<uint16_t> foundEntries;  // where code found from pointers and after routines' ends starts
 };
 
 }  // namespace trace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "RunCase.h"
 #include "SameLoad.h"
 #include "Assembly.h"
 
@@ -212,6 +213,7 @@ void ExpectListing(const Assembler& assembler, const TempDir& dir, BackFile list
     SCOPED_TRACE(testing::PrintToString(switches));
     ExpectRoundTrip(program, AssembleListing(assembler, dir, "prog.xex", switches), listing);
   }
+  ExpectHintsReadBack(dir, "prog.xex");
 }
 
 // The assembler comes from the fixture; cl65 is checked the same way.

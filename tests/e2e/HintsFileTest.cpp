@@ -129,16 +129,9 @@ TEST(HintsFile, InfooutReadsBackToTheSameListing) {
       ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/examples/hello.xex"),
   };
   for (const Bytes& file : files) {
-    for (const char* syntax : {"-d", "-xa", "-xasm"}) {
-      SCOPED_TRACE(syntax);
-      TempDir dir;
-      dir.Write("in.xex", file);
-      const ProgramResult first = RunTolvane({syntax, "-trace", "-infoout", "found.txt", "in.xex"}, dir.path());
-      const ProgramResult second = RunTolvane({syntax, "-info", "found.txt", "in.xex"}, dir.path());
-      EXPECT_EQ(first.status, 0);
-      EXPECT_EQ(second.out, first.out);
-      EXPECT_EQ(second.err, first.err);
-    }
+    TempDir dir;
+    dir.Write("in.xex", file);
+    ExpectHintsReadBack(dir, "in.xex");
   }
 }
 
@@ -148,7 +141,7 @@ struct HintErrorCase {
 };
 
 const HintErrorCase hintErrors[] = {
-    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, label or comment)"},
+    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, inline, label or comment)"},
     {"\n; a comment\n  code\n", "3: missing range FIRST-LAST after 'code'"},
     {"data 2000\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
     {"text 2000-20G0\n", "1: '2000-20G0' is no range FIRST-LAST of hexadecimal addresses"},
@@ -167,6 +160,14 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 lda\n", "1: 'lda' is a word of the assemblers"},
     {"label 2000 Org\n", "1: 'Org' is a word of the assemblers"},
     {"label 2000 ciov\n", "1: 'ciov' is an Atari system name"},
+    {"inline\n", "1: missing address after 'inline'"},
+    {"inline 20G0 zero\n", "1: '20G0' is no hexadecimal address"},
+    {"inline 2000\n", "1: missing end after 'inline' (a count from 1 to 255, zero, eol or bit7)"},
+    {"inline 2000 0\n", "1: '0' is no end of inline data (a count from 1 to 255, zero, eol or bit7)"},
+    {"inline 2000 256\n", "1: '256' is no end of inline data (a count from 1 to 255, zero, eol or bit7)"},
+    {"inline 2000 nul\n", "1: 'nul' is no end of inline data (a count from 1 to 255, zero, eol or bit7)"},
+    {"inline 2000 eol 2\n", "1: unexpected '2' after the inline item"},
+    {"inline 2000 eol\ninline 2000 2\n", "2: a second inline item for 2000, after the one of line 1"},
     {"comment\n", "1: missing address after 'comment'"},
     {"comment 2000 ; only a file comment\n", "1: missing text after 'comment'"},
     {"comment 20000 TEXT\n", "1: '20000' is no hexadecimal address"},
@@ -176,7 +177,7 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
-    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry, label or comment)"},
+    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry, inline, label or comment)"},
 };
 
 // Each error names the file and the line, and stops the run with status 1
@@ -200,6 +201,7 @@ TEST(HintsFile, AddressesTheFileDoesNotLoad) {
   const Bytes program = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0x3000, {0x60}).Init(0x3000).Run(0x2000);
   const HintErrorCase cases[] = {
       {"\nentry 4000\n", "2: entry 4000 lies in no block loaded at the end"},
+      {"inline 4000 zero\n", "1: inline 4000 lies in no block loaded at the end"},
       {"comment 2001 FAR\n", "1: comment 2001 lies in no loaded block"},
       {"comment 02E1 the run vector\n", "1: comment 02E1 lies in no loaded block"},
   };

@@ -37,3 +37,14 @@ ProgramResult RunOnFile(const Bytes& file, const std::vector<std::string>& switc
   args.push_back("in.xex");
   return RunTolvane(args, dir.path());
 }
+
+void ExpectHintsReadBack(const TempDir& dir, const std::string& fileName) {
+  for (const char* syntax : {"-d", "-xa", "-xasm"}) {
+    SCOPED_TRACE(syntax);
+    const ProgramResult first = RunTolvane({syntax, "-trace", "-infoout", "found.txt", fileName}, dir.path());
+    const ProgramResult second = RunTolvane({syntax, "-info", "found.txt", fileName}, dir.path());
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(second.err, first.err);
+  }
+}

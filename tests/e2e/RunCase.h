@@ -9,6 +9,7 @@
 
 #include "support/LoadFileBuilder.h"
 #include "support/ProgramRun.h"
+#include "support/TempDir.h"
 
 struct RunCase {
   std::vector<std::string> args = {};
@@ -40,3 +41,7 @@ struct ListingCase {
 // Runs the case on "in.xex": standard output is the name line (a comment in
 // assembler source) and then out, standard error the banner, status 0.
 void CheckListing(const ListingCase& expected);
+
+// In dir, which holds the load file fileName: in each syntax, the hints that
+// -trace -infoout writes give, read back with -info, the same listing.
+void ExpectHintsReadBack(const TempDir& dir, const std::string& fileName);

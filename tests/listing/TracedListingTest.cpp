@@ -49,11 +49,12 @@ TEST(ListTraced, WritesThePlannedLines) {
             "2000  A9 01       LDA\t#$01\n"
             "L2002:\n"
             "2002  AD A9 02    LDA\tTABMAP+6\n"
-            "; jumped to from $2009\n"
+            "; jumped to from L2009\n"
             "L2003 = L2002+1\n"
             "2005  8D C6 02    STA\tCOLOR2\n"
             "2008  60          RTS\t\n"
             "\n"
+            "L2009:\n"
             "2009  4C 03 20    JMP\tL2003\n");
 }
 

@@ -124,6 +124,8 @@ TEST(CodeTracer, PointersJudgedByWhereTheyGo) {
   }
   EXPECT_EQ(traced.result.pointers[0].lowAt, 0x2000);
   EXPECT_EQ(traced.result.pointers[0].highAt, 0x2005);
+  // The entry, then the code the pointers start: each gets a label.
+  EXPECT_EQ(traced.result.entries, (std::vector<uint16_t>{0x2000, 0x2040, 0x2050}));
 }
 
 TEST(CodeTracer, SetvbvTakesTheAddressInYAndX) {
@@ -148,6 +150,17 @@ TEST(CodeTracer, SecondPassFindsRoutinesNothingCallsWhereOthersEnd) {
                        {0x3000, {0x60, 'A', 'T', 'A', 'R', 'I', 0x60}}},  // text that would run
                       {0x2000, 0x3000});
   EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2001, 0x2003, 0x2006, 0x2007, 0x200A, 0x3000}));
+  EXPECT_EQ(traced.result.entries, (std::vector<uint16_t>{0x2000, 0x3000, 0x2001, 0x2007}));
+}
+
+TEST(CodeTracer, OnlyTheNamedEntriesOfTheTrustedAreEntries) {
+  // The run address, then the instructions of a code range: the range's
+  // second instruction is no entry of its own.
+  Traced traced({{0x2000, {0xA9, 0x01, 0x60}}}, {});
+  traced.input.trusted = {0x2000, 0x2002};
+  traced.input.namedEntries = 1;
+  uint64_t budget = 1u << 20;
+  EXPECT_EQ(TraceCode(traced.input, budget).entries, (std::vector<uint16_t>{0x2000}));
 }
 
 TEST(CodeTracer, HintedDataEndsAWaySoundly) {

@@ -73,5 +73,22 @@ TEST(FoundHints, TheOpcodeOfABitSkipIsCode) {
   EXPECT_EQ(RangesOf(Found(file, Hints{})), (std::vector<Range>{{HintKind::Code, 0x2000, 0x2008}}));
 }
 
+TEST(FoundHints, WhatTheListingNeedsOfTheTraceItselfToBeTheSame) {
+  // LDA $2011, RTS; a routine nothing calls at $2004; then a table of two
+  // words whose first one the LDA splits: it stays a word for -info, and the
+  // routine an entry.
+  const Bytes file =
+      LoadFileBuilder()
+          .Segment(0x2000, Join({{0xAD, 0x11, 0x20, 0x60, 0xA9, 0x01, 0x60}, Bytes(9, 0x00), {0x00, 0x20, 0x04, 0x20}}))
+          .Run(0x2000)
+          .bytes();
+  const Hints found = Found(file, Hints{});
+  EXPECT_EQ(RangesOf(found), (std::vector<Range>{{HintKind::Code, 0x2000, 0x2006},
+                                                 {HintKind::Data, 0x2007, 0x200F},
+                                                 {HintKind::Words, 0x2010, 0x2013}}));
+  ASSERT_EQ(found.entries.size(), 1u);
+  EXPECT_EQ(found.entries[0].address, 0x2004);
+}
+
 }  // namespace
 }  // namespace trace

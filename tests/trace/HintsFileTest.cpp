@@ -43,15 +43,25 @@ TEST(HintsFile, ReadsEveryItem) {
 TEST(HintsFile, WritesWhatItReads) {
   Hints hints;
   HintError error;
-  ASSERT_EQ(ParseHints("words 3000-3003\ncode 2000-2FFF\nentry 2000\nlabel 2000 Main\nlabel 3000 table_1\n",
+  ASSERT_EQ(ParseHints("words 3000-3003\ncode 2000-2FFF\nentry 2000\nlabel 2000 Main\nlabel 3000 table_1\n"
+                       "inline $2100 eol\ninline 2200 zero\ninline 2300 bit7\ninline 2400 012\n",
                        NoSystemName, hints, error),
             1);
+  ASSERT_EQ(hints.inlines.size(), 4u);
+  EXPECT_EQ(hints.inlines[0].address, 0x2100);
+  EXPECT_EQ(hints.inlines[0].rule, InlineRule{InlineEnd::EndOfLine});
+  EXPECT_EQ(hints.inlines[3].rule, (InlineRule{InlineEnd::Count, 12}));
+  EXPECT_EQ(hints.inlines[3].line, 9u);
   const std::string text = FormatHints(hints, "a comment");
   EXPECT_EQ(text,
             "; a comment\n"
             "code 2000-2FFF\n"
             "words 3000-3003\n"
             "entry 2000\n"
+            "inline 2100 eol\n"
+            "inline 2200 zero\n"
+            "inline 2300 bit7\n"
+            "inline 2400 12\n"
             "label 2000 Main\n"
             "label 3000 table_1\n");
   Hints again;
