@@ -57,10 +57,9 @@ class LoadWalk {
   // The event reached; nullptr at the end.
   const WalkEvent* Event() const { return atEnd ? nullptr : &event; }
   // The memory the event sees (at the end: the final memory): the addresses
-  // some segment stored, and their bytes; a byte counts only where Loaded()
-  // is set.
+  // some segment stored, and their bytes (0 where none did).
   bool Loaded(uint16_t address) const { return (loadedWords[address / 64] >> (address % 64) & 1) != 0; }
-  uint8_t Byte(uint16_t address) const { return memory[address]; }
+  uint8_t Byte(uint16_t address) const { return Loaded(address) ? memory[address] : 0; }
   std::span<const uint8_t> Bytes(const ChangedRun& run) const {
     return {memory.get() + run.first, std::size_t{run.last} - run.first + 1};
   }
