@@ -229,7 +229,7 @@ class PageWriter {
       Item("SHA-1", "file-sha1");
       out += "<code>" + digest::Hex(digest::Sha1(source.file)) + "</code></dd>\n";
       Item("Load fingerprint", "load-fingerprint");
-      out += "<code>" + digest::Hex(compare::LoadFingerprint(load)) + "</code></dd>\n";
+      out += "<code>" + digest::Hex(compare::LoadFingerprint(source.file)) + "</code></dd>\n";
     }
     Item("Verdict", "verdict");
     if (scan.Sound()) {
