@@ -104,6 +104,7 @@ constexpr std::string_view hintItems =
     "data $2004-$2005\n"
     "text 2006-2009\n"
     "words 200A-200D\n"
+    "screen 200E-200F\n"
     "entry 2010\n"
     "inline 2010 zero\n"
     "label 2000 Start\n"

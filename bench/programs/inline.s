@@ -115,11 +115,11 @@ putch:  ldx     #$00
 
 ; Two entries that share a tail: the BIT hides calm's load from alert's way.
 alert:  lda     #$34
-        .byte   $2C
+        .byte   $2C             ; BIT abs, run as code
 calm:   lda     #$94
         sta     COLOR2
         lda     col
-        .byte   $24
+        .byte   $24             ; BIT zp, run as code
 shade:  asl
         sta     row
         rts

@@ -268,7 +268,7 @@ void LoadFields(JsonWriter& json, const FileCheck& check, bool checksumsOnly) {
   // -checksums leaves it out: it costs more than all the checksums together.
   const bool fingerprinted = loadFile && !checksumsOnly;
   StringOrNull(json, "fingerprint", fingerprinted,
-               fingerprinted ? digest::Hex(compare::LoadFingerprint(xex::LoadInModel(check.bytes))) : std::string());
+               fingerprinted ? digest::Hex(compare::LoadFingerprint(check.bytes)) : std::string());
   Segments(json, check.scan);
   InitCalls(json, check.facts);
   if (check.scan.segments.size() > listedMost || check.facts.initCalls.size() > listedMost) {

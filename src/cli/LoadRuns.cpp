@@ -13,7 +13,7 @@
 #include "file/Console.h"
 #include "file/OpenFailure.h"
 #include "file/WholeFile.h"
-#include "xex/LoadModel.h"
+#include "xex/LoadScan.h"
 #include "batch/FileCheck.h"
 #include "cli/ContainedSource.h"
 #include "cli/Version.h"
@@ -29,45 +29,63 @@ const char* ConflictingSwitch(const Options& options) {
   return WritingSwitch(options);
 }
 
-// A file read and loaded in the model. Null, after a message, when it cannot
-// be read or is no load file.
-std::unique_ptr<xex::Load> LoadNamedFile(const char* name) {
+// A file read whole, and how its reading ends.
+struct NamedLoad {
   std::vector<uint8_t> bytes;
+  xex::Fault fault;
+  uint32_t size = 0;
+  bool headerOnly = false;  // just the $FFFF header: no fault, yet no segment
+};
+
+// Reads the file as far as the report does, keeping none of its segments.
+void ReadToEnd(NamedLoad& load, xex::ScanRules rules) {
+  xex::MemorySource source(load.bytes);
+  load.size = static_cast<uint32_t>(load.bytes.size());
+  xex::LoadReader reader(source, load.size, rules);
+  while (reader.Next()) {
+  }
+  load.fault = reader.LastFault();
+  load.headerOnly = load.fault.code == xex::FaultCode::None && reader.SegmentsRead() == 0;
+}
+
+// A file read, and how its reading ends. Null, after a message, when it
+// cannot be read or is no load file.
+std::unique_ptr<NamedLoad> LoadNamedFile(const char* name) {
+  auto load = std::make_unique<NamedLoad>();
   std::string reason;
-  if (!ReadNamedSource(name, bytes, reason)) {
+  if (!ReadNamedSource(name, load->bytes, reason)) {
     ReportOpenFailure(name, reason);
     return nullptr;
   }
-  auto loaded = std::make_unique<xex::Load>(xex::LoadInModel(bytes));
-  if (loaded->scan.fault.code == xex::FaultCode::NotLoadFile) {
-    console::OutF("%s: %s\n", name, loaded->scan.fault.text.c_str());
-    const std::string hint = disk::BareImageHint(name, bytes);
+  ReadToEnd(*load, {});
+  if (load->fault.code == xex::FaultCode::NotLoadFile) {
+    console::OutF("%s: %s\n", name, load->fault.text.c_str());
+    const std::string hint = disk::BareImageHint(name, load->bytes);
     if (!hint.empty()) console::ErrF("%s", hint.c_str());
     return nullptr;
   }
-  return loaded;
+  return load;
 }
 
-bool StopsAtFault(const xex::Load& load) { return load.scan.fault.code != xex::FaultCode::None; }
+bool StopsAtFault(const NamedLoad& load) { return load.fault.code != xex::FaultCode::None; }
 
 // A file of just the header loads nothing, and is no sound file either: the
 // queries stop at it as at a fault.
-bool StopsEarly(const xex::Load& load) { return StopsAtFault(load) || load.scan.HeaderOnly(); }
+bool StopsEarly(const NamedLoad& load) { return StopsAtFault(load) || load.headerOnly; }
 
 // "[0106] Error:  Truncated file: ..." as the report shows the fault.
-std::string FaultText(const xex::Load& load) {
-  const bool headerOnly = load.scan.HeaderOnly();
+std::string FaultText(const NamedLoad& load) {
   char offset[16];
   std::snprintf(offset, sizeof offset, "[%04lX] ",
-                static_cast<unsigned long>(headerOnly ? load.scan.fileSize : load.scan.fault.offset));
-  return offset + std::string("Error:  ") + (headerOnly ? batch::headerOnlyText : load.scan.fault.text);
+                static_cast<unsigned long>(load.headerOnly ? load.size : load.fault.offset));
+  return offset + std::string("Error:  ") + (load.headerOnly ? batch::headerOnlyText : load.fault.text);
 }
 
 int RunCompare(const Options& options) {
   const char* nameA = options.compareFirst;
   const char* nameB = options.compareSecond;
-  const std::unique_ptr<xex::Load> a = LoadNamedFile(nameA);
-  const std::unique_ptr<xex::Load> b = LoadNamedFile(nameB);
+  const std::unique_ptr<NamedLoad> a = LoadNamedFile(nameA);
+  const std::unique_ptr<NamedLoad> b = LoadNamedFile(nameB);
   if (!a || !b) return -1;
   console::OutF("A: %s\nB: %s\n", nameA, nameB);
   if (StopsEarly(*a)) console::OutF("A stops at %s\n", FaultText(*a).c_str());
@@ -75,7 +93,7 @@ int RunCompare(const Options& options) {
   // A load that stops at a fault is not the same as one that goes on to the end.
   if (StopsEarly(*a) != StopsEarly(*b)) return -1;
 
-  const compare::Comparison comparison = compare::CompareLoads(*a, *b);
+  const compare::Comparison comparison = compare::CompareLoads(a->bytes, b->bytes);
   if (comparison.Same()) {
     console::Out("Same load\n");
     return 0;
@@ -114,12 +132,12 @@ int RunFingerprints(int argc, char** argv) {
   int status = 0;
   for (int file = 1; file < argc; ++file) {
     const char* name = argv[file];
-    const std::unique_ptr<xex::Load> loaded = LoadNamedFile(name);
+    const std::unique_ptr<NamedLoad> loaded = LoadNamedFile(name);
     if (!loaded) {
       status = -1;
       continue;
     }
-    console::Out(ChecksumLine(digest::Hex(compare::LoadFingerprint(*loaded)), name));
+    console::Out(ChecksumLine(digest::Hex(compare::LoadFingerprint(loaded->bytes)), name));
     if (StopsEarly(*loaded)) console::ErrF("%s stops at %s\n", name, FaultText(*loaded).c_str());
   }
   return status;
@@ -149,23 +167,23 @@ int RunLoadQuery(const Options& options, int argc, char** argv) {
 }
 
 bool CheckRepairedFile(std::span<const uint8_t> sourceBytes, const char* destName, uint16_t gapLength) {
-  std::vector<uint8_t> repairedBytes;
+  NamedLoad repaired;
   std::string reason;
-  if (!ReadWholeFile(destName, repairedBytes, reason)) return true;
-  const auto source = std::make_unique<xex::Load>(xex::LoadInModel(sourceBytes));
+  if (!ReadWholeFile(destName, repaired.bytes, reason)) return true;
   // The repaired file is read as a loader reads it: a block of one repeated
   // byte that merging brought near its end is a block, not padding.
-  const auto repaired =
-      std::make_unique<xex::Load>(xex::LoadInModel(repairedBytes, {.garbageFillEnds = false}));
+  constexpr xex::ScanRules asLoaded{.garbageFillEnds = false};
+  ReadToEnd(repaired, asLoaded);
   std::string difference;
-  if (StopsAtFault(*repaired)) {
-    difference = "the repaired file stops at " + FaultText(*repaired);
+  if (StopsAtFault(repaired)) {
+    difference = "the repaired file stops at " + FaultText(repaired);
   } else {
     // The source is compared as far as it loads: the repair holds what came
     // before its fault. With -gaps the repair loads the gaps it fills.
     const compare::Comparison comparison =
-        compare::CompareLoads(*source, *repaired,
+        compare::CompareLoads(sourceBytes, repaired.bytes,
                               {.zeroFillInB = gapLength != 0,
+                               .readB = asLoaded,
                                .nameA = "the source",
                                .nameB = "the repaired file"});
     if (comparison.Same()) return true;

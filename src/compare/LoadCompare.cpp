@@ -1,16 +1,18 @@
 #include "compare/LoadCompare.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "text/Hex.h"
+#include "xex/LoadWalk.h"
 
 namespace compare {
 
 namespace {
 
 using xex::EventKind;
-using xex::Load;
-using xex::LoadEvent;
+using xex::LoadWalk;
+using xex::WalkEvent;
 
 std::string Word(uint32_t value) { return std::string("$").append(text::Hex(value, 4)); }
 
@@ -20,50 +22,27 @@ std::string Range(uint32_t first, uint32_t last) { return first == last ? Word(f
 
 std::string KindName(EventKind kind) { return kind == EventKind::InitCall ? "init call" : "hardware store"; }
 
-std::string EventText(const LoadEvent* event) {
+std::string EventText(const WalkEvent* event) {
   if (event == nullptr) return "none";
   if (event->kind == EventKind::InitCall) return "init call " + Word(event->first);
   return "hardware store " + Range(event->first, event->last);
 }
 
-// "[0126]": the file offset of a segment's words, as the report shows it.
-std::string OffsetText(const Load& load, std::size_t segment) {
-  char text[16];
-  std::snprintf(text, sizeof text, "[%04lX]", static_cast<unsigned long>(load.scan.segments[segment].offset));
+// " ([0126])": the file offset of a segment's words, as the report shows it.
+std::string OffsetText(uint32_t offset) {
+  char text[24];
+  std::snprintf(text, sizeof text, " ([%04lX])", static_cast<unsigned long>(offset));
   return text;
 }
 
-// What of the load counts as loaded at a point of the comparison: the
-// segments before `segments`, and of the segment of a hardware store, the
-// bytes before the registers.
-struct LoadedSoFar {
-  std::size_t segments = 0;
-  const LoadEvent* event = nullptr;
-};
-
-// The segment that loaded the byte at address last, as far as the load has
-// gone, as "([0126])"; empty when none did.
-std::string LoaderOf(const Load& load, uint16_t address, const LoadedSoFar& soFar) {
-  for (std::size_t index = soFar.segments; index-- > 0;) {
-    const xex::Segment& segment = load.scan.segments[index];
-    if (segment.IsPadding() || !segment.Holds(address)) continue;
-    const bool storedLater = soFar.event != nullptr && index == soFar.event->segment &&
-                             soFar.event->kind == EventKind::HardwareStore && address > soFar.event->last;
-    if (!storedLater) return " (" + OffsetText(load, index) + ")";
-  }
-  return {};
+// The segment that stored the byte at address last, as far as the load has
+// gone; empty when none did.
+std::string LoaderOf(const LoadWalk& walk, uint16_t address) {
+  return walk.Loaded(address) ? OffsetText(walk.StoredBy(address)) : std::string();
 }
 
-// The segment that stored the last byte of RUNAD.
-std::string RunVectorLoader(const Load& load) {
-  for (std::size_t index = load.scan.segments.size(); index-- > 0;) {
-    if (load.scan.segments[index].TouchesRunVector()) return " (" + OffsetText(load, index) + ")";
-  }
-  return {};
-}
-
-std::string EventLoader(const Load& load, const LoadEvent* event) {
-  return event == nullptr ? std::string() : " (" + OffsetText(load, event->segment) + ")";
+std::string EventLoader(const WalkEvent* event) {
+  return event == nullptr ? std::string() : OffsetText(event->offset);
 }
 
 // How one address stands in the two memories.
@@ -71,14 +50,20 @@ enum class Standing : uint8_t { Same, Unloaded, OnlyA, OnlyB, Values };
 
 class Comparer {
  public:
-  Comparer(const Load& a, const Load& b, const CompareOptions& options) : a(a), b(b), options(options) {}
+  Comparer(std::span<const uint8_t> fileA, std::span<const uint8_t> fileB, const CompareOptions& options)
+      : a(fileA, {}, xex::StoreOrigins::Keep), b(fileB, options.readB, xex::StoreOrigins::Keep), options(options) {}
 
   Comparison Run() {
-    const std::size_t events = std::max(a.events.size(), b.events.size());
     std::size_t kindCount[2] = {0, 0};  // A's init calls and hardware stores so far
-    for (std::size_t i = 0; i < events; ++i) {
-      const LoadEvent* inA = i < a.events.size() ? &a.events[i] : nullptr;
-      const LoadEvent* inB = i < b.events.size() ? &b.events[i] : nullptr;
+    // The two go on event by event, each to its end; where one has no more
+    // events, it has its final memory.
+    for (std::size_t i = 0;; ++i) {
+      const bool moreA = a.Next();
+      const bool moreB = b.Next();
+      NoteChanged();
+      if (!moreA && !moreB) break;
+      const WalkEvent* inA = a.Event();
+      const WalkEvent* inB = b.Event();
       if (inA != nullptr) ++kindCount[static_cast<int>(inA->kind)];
       const bool matched = inA != nullptr && inB != nullptr && inA->kind == inB->kind;
       // Numbered as in A; "event N" when the two do not meet the same kind here.
@@ -86,28 +71,24 @@ class Comparer {
         return matched ? KindName(inA->kind) + " " + std::to_string(kindCount[static_cast<int>(inA->kind)])
                        : "event " + std::to_string(i + 1);
       };
-      Advance(inA != nullptr ? inA->changesBefore : a.changes.size(),
-              inB != nullptr ? inB->changesBefore : b.changes.size());
-      soFarA = inA != nullptr ? LoadedSoFar{inA->segment + 1, inA} : LoadedSoFar{a.scan.segments.size(), nullptr};
-      soFarB = inB != nullptr ? LoadedSoFar{inB->segment + 1, inB} : LoadedSoFar{b.scan.segments.size(), nullptr};
       CompareMemory([&] { return "memory before " + label(); });
       if (matched) {
         CompareEvents(*inA, *inB, label);
       } else {
         Tell([&] {
-          return label() + ": " + Sides(EventText(inA), EventLoader(a, inA), EventText(inB), EventLoader(b, inB));
+          return label() + ": " + Sides(EventText(inA), EventLoader(inA), EventText(inB), EventLoader(inB));
         });
       }
     }
-    Advance(a.changes.size(), b.changes.size());
-    soFarA = {a.scan.segments.size(), nullptr};
-    soFarB = {b.scan.segments.size(), nullptr};
     CompareMemory([] { return std::string("final memory"); });
-    if (a.runAddress != b.runAddress) {
-      const auto run = [](const Load& load) {
-        return load.runAddress ? Word(*load.runAddress) : std::string("none");
+    if (a.RunAddress() != b.RunAddress()) {
+      // From the last segment that stored a byte of RUNAD.
+      const auto run = [](const LoadWalk& walk) {
+        return walk.RunAddress() ? Word(*walk.RunAddress()) : std::string("none");
       };
-      const auto from = [](const Load& load) { return load.runAddress ? RunVectorLoader(load) : std::string(); };
+      const auto from = [](const LoadWalk& walk) {
+        return walk.RunAddress() ? OffsetText(walk.RunVectorOffset()) : std::string();
+      };
       Tell([&] { return "run address: " + Sides(run(a), from(a), run(b), from(b)); });
     }
     return std::move(result);
@@ -142,31 +123,30 @@ class Comparer {
     ++result.count;
   }
 
-  // Applies both loads' changes up to the given ends, noting every address
-  // that either one changed, in ascending order.
-  void Advance(std::size_t endA, std::size_t endB) {
+  // Notes every address that either load changed in its last step, in
+  // ascending order.
+  void NoteChanged() {
     changed.clear();
-    while (atA < endA || atB < endB) {
-      const uint32_t nextA = atA < endA ? a.changes[atA].address : xex::memorySize;
-      const uint32_t nextB = atB < endB ? b.changes[atB].address : xex::memorySize;
-      const uint32_t address = std::min(nextA, nextB);
-      if (nextA == address) Apply(a.changes[atA++], memoryA, loadedA);
-      if (nextB == address) Apply(b.changes[atB++], memoryB, loadedB);
-      changed.push_back(static_cast<uint16_t>(address));
+    const std::span<const xex::ChangedRun> runsA = a.Changes();
+    const std::span<const xex::ChangedRun> runsB = b.Changes();
+    std::size_t atA = 0;
+    std::size_t atB = 0;
+    uint32_t next = 0;  // the addresses below are noted
+    while (atA < runsA.size() || atB < runsB.size()) {
+      const bool takeA = atB == runsB.size() || (atA < runsA.size() && runsA[atA].first <= runsB[atB].first);
+      const xex::ChangedRun& run = takeA ? runsA[atA++] : runsB[atB++];
+      for (uint32_t address = std::max<uint32_t>(run.first, next); address <= run.last; ++address)
+        changed.push_back(static_cast<uint16_t>(address));
+      next = std::max<uint32_t>(next, uint32_t{run.last} + 1);
     }
   }
 
-  static void Apply(const xex::MemoryChange& change, xex::Memory& memory, xex::LoadedSet& loaded) {
-    memory[change.address] = change.value;
-    loaded.set(change.address);
-  }
-
   Standing At(uint16_t address) const {
-    const bool inA = loadedA[address];
-    const bool inB = loadedB[address];
-    if (inA && inB) return memoryA[address] == memoryB[address] ? Standing::Same : Standing::Values;
+    const bool inA = a.Loaded(address);
+    const bool inB = b.Loaded(address);
+    if (inA && inB) return a.Byte(address) == b.Byte(address) ? Standing::Same : Standing::Values;
     if (inA) return Standing::OnlyA;
-    if (!inB || (options.zeroFillInB && memoryB[address] == 0)) return Standing::Unloaded;
+    if (!inB || (options.zeroFillInB && b.Byte(address) == 0)) return Standing::Unloaded;
     return Standing::OnlyB;
   }
 
@@ -198,8 +178,7 @@ class Comparer {
         }
         Tell([&] {
           return place() + " " +
-                 BytesText(first, last, count, memoryA[first], LoaderOf(a, first, soFarA), memoryB[first],
-                           LoaderOf(b, first, soFarB));
+                 BytesText(first, last, count, a.Byte(first), LoaderOf(a, first), b.Byte(first), LoaderOf(b, first));
         });
       } else {
         while (continues() && At(changed[next]) == standing) ++next;
@@ -207,7 +186,7 @@ class Comparer {
         Tell([&] {
           return place() + " " + Range(first, changed[next - 1]) + ": loaded in " +
                  std::string(inA ? options.nameA : options.nameB) +
-                 (inA ? LoaderOf(a, first, soFarA) : LoaderOf(b, first, soFarB)) + ", not in " +
+                 LoaderOf(inA ? a : b, first) + ", not in " +
                  std::string(inA ? options.nameB : options.nameA);
         });
       }
@@ -216,18 +195,18 @@ class Comparer {
   }
 
   template <typename Label>
-  void CompareEvents(const LoadEvent& inA, const LoadEvent& inB, const Label& label) {
+  void CompareEvents(const WalkEvent& inA, const WalkEvent& inB, const Label& label) {
     if (inA.kind == EventKind::InitCall) {
       if (inA.first != inB.first)
         Tell([&] {
-          return label() + ": " + Sides(Word(inA.first), EventLoader(a, &inA), Word(inB.first), EventLoader(b, &inB));
+          return label() + ": " + Sides(Word(inA.first), EventLoader(&inA), Word(inB.first), EventLoader(&inB));
         });
       return;
     }
     if (inA.first != inB.first || inA.last != inB.last) {
       Tell([&] {
-        return label() + ": " + Sides(Range(inA.first, inA.last), EventLoader(a, &inA), Range(inB.first, inB.last),
-                                      EventLoader(b, &inB));
+        return label() + ": " + Sides(Range(inA.first, inA.last), EventLoader(&inA), Range(inB.first, inB.last),
+                                      EventLoader(&inB));
       });
       return;
     }
@@ -243,29 +222,21 @@ class Comparer {
     if (count == 0) return;
     Tell([&] {
       return label() + " " + BytesText(inA.first + firstDiffering, inA.first + lastDiffering, count,
-                                       inA.bytes[firstDiffering], EventLoader(a, &inA), inB.bytes[firstDiffering],
-                                       EventLoader(b, &inB));
+                                       inA.bytes[firstDiffering], EventLoader(&inA), inB.bytes[firstDiffering],
+                                       EventLoader(&inB));
     });
   }
 
-  const Load& a;
-  const Load& b;
+  LoadWalk a;
+  LoadWalk b;
   CompareOptions options;
-  std::size_t atA = 0;
-  std::size_t atB = 0;
-  xex::Memory memoryA{};
-  xex::Memory memoryB{};
-  xex::LoadedSet loadedA;
-  xex::LoadedSet loadedB;
   std::vector<uint16_t> changed;  // by either load since the last event
-  LoadedSoFar soFarA;             // what of each load the memory compared holds
-  LoadedSoFar soFarB;
   Comparison result;
 };
 
 }  // namespace
 
-Comparison CompareLoads(const Load& a, const Load& b, const CompareOptions& options) {
+Comparison CompareLoads(std::span<const uint8_t> a, std::span<const uint8_t> b, const CompareOptions& options) {
   return Comparer(a, b, options).Run();
 }
 

@@ -9,11 +9,13 @@
 // event itself; after the last event the final memory, then the run address.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "xex/LoadModel.h"
+#include "xex/LoadScan.h"
 
 namespace compare {
 
@@ -21,6 +23,8 @@ struct CompareOptions {
   // An address that B loads with $00 where A has loaded nothing so far counts
   // as not loaded: what a gap fill puts into a repaired file.
   bool zeroFillInB = false;
+  // How B is read: a repaired file as a loader reads it.
+  xex::ScanRules readB = {};
   // What the texts call the two.
   std::string_view nameA = "A";
   std::string_view nameB = "B";
@@ -35,8 +39,9 @@ struct Comparison {
   bool Same() const { return count == 0; }
 };
 
-// Compares the loads as far as each one goes: a fault that ends one of them
-// is the caller's to judge.
-Comparison CompareLoads(const xex::Load& a, const xex::Load& b, const CompareOptions& options = {});
+// Compares the loads of two files as far as each one goes: a fault that ends
+// one of them is the caller's to judge. The two are loaded side by side, event
+// by event, so that the cost in memory does not grow with their segments.
+Comparison CompareLoads(std::span<const uint8_t> a, std::span<const uint8_t> b, const CompareOptions& options = {});
 
 }  // namespace compare

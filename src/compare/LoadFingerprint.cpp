@@ -1,7 +1,9 @@
 #include "compare/LoadFingerprint.h"
 
+#include <algorithm>
 #include <array>
-#include <vector>
+
+#include "xex/LoadWalk.h"
 
 namespace compare {
 
@@ -19,7 +21,13 @@ class FormWriter {
     Byte(static_cast<uint8_t>(value >> 8));
   }
   void Bytes(std::span<const uint8_t> values) {
-    for (const uint8_t value : values) Byte(value);
+    while (!values.empty()) {
+      const std::size_t count = std::min(values.size(), piece.size() - used);
+      std::copy_n(values.data(), count, piece.data() + used);
+      used += count;
+      values = values.subspan(count);
+      if (used == piece.size()) Flush();
+    }
   }
   digest::Sha256Value Final() {
     Flush();
@@ -37,28 +45,21 @@ class FormWriter {
   std::size_t used = 0;
 };
 
-// Writes changes[from, to) as runs of consecutive addresses.
-void WriteChanges(FormWriter& form, const std::vector<xex::MemoryChange>& changes, std::size_t from,
-                  std::size_t to) {
-  while (from < to) {
-    std::size_t end = from + 1;
-    while (end < to && changes[end].address == changes[end - 1].address + 1) ++end;
-    form.Byte('M');
-    form.Word(changes[from].address);
-    form.Word(changes[end - 1].address);
-    for (std::size_t i = from; i < end; ++i) form.Byte(changes[i].value);
-    from = end;
-  }
-}
-
 }  // namespace
 
-digest::Sha256Value LoadFingerprint(const xex::Load& load) {
+digest::Sha256Value LoadFingerprint(std::span<const uint8_t> file) {
   FormWriter form;
-  std::size_t written = 0;
-  for (const xex::LoadEvent& event : load.events) {
-    WriteChanges(form, load.changes, written, event.changesBefore);
-    written = event.changesBefore;
+  xex::LoadWalk walk(file);
+  for (;;) {
+    const bool atEvent = walk.Next();
+    for (const xex::ChangedRun& run : walk.Changes()) {
+      form.Byte('M');
+      form.Word(run.first);
+      form.Word(run.last);
+      form.Bytes(walk.Bytes(run));
+    }
+    if (!atEvent) break;
+    const xex::WalkEvent& event = *walk.Event();
     if (event.kind == xex::EventKind::InitCall) {
       form.Byte('I');
       form.Word(event.first);
@@ -69,12 +70,12 @@ digest::Sha256Value LoadFingerprint(const xex::Load& load) {
       form.Bytes(event.bytes);
     }
   }
-  WriteChanges(form, load.changes, written, load.changes.size());
-  if (load.runAddress) {
+  if (const std::optional<uint16_t> run = walk.RunAddress()) {
     form.Byte('R');
-    form.Word(*load.runAddress);
+    form.Word(*run);
   }
-  form.Byte(load.scan.Sound() ? 'E' : 'F');
+  const bool sound = walk.EndFault().code == xex::FaultCode::None && walk.SegmentsRead() > 0;
+  form.Byte(sound ? 'E' : 'F');
   return form.Final();
 }
 

@@ -13,11 +13,14 @@
 // bytes. Run address: 'R' and the address. End: 'E' when the file was read to
 // its end, 'F' when a fault ended it.
 
+#include <cstdint>
+#include <span>
+
 #include "digest/Digest.h"
-#include "xex/LoadModel.h"
 
 namespace compare {
 
-digest::Sha256Value LoadFingerprint(const xex::Load& load);
+// The fingerprint of what a file loads, read as the report reads it.
+digest::Sha256Value LoadFingerprint(std::span<const uint8_t> file);
 
 }  // namespace compare

@@ -96,7 +96,8 @@ MapClass ClassOf(const trace::ListingPlan& plan, std::size_t segment, uint16_t a
   switch (plan.RoleAt(segment, address)) {
     case trace::ByteRole::Instruction:
     case trace::ByteRole::Operand: return MapClass::Code;
-    case trace::ByteRole::Text: return MapClass::Text;
+    case trace::ByteRole::Text:
+    case trace::ByteRole::Screen: return MapClass::Text;
     default: break;
   }
   return MapClass::Data;

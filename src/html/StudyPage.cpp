@@ -88,9 +88,12 @@ std::string_view RoleClass(trace::ByteRole role) {
   switch (role) {
     case trace::ByteRole::Instruction:
     case trace::ByteRole::Operand: return "code";
-    case trace::ByteRole::Text: return "text";
+    case trace::ByteRole::Text:
+    case trace::ByteRole::Screen: return "text";
     case trace::ByteRole::Word:
-    case trace::ByteRole::WordHigh: return "word";
+    case trace::ByteRole::WordHigh:
+    case trace::ByteRole::SplitLow:
+    case trace::ByteRole::SplitHigh: return "word";
     case trace::ByteRole::Data: break;
   }
   return "data";
@@ -226,7 +229,7 @@ class PageWriter {
       Item("SHA-1", "file-sha1");
       out += "<code>" + digest::Hex(digest::Sha1(source.file)) + "</code></dd>\n";
       Item("Load fingerprint", "load-fingerprint");
-      out += "<code>" + digest::Hex(compare::LoadFingerprint(load)) + "</code></dd>\n";
+      out += "<code>" + digest::Hex(compare::LoadFingerprint(source.file)) + "</code></dd>\n";
     }
     Item("Verdict", "verdict");
     if (scan.Sound()) {

@@ -57,7 +57,7 @@ class Lister {
     } else {
       const std::string_view directive =
           role == ByteRole::Word && syntax == SyntaxMode::Xa ? ".WORD" : listing::DataDirective(syntax);
-      lines.Data(label, address, bytes, directive, [&](char* at) { return PutData(at, role, bytes); },
+      lines.Data(label, address, bytes, directive, [&](char* at) { return PutData(at, role, address, bytes); },
                  SplitNote(address));
     }
     // NAME = BASE+d, after the line that holds NAME's address.
@@ -169,26 +169,32 @@ class Lister {
   char* PutByte(char* at, uint8_t byte) { return PutHex2(Put(at, '$'), byte); }
 
   // The items of a data line; in the plain listing plain bytes have none.
-  char* PutData(char* at, ByteRole role, std::span<const uint8_t> bytes) {
+  char* PutData(char* at, ByteRole role, uint16_t address, std::span<const uint8_t> bytes) {
     switch (role) {
-      case ByteRole::Text: return PutText(at, bytes);
+      case ByteRole::Text: return PutText(at, bytes, false);
+      case ByteRole::Screen: return PutScreenCodes(at, bytes);
       case ByteRole::Word: return PutWords(at, bytes);
+      case ByteRole::SplitLow:
+      case ByteRole::SplitHigh: return PutTableHalves(at, address, bytes);
       default: break;
     }
     return IsSource(syntax) ? listing::PutDataBytes(at, syntax, bytes) : at;
   }
 
-  char* PutText(char* at, std::span<const uint8_t> bytes) {
+  // ATASCII text, or with screen set ANTIC's screen codes of it.
+  char* PutText(char* at, std::span<const uint8_t> bytes, bool screen) {
+    const auto character = [screen](uint8_t byte) { return screen ? trace::AtasciiOfScreenCode(byte) : byte; };
     if (!IsSource(syntax)) {
+      if (screen) at = Put(at, 'd');
       at = Put(at, '"');
-      for (uint8_t byte : bytes) at = Put(at, static_cast<char>(byte));
+      for (uint8_t byte : bytes) at = Put(at, static_cast<char>(character(byte)));
       return Put(at, '"');
     }
-    const std::string_view open = syntax == SyntaxMode::Xasm ? "c'" : "\"";
+    const std::string_view open = syntax == SyntaxMode::Xasm ? (screen ? "d'" : "c'") : "\"";
     const char close = syntax == SyntaxMode::Xasm ? '\'' : '"';
     bool inString = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const bool fits = FitsInString(syntax, bytes[i]);
+      const bool fits = FitsInString(syntax, character(bytes[i]));
       if (inString && !fits) {
         at = Put(at, close);
         inString = false;
@@ -197,12 +203,48 @@ class Lister {
       if (fits) {
         if (!inString) at = Put(at, open);
         inString = true;
-        at = Put(at, static_cast<char>(bytes[i]));
+        at = Put(at, static_cast<char>(character(bytes[i])));
       } else {
         at = PutByte(at, bytes[i]);
       }
     }
     return inString ? Put(at, close) : at;
+  }
+
+  // XASM writes screen codes as strings (d'...'); XA has no such string, so
+  // the bytes are numbers with their text in a comment, where '\\' and "/*"
+  // would be read (as a joined line and a C comment) and are left out.
+  char* PutScreenCodes(char* at, std::span<const uint8_t> bytes) {
+    if (syntax != SyntaxMode::Xa) return PutText(at, bytes, true);
+    at = Put(listing::PutDataBytes(at, syntax, bytes), "\t; \"");
+    char before = 0;
+    for (uint8_t byte : bytes) {
+      char c = static_cast<char>(trace::AtasciiOfScreenCode(byte));
+      if (c == '\\' || (c == '*' && before == '/')) c = '.';
+      at = Put(at, c);
+      before = c;
+    }
+    return Put(at, '"');
+  }
+
+  // The bytes of a split table: <L2E7B and >L2E7B (XASM l(L2E7B), h(L2E7B)),
+  // <(L2E7B-1) for the address before a routine that RTS goes to.
+  char* PutTableHalves(char* at, uint16_t address, std::span<const uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (i > 0) at = listing::PutSeparator(at, syntax);
+      const auto half = plan.TableHalfAt(segment, static_cast<uint16_t>(address + i));
+      if (!half || !plan.HasLabel(half->target)) {
+        at = PutByte(at, bytes[i]);
+        continue;
+      }
+      const bool xasm = syntax == SyntaxMode::Xasm;
+      at = Put(at, xasm ? (half->high ? "h(" : "l(") : half->high ? ">" : "<");
+      if (half->beforeTarget && !xasm) at = Put(at, '(');
+      at = Put(at, Name(half->target));
+      if (half->beforeTarget) at = Put(at, "-1");
+      if (half->beforeTarget || xasm) at = Put(at, ')');
+    }
+    return at;
   }
 
   char* PutWords(char* at, std::span<const uint8_t> bytes) {

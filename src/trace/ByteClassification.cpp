@@ -104,11 +104,13 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
   }
 }
 
-// The words in a row from address, up to end, that point at traced code.
+// The words in a row from address, up to end, that point at traced code. A
+// word starts at no text, but its high byte may be the first of a string.
 std::size_t WordRun(const PlanState& state, const Memory& image, std::size_t s, uint32_t address, uint32_t end) {
   std::size_t count = 0;
   for (uint32_t at = address; at + 1 < end; at += 2) {
-    if (state.Role(s, at) != ByteRole::Data || state.Role(s, at + 1) != ByteRole::Data) break;
+    const ByteRole high = state.Role(s, at + 1);
+    if (state.Role(s, at) != ByteRole::Data || (high != ByteRole::Data && high != ByteRole::Text)) break;
     if (state.ForcedIn(s, at) != Forced::None || state.ForcedIn(s, at + 1) != Forced::None) break;
     if (!state.traced.test(WordAt(image, at))) break;
     ++count;
@@ -116,8 +118,99 @@ std::size_t WordRun(const PlanState& state, const Memory& image, std::size_t s, 
   return count;
 }
 
+// The tables the code reads, claimed before text: the bytes of split tables
+// whose pairs point at the code (over data hints too, which -infoout writes
+// for them), and the words that JMP (vector) reads.
+void ClaimReadTables(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+  const auto claimable = [&](uint32_t at, bool overData) {
+    if (at >= end || state.Role(s, at) != ByteRole::Data || state.tables.segments[s].IsSplitAt(at)) return false;
+    const Forced forced = state.ForcedIn(s, at);
+    return forced == Forced::None || (overData && forced == Forced::Data);
+  };
+  const auto segment = static_cast<uint32_t>(s);
+  const std::vector<TableHalf>& halves = state.tables.tableHalves;
+  auto half = std::lower_bound(halves.begin(), halves.end(), std::pair(segment, first), [](const TableHalf& h, const auto& w) {
+    return std::pair<uint32_t, uint32_t>(h.segment, h.address) < w;
+  });
+  for (; half != halves.end() && half->segment == segment && half->address < end; ++half) {
+    if (!claimable(half->address, true) || !state.traced.test(half->target) || !state.Labelable(half->target)) continue;
+    const auto value = static_cast<uint16_t>(half->target - (half->beforeTarget ? 1 : 0));
+    if (image[half->address] != (half->high ? value >> 8 : value & 0xFF)) continue;
+    state.SetRole(s, half->address, half->high ? ByteRole::SplitHigh : ByteRole::SplitLow);
+    state.Want(half->target);
+    if (!half->high) state.uses.push_back({half->target, ReferenceKind::Pointer, half->address, segment});
+  }
+  for (const auto& [owner, vector] : state.vectorWords) {
+    if (owner != segment || vector < first || !claimable(vector, false) || !claimable(vector + 1u, false)) continue;
+    if (!state.traced.test(WordAt(image, vector))) continue;
+    state.SetRole(s, vector, ByteRole::Word);
+    state.SetRole(s, vector + 1u, ByteRole::WordHigh);
+    WantPointer(state, image, s, vector);
+  }
+}
+
+// Marks the printable run first..run (up to end) as text if it reads so;
+// else each piece of it between labels, where tables that adjoin part.
+void MarkTextRun(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t run, uint32_t end) {
+  const auto reads = [&](uint32_t from) {
+    return TextRunAt(std::span<const uint8_t>(image.data() + from, end - from)) > 0;
+  };
+  if (reads(first)) {
+    for (uint32_t byte = first; byte < run; ++byte) state.SetRole(s, byte, ByteRole::Text);
+    return;
+  }
+  for (uint32_t piece = first; piece + endedTextRunMinimum <= run;) {
+    uint32_t next = piece + 1;
+    while (next < run && !state.BreaksDataAt(next)) ++next;
+    if (next < run || piece > first) {
+      // A piece ends where the next begins, as a string end would not.
+      const std::size_t length = TextRunAt(std::span<const uint8_t>(image.data() + piece, (next < run ? next : end) - piece));
+      if (length > 0)
+        for (uint32_t byte = piece; byte < next; ++byte) state.SetRole(s, byte, ByteRole::Text);
+    }
+    piece = next;
+  }
+}
+
+// The bytes first..end that neither code nor hints claim: text first, whole
+// printable runs that read as text, so that no word table starts inside a
+// string; then word tables and bytes.
+void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+  for (uint32_t at = first; at < end;) {
+    uint32_t run = at;
+    while (run < end && IsTextCharacter(image[run])) ++run;
+    if (run == at) {
+      ++at;
+      continue;
+    }
+    // Shorter runs are never text, and code and tables are full of them.
+    if (run - at >= endedTextRunMinimum) MarkTextRun(state, image, s, at, run, end);
+    at = run;
+  }
+  for (uint32_t at = first; at < end;) {
+    const std::size_t words = at + 1 < end && state.Role(s, at) == ByteRole::Data && state.traced.test(WordAt(image, at))
+                                  ? WordRun(state, image, s, at, end)
+                                  : 0;
+    if (words < wordTableMinimum) {
+      ++at;
+      continue;
+    }
+    for (std::size_t i = 0; i < words; ++i, at += 2) {
+      state.SetRole(s, at, ByteRole::Word);
+      state.SetRole(s, at + 1, ByteRole::WordHigh);
+      WantPointer(state, image, s, at);
+    }
+    // The string the last word took a byte of is text still if the rest reads so.
+    if (at < end && state.Role(s, at) == ByteRole::Text &&
+        TextRunAt(std::span<const uint8_t>(image.data() + at, end - at)) == 0) {
+      for (; at < end && state.Role(s, at) == ByteRole::Text; ++at) state.SetRole(s, at, ByteRole::Data);
+    }
+  }
+}
+
 void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
   const PlanSegment& segment = state.tables.segments[s];
+  ClaimReadTables(state, image, s, first, end);
   for (uint32_t at = first; at < end;) {
     if (state.Role(s, at) != ByteRole::Data || segment.IsSplitAt(at)) {
       ++at;
@@ -126,6 +219,10 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
     switch (state.ForcedIn(s, at)) {
       case Forced::Text:
         if (IsTextCharacter(image[at])) state.SetRole(s, at, ByteRole::Text);
+        ++at;
+        continue;
+      case Forced::Screen:
+        if (IsScreenTextCode(image[at])) state.SetRole(s, at, ByteRole::Screen);
         ++at;
         continue;
       case Forced::Words:
@@ -143,31 +240,12 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
         continue;
       case Forced::None: break;
     }
-    // The bytes from here that neither code nor hints claim.
     uint32_t free = at;
     while (free < end && state.Role(s, free) == ByteRole::Data && !segment.IsSplitAt(free) &&
            state.ForcedIn(s, free) == Forced::None)
       ++free;
-    while (at < free) {
-      const std::size_t text =
-          IsTextCharacter(image[at]) ? TextRunAt(std::span<const uint8_t>(image.data() + at, free - at)) : 0;
-      if (text > 0) {
-        for (uint32_t byte = at; byte < at + text; ++byte) state.SetRole(s, byte, ByteRole::Text);
-        at += static_cast<uint32_t>(text);
-        continue;
-      }
-      const std::size_t words =
-          at + 1 < free && state.traced.test(WordAt(image, at)) ? WordRun(state, image, s, at, free) : 0;
-      if (words >= wordTableMinimum) {
-        for (std::size_t i = 0; i < words; ++i, at += 2) {
-          state.SetRole(s, at, ByteRole::Word);
-          state.SetRole(s, at + 1, ByteRole::WordHigh);
-          WantPointer(state, image, s, at);
-        }
-        continue;
-      }
-      ++at;
-    }
+    ClassifyFree(state, image, s, at, free);
+    at = free;
   }
   // Forced words point wherever they point: only loaded addresses get labels.
   for (uint32_t at = first; at + 1 < end; ++at) {
@@ -218,8 +296,9 @@ void ClassifyBytes(PlanState& state) {
       const uint32_t end = at < xex::runVector ? std::min(uint32_t{segment.last} + 1, uint32_t{xex::runVector})
                                                 : uint32_t{segment.last} + 1;
       ResolveCode(state, *image, s, at, end, splits);
-      ClassifyData(state, *image, s, at, end);
+      // The code's labels first: text breaks at them.
       WantOperands(state, *image, s, at, end);
+      ClassifyData(state, *image, s, at, end);
       at = end;
     }
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);

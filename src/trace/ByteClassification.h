@@ -6,10 +6,12 @@
 //
 // Instructions stand where a trace took an opcode and the instruction fits in
 // its stretch of the segment (the vectors end a stretch), the first one where
-// two overlap; the hints' data, text and word ranges rule the bytes of the
-// memory at the end. Of the bytes left, runs of printable characters are text
-// (TextRunAt) and two or more words in a row that point at traced code are a
-// word table.
+// two overlap; the hints' data, text, screen and word ranges rule the bytes
+// of the memory at the end. The tables the trace saw the code read come
+// next: split tables whose pairs point at traced code, and the words that a
+// JMP (vector) reads. Of the bytes left, printable runs that read as text are
+// text (TextRunAt), or their pieces between labels, and then two or more
+// words in a row that point at traced code are a word table.
 
 #include "trace/PlanState.h"
 

@@ -41,6 +41,11 @@ TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
   TraceResult result;
   result.pointers = KeptPointers(state);
   result.starts = state.keptList;
+  result.tableBytes = SplitTableBytes(state);
+  for (const uint16_t vector : state.vectors) {
+    if (state.Has(static_cast<uint16_t>(state.memory[vector] | state.memory[vector + 1] << 8), kept))
+      result.vectors.push_back(vector);
+  }
   const std::size_t named = std::min(input.namedEntries, input.trusted.size());
   for (std::size_t i = 0; i < named; ++i) {
     if (state.Has(input.trusted[i], kept)) result.entries.push_back(input.trusted[i]);

@@ -14,12 +14,13 @@
 // where it is sound.
 //
 // The stages, each over a TraceState: MarkStrings, Explore, Judge, Keep,
-// FollowPointers, SecondPass.
+// FollowPointers (with FollowSplitTables), SecondPass.
 
 #include <cstdint>
 #include <vector>
 
 #include "trace/PointerScan.h"
+#include "trace/SplitTables.h"
 #include "trace/TraceState.h"
 
 namespace trace {
@@ -27,6 +28,8 @@ namespace trace {
 struct TraceResult {
   std::vector<uint16_t> starts;   // the first byte of every instruction of the code, ascending
   std::vector<Pointer> pointers;  // built by the code, in the order of their low-byte instruction
+  std::vector<TableByte> tableBytes;  // of the split tables, by table and pair
+  std::vector<uint16_t> vectors;      // the words that JMP (vector) reads and that point at the code
   // Where the code starts: the named entries that are code, then the starts
   // the trace found itself (pointers' targets, routines after a routine's end).
   std::vector<uint16_t> entries;

@@ -32,7 +32,8 @@ ReferenceKind UseOf(uint8_t opcode, const OpcodeInfo& info, OperandForm form) {
 void FindCrossReferences(PlanState& state) {
   std::vector<CrossReference> references = std::move(state.uses);
   std::erase_if(references, [&](const CrossReference& r) {
-    return r.kind == ReferenceKind::Pointer && state.Role(r.segment, r.from) != ByteRole::Word;
+    const ByteRole role = r.kind == ReferenceKind::Pointer ? state.Role(r.segment, r.from) : ByteRole::Word;
+    return role != ByteRole::Word && role != ByteRole::SplitLow;
   });
   // A line that two segments list the same (a block loaded twice) is one use.
   std::sort(references.begin(), references.end(),

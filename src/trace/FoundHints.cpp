@@ -12,8 +12,11 @@ HintKind KindOf(const PlanState& state, std::size_t s, uint32_t at) {
     case ByteRole::Instruction:
     case ByteRole::Operand: return HintKind::Code;
     case ByteRole::Text: return HintKind::Text;
+    case ByteRole::Screen: return HintKind::Screen;
     case ByteRole::Word:
     case ByteRole::WordHigh: return HintKind::Words;
+    case ByteRole::SplitLow:
+    case ByteRole::SplitHigh:  // data, which the trace finds again
     case ByteRole::Data: break;
   }
   // A BIT skip's opcode runs as code, though it is listed as a byte, and so

@@ -19,11 +19,12 @@ struct ItemWord {
   HintKind kind;  // for the range items
 };
 
-constexpr std::array<ItemWord, 4> rangeItems{{
+constexpr std::array<ItemWord, 5> rangeItems{{
     {"code", HintKind::Code},
     {"data", HintKind::Data},
     {"text", HintKind::Text},
     {"words", HintKind::Words},
+    {"screen", HintKind::Screen},
 }};
 
 std::string_view KindWord(HintKind kind) {
@@ -182,7 +183,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     hints.labels.push_back({*address, std::string(name), line, moment});
     return {};
   }
-  return "unknown item " + Quoted(item) + " (code, data, text, words, entry, inline, label or comment)";
+  return "unknown item " + Quoted(item) + " (code, data, text, words, screen, entry, inline, label or comment)";
 }
 
 // "at init N:" before an item: N counts the init calls from 1. Takes the

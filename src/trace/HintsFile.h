@@ -4,6 +4,7 @@
 //   code FIRST-LAST     instructions, decoded from FIRST on
 //   data FIRST-LAST     bytes
 //   text FIRST-LAST     text where the bytes are printable
+//   screen FIRST-LAST   text in ANTIC's screen codes, where they are printable
 //   words FIRST-LAST    a table of little-endian words
 //   entry ADDR          code starts here
 //   inline ADDR END     the routine at ADDR takes data after its calls, up to
@@ -25,7 +26,7 @@
 
 namespace trace {
 
-enum class HintKind : uint8_t { Code, Data, Text, Words };
+enum class HintKind : uint8_t { Code, Data, Text, Words, Screen };
 
 struct HintRange {
   HintKind kind = HintKind::Data;

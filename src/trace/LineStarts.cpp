@@ -47,7 +47,8 @@ void StartLines(PlanState& state, std::size_t s) {
       while (next < size && role(next) == ByteRole::Operand) ++next;
     } else {
       const ByteRole same = first == ByteRole::Word ? ByteRole::WordHigh : first;
-      const std::size_t lineBytes = first == ByteRole::Text ? textLineBytes : dataLineBytes;
+      const bool text = first == ByteRole::Text || first == ByteRole::Screen;
+      const std::size_t lineBytes = text ? textLineBytes : dataLineBytes;
       const auto continues = [&](uint32_t j) {
         if (j >= size || j - i >= lineBytes || IsLoaderVector(segment.first + j) || labelAt(j)) return false;
         if (split(j) != split(i) || j == splitStart) return false;

@@ -47,6 +47,11 @@ class ListingPlan {
     return tables.ImmediateAt(segment, address);
   }
 
+  // The split table's byte at address, if it is one.
+  std::optional<TableHalf> TableHalfAt(std::size_t segment, uint16_t address) const {
+    return tables.TableHalfAt(segment, address);
+  }
+
   // The instruction that runs from the end of one segment on into the next,
   // when the line at address of segment holds some of its bytes: its opcode
   // (address is the instruction's) or its last bytes (address is the start

@@ -65,6 +65,15 @@ void Mark(PlanState& state, const Memory& memory, const TraceResult& result, con
             {static_cast<uint32_t>(owner[at]), at, pointer.target, high, pointer.use == PointerUse::Return});
     }
   }
+  for (const TableByte& byte : result.tableBytes) {
+    if (owner[byte.address] >= 0)
+      state.tables.tableHalves.push_back(
+          {static_cast<uint32_t>(owner[byte.address]), byte.address, byte.target, byte.high, byte.beforeTarget});
+  }
+  for (const uint16_t vector : result.vectors) {
+    if (owner[vector] >= 0 && owner[vector] == owner[vector + 1])
+      state.vectorWords.emplace_back(static_cast<uint32_t>(owner[vector]), vector);
+  }
 }
 
 // What the hints of one moment (0 for the end, else the init call) tell its
@@ -192,6 +201,15 @@ void TraceMoments(PlanState& state) {
   immediates.erase(std::unique(immediates.begin(), immediates.end(),
                                [&](const ImmediateHalf& a, const ImmediateHalf& b) { return key(a) == key(b); }),
                    immediates.end());
+  // A byte two traces find in a table is the first one's.
+  auto& halves = state.tables.tableHalves;
+  const auto at = [](const TableHalf& half) { return std::pair(half.segment, half.address); };
+  std::stable_sort(halves.begin(), halves.end(), [&](const TableHalf& a, const TableHalf& b) { return at(a) < at(b); });
+  halves.erase(std::unique(halves.begin(), halves.end(),
+                           [&](const TableHalf& a, const TableHalf& b) { return at(a) == at(b); }),
+               halves.end());
+  std::sort(state.vectorWords.begin(), state.vectorWords.end());
+  state.vectorWords.erase(std::unique(state.vectorWords.begin(), state.vectorWords.end()), state.vectorWords.end());
   std::vector<SplitInstruction>& splits = state.tables.splits;
   const auto place = [](const SplitInstruction& a) { return std::pair(a.segment, a.address); };
   std::sort(splits.begin(), splits.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });

@@ -12,7 +12,8 @@ namespace trace {
 
 // Marks the opcodes each trace took as reached in the segment that held
 // them, and in traced; records the immediates of the pointers the code
-// builds, sorted by segment and instruction.
+// builds, sorted by segment and instruction, the bytes of the split tables
+// and the words JMP (vector) reads, by segment and address.
 void TraceMoments(PlanState& state);
 
 }  // namespace trace

@@ -22,6 +22,7 @@ Forced ForcedOf(HintKind kind) {
     case HintKind::Data: return Forced::Data;
     case HintKind::Text: return Forced::Text;
     case HintKind::Words: return Forced::Words;
+    case HintKind::Screen: return Forced::Screen;
   }
   return Forced::None;
 }

@@ -29,7 +29,7 @@ inline bool IsHardwareRegister(uint32_t address) {
 }
 
 // What the hints make of a byte of the memory at the end.
-enum class Forced : uint8_t { None, Code, Data, Text, Words };
+enum class Forced : uint8_t { None, Code, Data, Text, Words, Screen };
 
 struct PlanState {
   // Loads the file in the model and lays out the plan's segments, all bytes
@@ -117,6 +117,7 @@ struct PlanState {
   std::vector<Forced> momentForced;  // by byte of the storage, for the ranges of init calls; empty without them
   std::vector<std::size_t> initCalls;  // the load's events that call init, in order: call n is initCalls[n-1]
   std::vector<CrossReference> uses;  // of the wanted labels, as ClassifyBytes finds them
+  std::vector<std::pair<uint32_t, uint16_t>> vectorWords;  // the segment and address of each word JMP (vector) reads
 };
 
 }  // namespace trace

@@ -4,14 +4,28 @@
 
 namespace trace {
 
-std::optional<ImmediateHalf> PlanTables::ImmediateAt(std::size_t segment, uint16_t address) const {
-  if (immediates.empty()) return std::nullopt;
-  const auto at = std::lower_bound(immediates.begin(), immediates.end(), std::pair<uint64_t, uint16_t>(segment, address),
-                                   [](const ImmediateHalf& half, const std::pair<uint64_t, uint16_t>& w) {
-                                     return std::pair<uint64_t, uint16_t>(half.segment, half.instruction) < w;
-                                   });
-  if (at == immediates.end() || at->segment != segment || at->instruction != address) return std::nullopt;
+namespace {
+
+// The row at segment and address of rows sorted by segment and of(row).
+template <typename Row, typename Address>
+std::optional<Row> RowAt(const std::vector<Row>& rows, std::size_t segment, uint16_t address, Address of) {
+  if (rows.empty()) return std::nullopt;
+  const auto key = [&](const Row& row) { return std::pair<uint64_t, uint16_t>(row.segment, of(row)); };
+  const std::pair<uint64_t, uint16_t> wanted(segment, address);
+  const auto at = std::lower_bound(rows.begin(), rows.end(), wanted,
+                                   [&](const Row& row, const std::pair<uint64_t, uint16_t>& w) { return key(row) < w; });
+  if (at == rows.end() || key(*at) != wanted) return std::nullopt;
   return *at;
+}
+
+}  // namespace
+
+std::optional<ImmediateHalf> PlanTables::ImmediateAt(std::size_t segment, uint16_t address) const {
+  return RowAt(immediates, segment, address, [](const ImmediateHalf& half) { return half.instruction; });
+}
+
+std::optional<TableHalf> PlanTables::TableHalfAt(std::size_t segment, uint16_t address) const {
+  return RowAt(tableHalves, segment, address, [](const TableHalf& half) { return half.address; });
 }
 
 std::span<const CrossReference> PlanTables::ReferencesTo(uint16_t address) const {

@@ -24,6 +24,9 @@ enum class ByteRole : uint8_t {
   Text,         // a character of a text line
   Word,         // the low byte of a word of a word table
   WordHigh,     // and its high byte
+  Screen,       // a character of a line of screen codes
+  SplitLow,     // the low byte of an address in a table of low bytes
+  SplitHigh,    // the high byte in the table beside it, read with the same index
 };
 
 // A label whose address is inside a line, defined after that line as the
@@ -66,6 +69,17 @@ struct CrossReference {
 // The comment's words for each kind, as in "; called from $2034".
 std::string_view ReferencePhrase(ReferenceKind kind);
 
+// A byte of a split table: one half of the address target, written in the
+// listing as <target or >target (<(target-1) for RTS dispatch, whose table
+// holds the address before the routine).
+struct TableHalf {
+  uint32_t segment = 0;
+  uint16_t address = 0;
+  uint16_t target = 0;
+  bool high = false;
+  bool beforeTarget = false;
+};
+
 // A comment of the hints, on a line of its own before the line of address in
 // the segment that loads it last.
 struct PlanComment {
@@ -88,7 +102,7 @@ struct SplitInstruction {
 // The bytes of one segment, one a byte of the load: its role, and whether a
 // line starts there.
 struct PlanSegment {
-  static constexpr uint8_t roleMask = 0x07;
+  static constexpr uint8_t roleMask = 0x0F;
   static constexpr uint8_t split = 0x20;    // a data byte of an instruction that runs on into the next segment
   static constexpr uint8_t reached = 0x40;  // while the plan is built: a trace took the byte as an opcode
   static constexpr uint8_t lineStart = 0x80;
@@ -112,6 +126,9 @@ struct PlanTables {
   // The pointer half of the immediate operand at address, if the code builds one there.
   std::optional<ImmediateHalf> ImmediateAt(std::size_t segment, uint16_t address) const;
 
+  // The split table's byte at address, if it is one.
+  std::optional<TableHalf> TableHalfAt(std::size_t segment, uint16_t address) const;
+
   // The uses of the label at address, from references.
   std::span<const CrossReference> ReferencesTo(uint16_t address) const;
 
@@ -126,6 +143,7 @@ struct PlanTables {
   std::vector<std::pair<uint16_t, std::string>> equates;  // those of addresses no line lists, by address
   std::vector<RelativeLabel> relative;                  // by segment, line and address
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
+  std::vector<TableHalf> tableHalves;                   // by segment and address
   std::vector<CrossReference> references;               // by target, kind and from
   std::vector<PlanComment> comments;                    // by segment and address, in the hints' order
   std::vector<SplitInstruction> splits;                 // by segment

@@ -6,6 +6,7 @@
 #include "trace/Exploration.h"
 #include "trace/KeptCode.h"
 #include "trace/Soundness.h"
+#include "trace/SplitTables.h"
 #include "trace/StringMarks.h"
 
 namespace trace {
@@ -34,27 +35,71 @@ uint16_t VectorHighByteAt(uint16_t vector) {
   return static_cast<uint16_t>((vector & 0xFF00) | ((vector + 1) & 0x00FF));
 }
 
+// Whether a trusted way runs through the address.
+bool InTrustedCode(const TraceState& state, uint16_t address) {
+  for (uint32_t back = 0; back < 3 && back <= address; ++back) {
+    const auto at = static_cast<uint16_t>(address - back);
+    if (state.Has(at, keptTrusted) && DecodeAt(state.memory, at).length > back) return true;
+  }
+  return false;
+}
+
+// A pair stored where the code jumps through: into a JMP (vector)'s vector,
+// or into the operand of a kept JMP or JSR, which the code changes so.
+bool JumpsThrough(const TraceState& state, uint16_t vector, const std::vector<uint16_t>& jumpVectors) {
+  if (std::find(jumpVectors.begin(), jumpVectors.end(), vector) != jumpVectors.end()) return true;
+  const auto instruction = static_cast<uint16_t>(vector - 1);
+  return state.Has(instruction, kept) && (state.memory[instruction] == opcodeJmp || state.memory[instruction] == opcodeJsr);
+}
+
+void FollowSplitTables(TraceState& state, const TableReads& reads, const std::vector<uint16_t>& jumpVectors) {
+  for (const SplitTable& table : reads.splitTables) {
+    if (std::find(state.splitTables.begin(), state.splitTables.end(), table) != state.splitTables.end()) continue;
+    state.splitTables.push_back(table);
+    if (table.use == SplitUse::Stored && !JumpsThrough(state, table.vector, jumpVectors)) continue;
+    for (uint32_t pair = 0;; ++pair) {
+      const std::optional<uint16_t> target = PairTarget(state, table, pair);
+      if (!target) break;
+      TryTarget(state, *target, false);
+      if (!state.Has(*target, kept)) break;
+    }
+  }
+}
+
 }  // namespace
 
-std::vector<Pointer> KeptPointers(TraceState& state) {
+std::vector<Pointer> KeptPointers(TraceState& state, TableReads* tables) {
   std::sort(state.keptList.begin(), state.keptList.end());
-  return ScanPointers(state.memory, state.keptList, state.budget);
+  return ScanPointers(state.memory, state.keptList, state.budget, tables);
 }
 
 bool FollowPointers(TraceState& state) {
   if (state.keptList.size() == state.scannedCount) return false;
   const std::size_t before = state.keptList.size();
+  TableReads reads;
+  const std::vector<Pointer> pointers = KeptPointers(state, &reads);
+  for (const uint16_t read : reads.indexed) {
+    if (state.input.executable.test(read) && !InTrustedCode(state, read)) state.tableData.set(read);
+  }
   // An address handed to the OS, or pushed for an RTS, is where code runs.
-  for (const Pointer& pointer : KeptPointers(state))
+  for (const Pointer& pointer : pointers)
     TryTarget(state, pointer.target, pointer.use == PointerUse::CodeVector || pointer.use == PointerUse::Return);
+  std::vector<uint16_t> jumpVectors;
   for (std::size_t i = 0; i < before; ++i) {
     const uint16_t at = state.keptList[i];
     if (state.memory[at] != opcodeJmpIndirect) continue;
     const uint16_t vector = DecodeAt(state.memory, at).operand;
     const uint16_t high = VectorHighByteAt(vector);
-    if (state.Runnable(vector) && state.Runnable(high))
-      TryTarget(state, static_cast<uint16_t>(state.memory[vector] | state.memory[high] << 8), false);
+    jumpVectors.push_back(vector);
+    if (!state.Runnable(vector) || !state.Runnable(high)) continue;
+    for (const uint16_t byte : {vector, high}) {
+      if (!InTrustedCode(state, byte)) state.tableData.set(byte);
+    }
+    TryTarget(state, static_cast<uint16_t>(state.memory[vector] | state.memory[high] << 8), false);
+    const bool noted = std::find(state.vectors.begin(), state.vectors.end(), vector) != state.vectors.end();
+    if (high == vector + 1 && !noted) state.vectors.push_back(vector);
   }
+  FollowSplitTables(state, reads, jumpVectors);
   state.scannedCount = before;
   return state.keptList.size() != before;
 }

@@ -70,30 +70,47 @@ const std::array<Effect, 256>& EffectTable() {
   return table;
 }
 
-// A register whose value came from an immediate operand, or is unknown.
+enum IndexRegister : uint8_t { noIndex, indexX, indexY };
+
+// A register whose value came from an immediate operand, or from a table
+// read with an index register as it was at one time; or is unknown.
 struct Known {
   int32_t value = -1;
   uint16_t loadedAt = 0;
+  int32_t table = -1;
+  IndexRegister index = noIndex;
+  uint32_t indexVersion = 0;
   bool Valid() const { return value >= 0; }
 };
+
+// Two bytes read from two tables with the same index: the halves of one
+// address from a split table. Tables one byte apart are one table of words.
+bool FromSplitTable(const Known& low, const Known& high) {
+  return low.table >= 0 && high.table >= 0 && low.index == high.index && low.indexVersion == high.indexVersion &&
+         (low.table > high.table ? low.table - high.table : high.table - low.table) >= 2;
+}
 
 struct KnownStore {
   uint16_t address = 0;
   Known byte;
 };
 
-// The registers along one straight stretch of code, its last stores, and
-// the byte it pushed last, while no other push or pull followed.
+// The registers along one straight stretch of code, its last stores and the
+// last two bytes it pushed, while no pull followed. An index register's
+// version counts its changes.
 struct Registers {
   Known a, x, y;
-  Known pushed;
   std::array<KnownStore, 8> stores{};
   std::size_t storeCount = 0;
+  std::array<uint32_t, 3> versions{};  // by IndexRegister
+  std::array<Known, 2> pushed{};
+  std::size_t pushCount = 0;
 };
 
 constexpr uint32_t noAddress = addressCount + 1;
 
-void Store(Registers& registers, const Instruction& instruction, const Known& value, std::vector<Pointer>& pointers) {
+void Store(Registers& registers, const Instruction& instruction, const Known& value, std::vector<Pointer>& pointers,
+           TableReads* tables) {
   const AddrMode mode = OpcodeTable[instruction.opcode].mode;
   if (mode != AddrMode::ZeroPage && mode != AddrMode::Absolute) return;
   const uint16_t address = instruction.operand;
@@ -101,15 +118,19 @@ void Store(Registers& registers, const Instruction& instruction, const Known& va
   for (std::size_t i = 0; i < registers.storeCount; ++i) {
     const KnownStore& other = registers.stores[i];
     if (other.address == address) slot = i;
-    if (!value.Valid() || !other.byte.Valid()) continue;
     const bool low = other.address == static_cast<uint16_t>(address + 1);
     const bool high = static_cast<uint16_t>(other.address + 1) == address;
     if (!low && !high) continue;
     const Known& lowByte = low ? value : other.byte;
     const Known& highByte = low ? other.byte : value;
     const uint16_t vector = low ? address : other.address;
-    pointers.push_back({static_cast<uint16_t>(lowByte.value | highByte.value << 8), lowByte.loadedAt,
-                        highByte.loadedAt, IsOsCodeVector(vector) ? PointerUse::CodeVector : PointerUse::Stored});
+    if (value.Valid() && other.byte.Valid()) {
+      pointers.push_back({static_cast<uint16_t>(lowByte.value | highByte.value << 8), lowByte.loadedAt,
+                          highByte.loadedAt, IsOsCodeVector(vector) ? PointerUse::CodeVector : PointerUse::Stored});
+    } else if (tables != nullptr && FromSplitTable(lowByte, highByte)) {
+      tables->splitTables.push_back({static_cast<uint16_t>(lowByte.table), static_cast<uint16_t>(highByte.table),
+                                     vector, SplitUse::Stored});
+    }
   }
   if (slot == registers.storeCount) {
     if (registers.storeCount == registers.stores.size()) {
@@ -123,9 +144,27 @@ void Store(Registers& registers, const Instruction& instruction, const Known& va
   registers.stores[slot] = {address, value};
 }
 
+// The byte an indexed operand reads, as far as the scan follows it.
+Known ReadFromTable(const Registers& registers, const Instruction& instruction, AddrMode mode) {
+  Known read;
+  read.table = instruction.operand;
+  read.index = mode == AddrMode::AbsoluteX ? indexX : indexY;
+  read.indexVersion = registers.versions[read.index];
+  return read;
+}
+
+void Push(Registers& registers, const Known& value) {
+  if (registers.pushCount == registers.pushed.size()) {
+    registers.pushed[0] = registers.pushed[1];
+    --registers.pushCount;
+  }
+  registers.pushed[registers.pushCount++] = value;
+}
+
 }  // namespace
 
-std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t> starts, uint64_t& budget) {
+std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t> starts, uint64_t& budget,
+                                  TableReads* tables) {
   std::vector<Pointer> pointers;
   const std::array<Effect, 256>& effects = EffectTable();
   Registers registers;
@@ -134,17 +173,23 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
     if (budget > 0) --budget;
     if (at != expected) registers = Registers{};
     const Instruction instruction = DecodeAt(memory, at);
-    const bool immediate = OpcodeTable[instruction.opcode].mode == AddrMode::Immediate;
-    const bool accumulator = OpcodeTable[instruction.opcode].mode == AddrMode::Accumulator;
-    const Known loaded = immediate ? Known{instruction.operand & 0xFF, at} : Known{};
-    switch (effects[instruction.opcode]) {
+    const OpcodeInfo& info = OpcodeTable[instruction.opcode];
+    const bool immediate = info.mode == AddrMode::Immediate;
+    const bool accumulator = info.mode == AddrMode::Accumulator;
+    const bool indexed = info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY;
+    if (tables != nullptr && indexed && info.reads != 0) tables->indexed.push_back(instruction.operand);
+    const Known loaded = immediate ? Known{instruction.operand & 0xFF, at}
+                         : indexed && tables != nullptr ? ReadFromTable(registers, instruction, info.mode)
+                                                        : Known{};
+    const Effect effect = effects[instruction.opcode];
+    switch (effect) {
       case Effect::None: break;
       case Effect::LoadA: registers.a = loaded; break;
       case Effect::LoadX: registers.x = loaded; break;
       case Effect::LoadY: registers.y = loaded; break;
-      case Effect::StoreA: Store(registers, instruction, registers.a, pointers); break;
-      case Effect::StoreX: Store(registers, instruction, registers.x, pointers); break;
-      case Effect::StoreY: Store(registers, instruction, registers.y, pointers); break;
+      case Effect::StoreA: Store(registers, instruction, registers.a, pointers, tables); break;
+      case Effect::StoreX: Store(registers, instruction, registers.x, pointers, tables); break;
+      case Effect::StoreY: Store(registers, instruction, registers.y, pointers, tables); break;
       case Effect::Tax: registers.x = registers.a; break;
       case Effect::Tay: registers.y = registers.a; break;
       case Effect::Txa: registers.a = registers.x; break;
@@ -156,23 +201,25 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
         if (accumulator) registers.a = Known{};
         break;
       case Effect::PushA:
+        Push(registers, registers.a);
         // The high byte goes first: an RTS pulls the low byte, then the high.
-        if (registers.pushed.Valid() && registers.a.Valid()) {
-          const auto built = static_cast<uint16_t>(registers.a.value | registers.pushed.value << 8);
-          pointers.push_back({static_cast<uint16_t>(built + 1), registers.a.loadedAt, registers.pushed.loadedAt,
-                              PointerUse::Return});
-          registers.pushed = Known{};
-        } else {
-          registers.pushed = registers.a;
+        if (registers.pushCount == registers.pushed.size() && registers.pushed[0].Valid() &&
+            registers.pushed[1].Valid()) {
+          const Known& low = registers.pushed[1];
+          const Known& high = registers.pushed[0];
+          const auto built = static_cast<uint16_t>(low.value | high.value << 8);
+          pointers.push_back({static_cast<uint16_t>(built + 1), low.loadedAt, high.loadedAt, PointerUse::Return});
+          registers.pushCount = 0;
         }
         break;
       case Effect::PullA:
         registers.a = Known{};
-        registers.pushed = Known{};
+        registers.pushCount = 0;
         break;
-      case Effect::Stack: registers.pushed = Known{}; break;
+      case Effect::Stack: registers.pushCount = 0; break;
     }
-
+    if (effect == Effect::LoadX || effect == Effect::Tax || effect == Effect::SetX) ++registers.versions[indexX];
+    if (effect == Effect::LoadY || effect == Effect::Tay || effect == Effect::SetY) ++registers.versions[indexY];
     const auto pass = [&](const Known& low, const Known& high, PointerUse use) {
       if (low.Valid() && high.Valid())
         pointers.push_back({static_cast<uint16_t>(low.value | high.value << 8), low.loadedAt, high.loadedAt, use});
@@ -192,6 +239,13 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
         expected = noAddress;
         break;
       case Flow::Return:
+        // RTS goes to the pushed address plus one.
+        if (tables != nullptr && instruction.opcode == opcodeRts && registers.pushCount == registers.pushed.size() &&
+            FromSplitTable(registers.pushed[1], registers.pushed[0]))
+          tables->splitTables.push_back({static_cast<uint16_t>(registers.pushed[1].table),
+                                         static_cast<uint16_t>(registers.pushed[0].table), 0, SplitUse::Pushed});
+        expected = noAddress;
+        break;
       case Flow::IndirectJump:
       case Flow::Break:
       case Flow::Invalid: expected = noAddress; break;

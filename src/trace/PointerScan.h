@@ -2,7 +2,9 @@
 // The addresses that code builds from two immediate operands: loaded into
 // registers, then stored into two consecutive bytes, handed to a call in A
 // and X, to SETVBV in Y and X, or pushed as a return address (LDA #>(cont-1),
-// PHA, LDA #<(cont-1), PHA), which an RTS then takes.
+// PHA, LDA #<(cont-1), PHA), which an RTS then takes. And the tables that
+// code reads: with an indexed operand, and the split tables, whose low and
+// high bytes of addresses stand in two tables read with the same index.
 
 #include <cstdint>
 #include <span>
@@ -27,10 +29,32 @@ struct Pointer {
   PointerUse use = PointerUse::Stored;
 };
 
+enum class SplitUse : uint8_t {
+  Stored,  // the halves stored into two consecutive bytes (LDA lo,X / STA ptr / LDA hi,X / STA ptr+1)
+  Pushed,  // pushed, high byte first, for an RTS to go to the address after the pair
+};
+
+// Two tables read with one index register that is not changed between the
+// reads, their bytes the halves of one address.
+struct SplitTable {
+  uint16_t low = 0;     // the first byte of the table of low bytes, as the operand names it
+  uint16_t high = 0;    // and of the high bytes
+  uint16_t vector = 0;  // Stored: where the low byte goes
+  SplitUse use = SplitUse::Stored;
+  friend bool operator==(const SplitTable&, const SplitTable&) = default;
+};
+
+// What the scan finds of the tables the code reads.
+struct TableReads {
+  std::vector<SplitTable> splitTables;  // in the order they are completed
+  std::vector<uint16_t> indexed;        // the addresses that indexed operands read from, as they name them
+};
+
 // The pointers built along each straight stretch of the instructions that
 // start at starts (ascending), in the order they are completed; a stretch ends where the next start is not the next instruction, and after a
 // call, a jump or a return. Takes a budget unit per instruction while any is
-// left.
-std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t> starts, uint64_t& budget);
+// left. When tables is not null, also what the code reads of tables.
+std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t> starts, uint64_t& budget,
+                                  TableReads* tables = nullptr);
 
 }  // namespace trace

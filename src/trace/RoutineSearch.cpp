@@ -12,7 +12,8 @@ namespace trace {
 namespace {
 
 bool Free(const TraceState& state, uint32_t address) {
-  return state.Runnable(address) && !state.Has(address, codeByte) && !state.Has(address, text);
+  return state.Runnable(address) && !state.Has(address, codeByte) && !state.Has(address, text) &&
+         !state.tableData.test(address);
 }
 
 }  // namespace

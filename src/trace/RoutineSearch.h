@@ -9,7 +9,8 @@
 namespace trace {
 
 // Whether the straight run of instructions from start ends in RTS, RTI or a
-// jump (or joins code already kept) over bytes no trace took and no string.
+// jump (or joins code already kept) over bytes no trace took, no string and
+// no table that the code reads (TraceState::tableData).
 // Takes a budget unit per instruction.
 bool RunEndsFrom(TraceState& state, uint16_t start);
 

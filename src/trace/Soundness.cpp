@@ -18,6 +18,9 @@ bool Sound(TraceState& state, uint16_t at) {
   const Instruction instruction = DecodeAt(state.memory, at);
   if (!state.Fits(instruction, at)) return false;
   const uint32_t next = After(instruction, at);
+  for (uint32_t byte = at; byte < next; ++byte) {
+    if (state.tableData.test(byte)) return false;
+  }
   switch (instruction.flow) {
     case Flow::Next: return WayIsSound(state, next, false);
     case Flow::Call:

@@ -3,7 +3,8 @@
 // ends. An instruction is sound when its way on is sound (for a branch,
 // either way; for JSR, the return; for JMP, the target), and a stop at RTS,
 // RTI or JMP (vector) is sound; BRK, an undefined opcode, a byte off the
-// executable addresses and a call or jump into RAM that nothing loaded are
+// executable addresses, a call or jump into RAM that nothing loaded and an
+// instruction over a table that the code reads (TraceState::tableData) are
 // not.
 
 #include <cstdint>

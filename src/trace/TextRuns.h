@@ -1,6 +1,7 @@
 #pragma once
 // Which bytes read as text: runs of printable ATASCII, the characters that
-// mean the same in ATASCII and ASCII (blank, digits, letters, punctuation).
+// mean the same in ATASCII and ASCII (blank, digits, letters, punctuation),
+// and, for screen memory, ANTIC's screen codes of the same characters.
 
 #include <cstdint>
 #include <span>
@@ -12,17 +13,32 @@ constexpr bool IsTextCharacter(uint8_t byte) {
   return (byte >= 0x20 && byte <= 0x5F) || (byte >= 0x61 && byte <= 0x7A);
 }
 
+// The ATASCII character of a screen code (ANTIC's internal code, which the
+// character set is ordered by): $00-$3F are ATASCII $20-$5F, $40-$5F the
+// graphics $00-$1F, $60-$7F the same as in ATASCII; bit 7 is inverse video.
+constexpr uint8_t AtasciiOfScreenCode(uint8_t code) {
+  const auto plain = static_cast<uint8_t>(code & 0x7F);
+  const auto atascii = plain < 0x40 ? plain + 0x20 : plain < 0x60 ? plain - 0x40 : plain;
+  return static_cast<uint8_t>(atascii | (code & 0x80));
+}
+
+// A screen code of a text character, in normal video.
+constexpr bool IsScreenTextCode(uint8_t code) { return IsTextCharacter(AtasciiOfScreenCode(code)); }
+
 // The shortest run taken as text on its own, and the shortest when a string
 // end ($00, or $9B, the ATASCII end of line) follows it.
 inline constexpr std::size_t textRunMinimum = 4;
 inline constexpr std::size_t endedTextRunMinimum = 3;
 
-// Printable runs this long are text wherever they stand: code has them only
-// by rare chance.
-inline constexpr std::size_t longTextRun = 16;
+// Whether the printable bytes hold a word: three letters or more in a row,
+// in one case or capitalised, with a vowel. Tables of numbers seldom do
+// (a sine table "sgZOC9/%", notes "yrlf", a display list "pppG").
+bool HoldsAWord(std::span<const uint8_t> bytes);
 
-// The length of the text that starts at bytes[0], or 0 when the bytes there do
-// not read as text. The run stops at the end of bytes.
+// The length of the text that starts at bytes[0], or 0 when the printable run
+// there does not read as text: four characters or more that hold a word, or
+// that a string end follows; three before a string end when they are a word.
+// The run stops at the end of bytes.
 std::size_t TextRunAt(std::span<const uint8_t> bytes);
 
 }  // namespace trace

@@ -10,6 +10,7 @@
 #include "trace/AddressSpace.h"
 #include "trace/InlineRule.h"
 #include "trace/Instruction.h"
+#include "trace/PointerScan.h"
 
 namespace trace {
 
@@ -84,6 +85,12 @@ struct TraceState {
   std::vector<uint16_t> keptList;     // in the order they were kept, until a scan sorts them
   std::size_t scannedCount = 0;       // of keptList, the part whose pointers were followed
   std::vector<uint16_t> routineEnds;  // addresses after a routine's end, not yet tried
+  // Tables that the kept code reads, with an indexed operand or as the vector
+  // of a JMP (vector), where no trusted way runs: data, which untrusted ways
+  // do not run through.
+  AddressSet tableData;
+  std::vector<SplitTable> splitTables;  // the kept code reads, each once
+  std::vector<uint16_t> vectors;        // loaded words that a kept JMP (vector) reads, each once
   // What the routines that may take data after their calls take, worked out
   // when first called: few routines start as they do.
   std::vector<std::pair<uint16_t, InlineRule>> inlineRules;

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "xex/LoadScan.h"
+#include "xex/LoadWalk.h"
 
 namespace xex {
 
-inline constexpr std::size_t memorySize = 0x10000;
 using Memory = std::array<uint8_t, memorySize>;
 using LoadedSet = std::bitset<memorySize>;
 
@@ -33,8 +33,6 @@ struct MemoryChange {
   uint16_t address;
   uint8_t value;
 };
-
-enum class EventKind : uint8_t { InitCall, HardwareStore };
 
 struct LoadEvent {
   EventKind kind = EventKind::InitCall;
@@ -59,7 +57,8 @@ struct Load {
                                          // (at the end; a byte never stored reads as 0)
 };
 
-// Loads a file in the model, up to the fault that ends its reading.
+// Loads a file in the model, up to the fault that ends its reading, and keeps
+// all of it (LoadWalk keeps only the memory).
 Load LoadInModel(std::span<const uint8_t> file, ScanRules rules = {});
 
 // Steps through a load's events with the memory each one sees.

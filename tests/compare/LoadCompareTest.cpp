@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,7 @@
 namespace {
 
 compare::Comparison Compare(const Bytes& a, const Bytes& b, const compare::CompareOptions& options = {}) {
-  const auto loadA = std::make_unique<xex::Load>(xex::LoadInModel(a));
-  const auto loadB = std::make_unique<xex::Load>(xex::LoadInModel(b));
-  return compare::CompareLoads(*loadA, *loadB, options);
+  return compare::CompareLoads(a, b, options);
 }
 
 struct CompareCase {

@@ -5,19 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "compare/LoadCompare.h"
 #include "support/LoadFileBuilder.h"
 #include "support/NeedsDigests.h"
+#include "xex/LoadScan.h"
 
 namespace {
 
 using LoadFingerprintTest = NeedsDigests;
 
-digest::Sha256Value Fingerprint(const Bytes& file) {
-  return compare::LoadFingerprint(*std::make_unique<xex::Load>(xex::LoadInModel(file)));
-}
+digest::Sha256Value Fingerprint(const Bytes& file) { return compare::LoadFingerprint(file); }
 
 digest::Sha256Value Sha256(const Bytes& bytes) {
   digest::Sha256 sha;
@@ -68,11 +65,9 @@ TEST_F(LoadFingerprintTest, EqualExactlyForTheSameLoad) {
   };
   for (const Bytes& a : files) {
     for (const Bytes& b : files) {
-      const auto loadA = std::make_unique<xex::Load>(xex::LoadInModel(a));
-      const auto loadB = std::make_unique<xex::Load>(xex::LoadInModel(b));
-      const bool sameEnd = loadA->scan.fault.code == loadB->scan.fault.code;
-      const bool same = sameEnd && compare::CompareLoads(*loadA, *loadB).Same();
-      EXPECT_EQ(compare::LoadFingerprint(*loadA) == compare::LoadFingerprint(*loadB), same)
+      const bool sameEnd = xex::ScanLoadFile(a).fault.code == xex::ScanLoadFile(b).fault.code;
+      const bool same = sameEnd && compare::CompareLoads(a, b).Same();
+      EXPECT_EQ(Fingerprint(a) == Fingerprint(b), same)
           << (&a - files) << " against " << (&b - files);
     }
   }

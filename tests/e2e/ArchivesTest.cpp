@@ -69,15 +69,6 @@ class Archives : public ArchiveToolsTest {
   ProgramResult Run(const std::vector<std::string>& args) const { return RunTolvane(args, dir.path()); }
 
   const Lines names = {"hello.xex", "broken.xex", "sound.xex", "warned.xex", "cut.xex", "readme.txt", "disk.atr"};
-  std::string NameList() const {
-    std::string list;
-    for (const std::string& name : names) list += " " + name;
-    return list;
-  }
-  std::vector<std::string> LooseArgs(std::vector<std::string> args) const {
-    for (const std::string& name : names) args.push_back("loose/" + name);
-    return args;
-  }
 };
 
 TEST_F(Archives, MembersGetTheLinesAndObjectsOfTheLooseFiles) {
@@ -93,12 +84,12 @@ TEST_F(Archives, MembersGetTheLinesAndObjectsOfTheLooseFiles) {
       {"tar -cJf ../pack.tar.xz", "pack.tar.xz", "pack.tar.xz: archive: tar (xz), 7 members"},
       {"7z a -bso0 ../pack.7z", "pack.7z", "pack.7z: archive: 7z, 7 members"},
   };
-  const ProgramResult loose = Run(LooseArgs({"-batch", "-lint"}));
-  const ProgramResult looseJson = Run(LooseArgs({"-batch", "-json"}));
+  const ProgramResult loose = Run(WithFiles({"-batch", "-lint"}, "loose", names));
+  const ProgramResult looseJson = Run(WithFiles({"-batch", "-json"}, "loose", names));
   ASSERT_EQ(loose.status, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commandLine);
-    Shell("cd loose && " + c.commandLine + NameList());
+    Shell("cd loose && " + c.commandLine + Listed(names));
     const ProgramResult packed = Run({"-batch", "-lint", c.archive});
     Lines lines = SplitLines(packed.out);
     ASSERT_FALSE(lines.empty());

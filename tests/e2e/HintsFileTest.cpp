@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RunCase.h"
@@ -239,13 +240,59 @@ TEST_P(InitHintedSource, AssemblesBack) {
 
 INSTANTIATE_TEST_SUITE_P(BothAssemblers, InitHintedSource, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
+// RTS, then screen codes: "HI 'a", a graphics character ($40) and "\/*!".
+const Bytes screenCodes =
+    LoadFileBuilder().Segment(0x2000, {0x60, 0x28, 0x29, 0x00, 0x07, 0x61, 0x40, 0x3C, 0x0F, 0x0A, 0x01}).Run(0x2000);
+
+// XASM writes them as d'...' strings, with the characters its strings cannot
+// hold as numbers; XA as numbers with the text in a comment, where a backslash
+// and "/*" would be read and are dots; the plain listing as d"...".
+TEST(HintsFile, ScreenCodesInEachSyntax) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"-d",
+       "2001  28 29 00 07 61           d\"HI 'a\"\n"
+       "2006  40\n"
+       "2007  3C 0F 0A 01              d\"\\/*!\"\n"},
+      {"-xa",
+       "\t\t.BYT\t$28, $29, $00, $07, $61\t; \"HI 'a\"\t;2001  28 29 00 07 61 \n"
+       "\t\t.BYT\t$40\t;2006  40          \n"
+       "\t\t.BYT\t$3C, $0F, $0A, $01\t; \"./.!\"\t;2007  3C 0F 0A 01 \n"},
+      {"-xasm",
+       "\t\tDTA\td'HI ',$07,d'a'\t;2001  28 29 00 07 61 \n"
+       "\t\tDTA\t$40\t;2006  40          \n"
+       "\t\tDTA\t$3C,d'/*!'\t;2007  3C 0F 0A 01 \n"},
+  };
+  for (const auto& [syntax, lines] : cases) {
+    SCOPED_TRACE(syntax);
+    TempDir dir;
+    dir.Write("in.xex", screenCodes);
+    dir.WriteText("hints.txt", "screen 2001-200A\n");
+    const ProgramResult run = RunTolvane({syntax, "-dall", "-info", "hints.txt", "-infoout", "found.txt", "in.xex"}, dir.path());
+    EXPECT_NE(run.out.find(lines), std::string::npos) << run.out;
+    EXPECT_EQ(dir.ReadText("found.txt"),
+              "; Tolvane -trace of in.xex\ncode 2000-2000\nscreen 2001-2005\ndata 2006-2006\nscreen 2007-200A\n");
+    EXPECT_EQ(RunTolvane({syntax, "-dall", "-info", "found.txt", "in.xex"}, dir.path()).out, run.out);
+  }
+}
+
+using ScreenSource = AssemblerTest;
+
+TEST_P(ScreenSource, AssemblesBack) {
+  TempDir dir;
+  dir.Write("in.xex", screenCodes);
+  dir.WriteText("hints.txt", "screen 2001-200A\n");
+  ExpectRoundTrip(screenCodes, AssembleListing(assembler(), dir, "in.xex", {"-info", "hints.txt"}), BackFile::SameBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, ScreenSource, ::testing::ValuesIn(bothAssemblers), AssemblerName);
+
 struct HintErrorCase {
   std::string hints;
   std::string message;  // after "hints.txt:"
 };
 
 const HintErrorCase hintErrors[] = {
-    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, inline, label or comment)"},
+    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, screen, entry, inline, label or comment)"},
     {"\n; a comment\n  code\n", "3: missing range FIRST-LAST after 'code'"},
     {"data 2000\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
     {"text 2000-20G0\n", "1: '2000-20G0' is no range FIRST-LAST of hexadecimal addresses"},
@@ -281,14 +328,14 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
-    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, entry, inline, label or comment)"},
+    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, screen, entry, inline, label or comment)"},
     {"at 1: code 2000-2001\n", "1: missing 'init N:' after 'at'"},
     {"at init\n", "1: missing init call after 'at init' (a number from 1, then ':')"},
     {"at init 0: entry 2000\n", "1: '0:' is no init call (a number from 1, then ':')"},
     {"at init 1 entry 2000\n", "1: '1' is no init call (a number from 1, then ':')"},
     {"at init x1: entry 2000\n", "1: 'x1:' is no init call (a number from 1, then ':')"},
     {"at init 1: ; nothing\n", "1: missing item after 'at init 1:'"},
-    {"at init 1: cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, entry, inline, label or comment)"},
+    {"at init 1: cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, screen, entry, inline, label or comment)"},
     {"at init 1: data 2000-2010\ncode 2008-2020\nat init 1: code 2008-2020\n",
      "3: range 2008-2020 overlaps the range of line 1"},
     {"at init 2: inline 2000 eol\ninline 2000 eol\nat init 2: inline 2000 2\n",

@@ -65,24 +65,15 @@ class LargeEntries : public ArchiveToolsTest {
     Put("cut.xex", LoadFileBuilder().RawSegment(0x2000, 0x20FF, Bytes(0x80, 0xEA)));
     Put("loose/late.zip", Join({Noise(mib, 3), Made("zip -q -X inner.zip cut.xex", "inner.zip")}));
     Shell("gzip -c loose/noise.bin > loose/noise.bin.gz");
-    Shell("cd loose && zip -q -0 -X ../members.zip " + NameList());
+    Shell("cd loose && zip -q -0 -X ../members.zip " + Listed(names));
   }
   ProgramResult Run(const std::vector<std::string>& args) const { return RunTolvane(args, dir.path()); }
 
   const Lines names = {"noise.bin", "long.xex", "long.sdx", "blank.atr", "noise.xfd", "late.zip", "noise.bin.gz"};
-  std::string NameList() const {
-    std::string list;
-    for (const std::string& name : names) list += " " + name;
-    return list;
-  }
-  std::vector<std::string> LooseArgs(std::vector<std::string> args) const {
-    for (const std::string& name : names) args.push_back("loose/" + name);
-    return args;
-  }
 };
 
 TEST_F(LargeEntries, LinesAreThoseOfTheSameBytesReadWhole) {
-  const ProgramResult loose = Run(LooseArgs({"-batch", "-jobs", "2"}));
+  const ProgramResult loose = Run(WithFiles({"-batch", "-jobs", "2"}, "loose", names));
   const Lines expected = {
       "loose/noise.bin: Not an Atari 8-bit binary load format file",
       "loose/long.xex: Error:  Truncated file:  missing data in load block (3F00 bytes missing)",
@@ -107,7 +98,7 @@ TEST_F(LargeEntries, LinesAreThoseOfTheSameBytesReadWhole) {
 }
 
 TEST_F(LargeEntries, ObjectsAreThoseOfTheSameBytesReadWhole) {
-  const Lines loose = SplitLines(Run(LooseArgs({"-batch", "-json", "-jobs", "2"})).out);
+  const Lines loose = SplitLines(Run(WithFiles({"-batch", "-json", "-jobs", "2"}, "loose", names)).out);
   Lines members = SplitLines(Run({"-batch", "-json", "members.zip"}).out);
   ASSERT_EQ(loose.size(), 8u);
   ASSERT_EQ(members.size(), 9u);

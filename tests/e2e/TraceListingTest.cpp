@@ -35,7 +35,7 @@ const Bytes codeAndData =
     LoadFileBuilder()
         .Segment(0x2000, Join({{0x20, 0x07, 0x20, 0x20, 0x08, 0x20, 0x60, 0x60, 0x60},
                                {0x07, 0x20, 0x08, 0x20},
-                               {'H', 'I', '!', 0x00},
+                               {'H', 'E', 'Y', 0x00},
                                {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09},
                                {'\'', 'A', ';', '"', '^', '\\', 'B', 0x9B}}))
         .Run(0x2000);
@@ -111,6 +111,38 @@ const Bytes inlineData =
                   0x00, 0x48, 0xA5, 0x80, 0x48, 0x60, 0xBA, 0xBD, 0x01, 0x01, 0x18, 0x69, 0x02, 0x9D, 0x01, 0x01, 0x90,
                   0x03, 0xFE, 0x02, 0x01, 0x60})
         .Run(0x2000);
+
+// RTS dispatch: LDX #0 / JSR $2010 and LDX #1 / JSR $2010; at $2010 LDA hi,X /
+// PHA / LDA lo,X / PHA / RTS, with the low bytes at $201A and the high bytes
+// at $201C of the routines at $201E and $2021, less one.
+const Bytes rtsDispatch = LoadFileBuilder()
+                              .Segment(0x2000, {0xA2, 0x00, 0x20, 0x10, 0x20, 0xA2, 0x01, 0x20, 0x10, 0x20, 0x60, 0x00,
+                                                0x00, 0x00, 0x00, 0x00, 0xBD, 0x1C, 0x20, 0x48, 0xBD, 0x1A, 0x20, 0x48,
+                                                0x60, 0x00, 0x1D, 0x20, 0x20, 0x20, 0xA9, 0x01, 0x60, 0xA9, 0x02, 0x60})
+                              .Run(0x2000);
+
+// LDA lo,X / STA $80 / LDA hi,X / STA $81 / JMP ($0080): the three routines
+// after the tables are entries of the pairs.
+const Bytes jumpThroughSplitTable =
+    LoadFileBuilder()
+        .Segment(0x2000, {0xA2, 0x01, 0xBD, 0x11, 0x20, 0x85, 0x80, 0xBD, 0x14, 0x20, 0x85, 0x81, 0x6C, 0x80, 0x00, 0x00,
+                          0x00, 0x17, 0x1A, 0x1D, 0x20, 0x20, 0x20, 0xA9, 0x01, 0x60, 0xA9, 0x02, 0x60, 0xA9, 0x03, 0x60})
+        .Run(0x2000);
+
+// A loop reads the three colours after its RTS with LDA $200C,X; they would
+// read as LDA #$00 / RTS, a routine after a routine.
+const Bytes tableAfterCode =
+    LoadFileBuilder()
+        .Segment(0x2000, {0xA2, 0x02, 0xBD, 0x0C, 0x20, 0x8D, 0x1A, 0xD0, 0xCA, 0x10, 0xF7, 0x60, 0xA9, 0x00, 0x60})
+        .Run(0x2000);
+
+// JMP ($201D), then a sine table, the hexadecimal digits, the vector ($2024,
+// printable as "$ ") and "Load" before the RTS at $2024.
+const Bytes textAndTables = LoadFileBuilder()
+                                .Segment(0x2000, Join({{0x6C, 0x1D, 0x20}, TextBytes("sgZOC9/%"), {0x01},
+                                                       TextBytes("0123456789ABCDEF"), {0x00, 0x24, 0x20},
+                                                       TextBytes("Load"), {0x00, 0x60}}))
+                                .Run(0x2000);
 
 // LDX #0 and the opcode of LDA $2009 end a segment; the next one, loaded right
 // after it, holds the LDA's operand, then STA COLOR2, RTS and the byte read.
@@ -236,7 +268,7 @@ const ListingCase traceCases[] = {
      "2008  60          RTS\t\n"
      "\n"
      "2009  07 20 08 20              L2007, L2008\n"
-     "200D  48 49 21                 \"HI!\"\n"
+     "200D  48 45 59                 \"HEY\"\n"
      "2010  00 01 02 03 04 05 06 07\n"
      "2018  08 09\n"
      "201A  27 41 3B 22 5E 5C 42     \"'A;\"^\\B\"\n"
@@ -263,7 +295,7 @@ const ListingCase traceCases[] = {
      "L2008\t\tRTS\t\t;2008  60          \n"
      "\n"
      "\t\t.WORD\tL2007, L2008\t;2009  07 20 08 20 \n"
-     "\t\t.BYT\t\"HI!\"\t;200D  48 49 21    \n"
+     "\t\t.BYT\t\"HEY\"\t;200D  48 45 59    \n"
      "\t\t.BYT\t$00, $01, $02, $03, $04, $05, $06, $07\t;2010  00 01 02 03 04 05 06 07 \n"
      "\t\t.BYT\t$08, $09\t;2018  08 09       \n"
      "\t\t.BYT\t\"'A;\", $22, $5E, $5C, \"B\"\t;201A  27 41 3B 22 5E 5C 42 \n"
@@ -290,7 +322,7 @@ const ListingCase traceCases[] = {
      "L2008\t\tRTS\t\t;2008  60          \n"
      "\n"
      "\t\tDTA\ta(L2007),a(L2008)\t;2009  07 20 08 20 \n"
-     "\t\tDTA\tc'HI!'\t;200D  48 49 21    \n"
+     "\t\tDTA\tc'HEY'\t;200D  48 45 59    \n"
      "\t\tDTA\t$00,$01,$02,$03,$04,$05,$06,$07\t;2010  00 01 02 03 04 05 06 07 \n"
      "\t\tDTA\t$08,$09\t;2018  08 09       \n"
      "\t\tDTA\t$27,c'A',$3B,$22,$5E,$5C,c'B'\t;201A  27 41 3B 22 5E 5C 42 \n"
@@ -838,7 +870,243 @@ const ListingCase traceCases[] = {
      ";[004F] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
      ";Ok!\n"},
-
+    {"an RTS dispatch through split tables: the routines less one, as pairs of their labels", rtsDispatch, {"-trace"},
+     "[0002] Block:  2000-2023 (0024)\n"
+     "L2000:\n"
+     "2000  A2 00       LDX\t#$00\n"
+     "2002  20 10 20    JSR\tL2010\n"
+     "2005  A2 01       LDX\t#$01\n"
+     "2007  20 10 20    JSR\tL2010\n"
+     "200A  60          RTS\t\n"
+     "\n"
+     "200B  00 00 00 00 00\n"
+     "; called from $2002, $2007\n"
+     "L2010:\n"
+     "2010  BD 1C 20    LDA\tL201C,X\n"
+     "2013  48          PHA\t\n"
+     "2014  BD 1A 20    LDA\tL201A,X\n"
+     "2017  48          PHA\t\n"
+     "2018  60          RTS\t\n"
+     "\n"
+     "2019  00\n"
+     "; read by $2014\n"
+     "L201A:\n"
+     "201A  1D 20                    <(L201E-1), <(L2021-1)\n"
+     "; read by L2010\n"
+     "L201C:\n"
+     "201C  20 20                    >(L201E-1), >(L2021-1)\n"
+     "; pointer in L201A\n"
+     "L201E:\n"
+     "201E  A9 01       LDA\t#$01\n"
+     "2020  60          RTS\t\n"
+     "\n"
+     "; pointer in $201B\n"
+     "L2021:\n"
+     "2021  A9 02       LDA\t#$02\n"
+     "2023  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[002A] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA", rtsDispatch, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-2023 (0024)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2023\n"
+     "L2000\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "\t\tJSR\tL2010\t;2002  20 10 20    \n"
+     "\t\tLDX\t#$01\t;2005  A2 01       \n"
+     "\t\tJSR\tL2010\t;2007  20 10 20    \n"
+     "\t\tRTS\t\t;200A  60          \n"
+     "\n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00\t;200B  00 00 00 00 00 \n"
+     "; called from $2002, $2007\n"
+     "L2010\t\tLDA\tL201C,X\t;2010  BD 1C 20    \n"
+     "\t\tPHA\t\t;2013  48          \n"
+     "\t\tLDA\tL201A,X\t;2014  BD 1A 20    \n"
+     "\t\tPHA\t\t;2017  48          \n"
+     "\t\tRTS\t\t;2018  60          \n"
+     "\n"
+     "\t\t.BYT\t$00\t;2019  00          \n"
+     "; read by $2014\n"
+     "L201A\t\t.BYT\t<(L201E-1), <(L2021-1)\t;201A  1D 20       \n"
+     "; read by L2010\n"
+     "L201C\t\t.BYT\t>(L201E-1), >(L2021-1)\t;201C  20 20       \n"
+     "; pointer in L201A\n"
+     "L201E\t\tLDA\t#$01\t;201E  A9 01       \n"
+     "\t\tRTS\t\t;2020  60          \n"
+     "\n"
+     "; pointer in $201B\n"
+     "L2021\t\tLDA\t#$02\t;2021  A9 02       \n"
+     "\t\tRTS\t\t;2023  60          \n"
+     "\n"
+     "\n"
+     ";[002A] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\tL2000\n"
+     ";Ok!\n"},
+    {"the same in XASM", rtsDispatch, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2023 (0024)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "\t\tJSR\tL2010\t;2002  20 10 20    \n"
+     "\t\tLDX\t#$01\t;2005  A2 01       \n"
+     "\t\tJSR\tL2010\t;2007  20 10 20    \n"
+     "\t\tRTS\t\t;200A  60          \n"
+     "\n"
+     "\t\tDTA\t$00,$00,$00,$00,$00\t;200B  00 00 00 00 00 \n"
+     "; called from $2002, $2007\n"
+     "L2010\t\tLDA\tL201C,X\t;2010  BD 1C 20    \n"
+     "\t\tPHA\t\t;2013  48          \n"
+     "\t\tLDA\tL201A,X\t;2014  BD 1A 20    \n"
+     "\t\tPHA\t\t;2017  48          \n"
+     "\t\tRTS\t\t;2018  60          \n"
+     "\n"
+     "\t\tDTA\t$00\t;2019  00          \n"
+     "; read by $2014\n"
+     "L201A\t\tDTA\tl(L201E-1),l(L2021-1)\t;201A  1D 20       \n"
+     "; read by L2010\n"
+     "L201C\t\tDTA\th(L201E-1),h(L2021-1)\t;201C  20 20       \n"
+     "; pointer in L201A\n"
+     "L201E\t\tLDA\t#$01\t;201E  A9 01       \n"
+     "\t\tRTS\t\t;2020  60          \n"
+     "\n"
+     "; pointer in $201B\n"
+     "L2021\t\tLDA\t#$02\t;2021  A9 02       \n"
+     "\t\tRTS\t\t;2023  60          \n"
+     "\n"
+     "\n"
+     ";[002A] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
+    {"a jump through a pointer from split tables", jumpThroughSplitTable, {"-trace"},
+     "[0002] Block:  2000-201F (0020)\n"
+     "L2000:\n"
+     "2000  A2 01       LDX\t#$01\n"
+     "2002  BD 11 20    LDA\tL2011,X\n"
+     "2005  85 80       STA\t$80\n"
+     "2007  BD 14 20    LDA\tL2014,X\n"
+     "200A  85 81       STA\t$81\n"
+     "200C  6C 80 00    JMP\t($0080)\n"
+     "200F  00 00\n"
+     "; read by $2002\n"
+     "L2011:\n"
+     "2011  17 1A 1D                 <L2017, <L201A, <L201D\n"
+     "; read by $2007\n"
+     "L2014:\n"
+     "2014  20 20 20                 >L2017, >L201A, >L201D\n"
+     "; pointer in L2011\n"
+     "L2017:\n"
+     "2017  A9 01       LDA\t#$01\n"
+     "2019  60          RTS\t\n"
+     "\n"
+     "; pointer in $2012\n"
+     "L201A:\n"
+     "201A  A9 02       LDA\t#$02\n"
+     "201C  60          RTS\t\n"
+     "\n"
+     "; pointer in $2013\n"
+     "L201D:\n"
+     "201D  A9 03       LDA\t#$03\n"
+     "201F  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0026] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XASM", jumpThroughSplitTable, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-201F (0020)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDX\t#$01\t;2000  A2 01       \n"
+     "\t\tLDA\tL2011,X\t;2002  BD 11 20    \n"
+     "\t\tSTA\t$80\t;2005  85 80       \n"
+     "\t\tLDA\tL2014,X\t;2007  BD 14 20    \n"
+     "\t\tSTA\t$81\t;200A  85 81       \n"
+     "\t\tJMP\t($0080)\t;200C  6C 80 00    \n"
+     "\t\tDTA\t$00,$00\t;200F  00 00       \n"
+     "; read by $2002\n"
+     "L2011\t\tDTA\tl(L2017),l(L201A),l(L201D)\t;2011  17 1A 1D    \n"
+     "; read by $2007\n"
+     "L2014\t\tDTA\th(L2017),h(L201A),h(L201D)\t;2014  20 20 20    \n"
+     "; pointer in L2011\n"
+     "L2017\t\tLDA\t#$01\t;2017  A9 01       \n"
+     "\t\tRTS\t\t;2019  60          \n"
+     "\n"
+     "; pointer in $2012\n"
+     "L201A\t\tLDA\t#$02\t;201A  A9 02       \n"
+     "\t\tRTS\t\t;201C  60          \n"
+     "\n"
+     "; pointer in $2013\n"
+     "L201D\t\tLDA\t#$03\t;201D  A9 03       \n"
+     "\t\tRTS\t\t;201F  60          \n"
+     "\n"
+     "\n"
+     ";[0026] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
+    {"a table that the code reads with an index is data", tableAfterCode, {"-trace"},
+     "[0002] Block:  2000-200E (000F)\n"
+     "L2000:\n"
+     "2000  A2 02       LDX\t#$02\n"
+     "; branched to from $2009\n"
+     "L2002:\n"
+     "2002  BD 0C 20    LDA\tL200C,X\n"
+     "2005  8D 1A D0    STA\tCOLBK\n"
+     "2008  CA          DEX\t\n"
+     "2009  10 F7       BPL\tL2002\n"
+     "200B  60          RTS\t\n"
+     "\n"
+     "; read by L2002\n"
+     "L200C:\n"
+     "200C  A9 00 60\n"
+     "\n"
+     "[0015] Run  :  2000\n"
+     "Ok!\n"},
+    {"text only where it reads as text, and the vector that JMP reads a word", textAndTables, {"-trace"},
+     "[0002] Block:  2000-2024 (0025)\n"
+     "L2000:\n"
+     "2000  6C 1D 20    JMP\t(L201D)\n"
+     "2003  73 67 5A 4F 43 39 2F 25\n"
+     "200B  01\n"
+     "200C  30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46  \"0123456789ABCDEF\"\n"
+     "201C  00\n"
+     "; read by L2000\n"
+     "L201D:\n"
+     "201D  24 20                    L2024\n"
+     "201F  4C 6F 61 64              \"Load\"\n"
+     "2023  00\n"
+     "; pointer in L201D\n"
+     "L2024:\n"
+     "2024  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[002B] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA", textAndTables, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-2024 (0025)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2024\n"
+     "L2000\t\tJMP\t(L201D)\t;2000  6C 1D 20    \n"
+     "\t\t.BYT\t$73, $67, $5A, $4F, $43, $39, $2F, $25\t;2003  73 67 5A 4F 43 39 2F 25 \n"
+     "\t\t.BYT\t$01\t;200B  01          \n"
+     "\t\t.BYT\t\"0123456789ABCDEF\"\t;200C  30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46 \n"
+     "\t\t.BYT\t$00\t;201C  00          \n"
+     "; read by L2000\n"
+     "L201D\t\t.WORD\tL2024\t;201D  24 20       \n"
+     "\t\t.BYT\t\"Load\"\t;201F  4C 6F 61 64 \n"
+     "\t\t.BYT\t$00\t;2023  00          \n"
+     "; pointer in L201D\n"
+     "L2024\t\tRTS\t\t;2024  60          \n"
+     "\n"
+     "\n"
+     ";[002B] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\tL2000\n"
+     ";Ok!\n"},
     {"an instruction across two segments", acrossSegments, {"-trace"},
      "[0002] Block:  2000-2002 (0003)\n"
      "L2000:\n"
@@ -963,7 +1231,8 @@ Bytes DataBytes(const Bytes& file) {
 TEST(TraceListing, ListsEveryByteOnce) {
   for (const Bytes& file : {branchBothWays, laterSegments, codeAndData, intoAnInstruction, bitSkips, loadedTwice,
                             wrappingBranches, manyCallers, tableReadFromTheSide, longText, hardwareStore, pushedReturn,
-                            inlineData, acrossSegments, jumpAcrossSegments}) {
+                            inlineData, rtsDispatch, jumpThroughSplitTable, tableAfterCode, textAndTables, acrossSegments,
+                            jumpAcrossSegments}) {
     EXPECT_EQ(ListedBytes(RunOnFile(file, {"-trace"}).out), DataBytes(file));
   }
 }

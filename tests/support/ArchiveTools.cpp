@@ -31,3 +31,15 @@ Bytes ArchiveToolsTest::Made(const std::string& commandLine, const std::string& 
   Shell(commandLine);
   return dir.Read(made);
 }
+
+std::string ArchiveToolsTest::Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += " " + name;
+  return list;
+}
+
+std::vector<std::string> ArchiveToolsTest::WithFiles(std::vector<std::string> args, const std::string& folder,
+                                                     const std::vector<std::string>& names) {
+  for (const std::string& name : names) args.push_back(folder + "/" + name);
+  return args;
+}

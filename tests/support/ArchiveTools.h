@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -23,6 +24,11 @@ class ArchiveToolsTest : public ::testing::Test {
   void Shell(const std::string& commandLine) const;
   // Runs the command line and gives the bytes of the file it made.
   Bytes Made(const std::string& commandLine, const std::string& made) const;
+  // The names, each after a blank, to end a command line with.
+  static std::string Listed(const std::vector<std::string>& names);
+  // The arguments, then folder/name for each name.
+  static std::vector<std::string> WithFiles(std::vector<std::string> args, const std::string& folder,
+                                            const std::vector<std::string>& names);
 
   TempDir dir;
 };

@@ -72,6 +72,57 @@ TEST(ByteClassification, HintsRuleTheBytesTheyName) {
   EXPECT_EQ(classified.Wanted(), (std::set<uint16_t>{0x2000}));
 }
 
+TEST(ByteClassification, TablesTheCodeReadsComeBeforeText) {
+  // LDA $2010,X / PHA / LDA $200E,X / PHA / RTS, the tables of the routines
+  // at $2012 and $2014, less one ("!" and " " are printable), under data hints
+  // too; then JMP ($201A), whose vector "Z " points at $205A.
+  const Bytes dispatch = LoadFileBuilder()
+                             .Segment(0x2000, {0xBD, 0x10, 0x20, 0x48, 0xBD, 0x0E, 0x20, 0x48, 0x60, 0x00, 0x00, 0x00,
+                                               0x00, 0x00, 0x11, 0x13, 0x20, 0x20, 0x60, 0x00, 0x60})
+                             .Run(0x2000);
+  const Classified classified(dispatch);
+  EXPECT_EQ(RolesOf(classified.state, 0), "IooIIooIIDDDDDLLHHIDI");
+  EXPECT_EQ(RolesOf(Classified(dispatch, Hints{{{HintKind::Data, 0x200E, 0x2011, 1}}, {}, {}}).state, 0),
+            "IooIIooIIDDDDDLLHHIDI");
+  const Classified vector(LoadFileBuilder()
+                              .Segment(0x2000, Join({{0x6C, 0x03, 0x20, 'Z', ' '}, TextBytes("ZAP!"), {0x00}}))
+                              .Segment(0x205A, {0x60})
+                              .Run(0x2000));
+  EXPECT_EQ(RolesOf(vector.state, 0), "IooWwTTTTD");
+}
+
+TEST(ByteClassification, ScreenHintsAreScreenCodesWherePrintable) {
+  const Classified classified(LoadFileBuilder().Segment(0x2000, {0x60, 0x28, 0x40, 0x61, 0x7B, 0xA1}).Run(0x2000),
+                              Hints{{{HintKind::Screen, 0x2001, 0x2005, 1}}, {}, {}});
+  EXPECT_EQ(RolesOf(classified.state, 0), "ISDSDD");
+}
+
+TEST(ByteClassification, AWordTableEndsInTheFirstByteOfAString) {
+  // The words $2007 and $2008, the second's high byte the blank of " HEY",
+  // which stays text; before " HI" it leaves "HI", which does not read as text.
+  const auto roles = [](const char* text) {
+    return RolesOf(Classified(LoadFileBuilder()
+                                  .Segment(0x2000, Join({{0x20, 0x07, 0x20, 0x20, 0x08, 0x20, 0x60, 0x60, 0x60,
+                                                          0x07, 0x20, 0x08},
+                                                         TextBytes(text), {0x00}}))
+                                  .Run(0x2000))
+                       .state,
+                   0);
+  };
+  EXPECT_EQ(roles(" HEY"), "IooIooIIIWwWwTTTD");
+  EXPECT_EQ(roles(" HI"), "IooIooIIIWwWwDDD");
+}
+
+TEST(ByteClassification, TablesThatAdjoinPartAtTheirLabels) {
+  // LDA $2007,X / LDA $200B,X / RTS, then "LOAD" and a sine table "sgZOC":
+  // one printable run, no text as a whole, but "LOAD" is.
+  const Classified classified(
+      LoadFileBuilder()
+          .Segment(0x2000, Join({{0xBD, 0x07, 0x20, 0xBD, 0x0B, 0x20, 0x60}, TextBytes("LOADsgZOC"), {0x01}}))
+          .Run(0x2000));
+  EXPECT_EQ(RolesOf(classified.state, 0), "IooIooITTTTDDDDDD");
+}
+
 TEST(ByteClassification, AnInstructionThatWouldOverlapHintedDataIsData) {
   // The init call's trace runs through $2000 LDA #0 whatever the hints say;
   // the hint, for the memory at the end, wins.

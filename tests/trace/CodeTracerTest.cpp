@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace trace {
@@ -161,6 +162,48 @@ TEST(CodeTracer, OnlyTheNamedEntriesOfTheTrustedAreEntries) {
   traced.input.namedEntries = 1;
   uint64_t budget = 1u << 20;
   EXPECT_EQ(TraceCode(traced.input, budget).entries, (std::vector<uint16_t>{0x2000}));
+}
+
+TEST(CodeTracer, SplitTablesMakeEntriesOfTheirPairs) {
+  // $2000 LDA $3010,X / PHA / LDA $3000,X / PHA / RTS: RTS dispatch to the
+  // pairs plus one, $3020 and $3022; the third pair points at no code.
+  // $2100 the same halves stored to $80 and $81 with no jump through them:
+  // no entries, and the pairs the trace found as code are the table.
+  const Traced traced({{0x2000, {0xBD, 0x10, 0x30, 0x48, 0xBD, 0x00, 0x30, 0x48, 0x60}},
+                       {0x2100, {0xBD, 0x00, 0x31, 0x85, 0x80, 0xBD, 0x10, 0x31, 0x85, 0x81, 0x60}},
+                       {0x3000, {0x1F, 0x21, 0x55}},
+                       {0x3010, {0x30, 0x30, 0x55}},
+                       {0x3020, {0x60, 0x00, 0x60}},
+                       {0x3100, {0x20, 0x22}},
+                       {0x3110, {0x30, 0x30}}},
+                      {0x2000, 0x2100});
+  EXPECT_EQ(traced.Starts(), (Starts{0x2000, 0x2003, 0x2004, 0x2007, 0x2008, 0x2100, 0x2103, 0x2105, 0x2108, 0x210A,
+                                     0x3020, 0x3022}));
+  const std::vector<std::tuple<uint16_t, uint16_t, bool, bool>> expected = {
+      {0x3000, 0x3020, false, true}, {0x3010, 0x3020, true, true}, {0x3001, 0x3022, false, true},
+      {0x3011, 0x3022, true, true},  {0x3100, 0x3020, false, false}, {0x3110, 0x3020, true, false},
+      {0x3101, 0x3022, false, false}, {0x3111, 0x3022, true, false}};
+  std::vector<std::tuple<uint16_t, uint16_t, bool, bool>> bytes;
+  for (const TableByte& byte : traced.result.tableBytes)
+    bytes.emplace_back(byte.address, byte.target, byte.high, byte.beforeTarget);
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST(CodeTracer, TablesTheCodeReadsAreNoCodeUnlessATrustedWayRunsThere) {
+  // LDX #2 / LDA $2008,X / RTS, then A9 00 60, which would read as LDA #0 /
+  // RTS where the routine ends; read with an index, they are data. A JMP
+  // ($2010) reads its vector, which would read as ORA ($20,X) / RTS.
+  const Traced table({{0x2000, {0xA2, 0x02, 0xBD, 0x06, 0x20, 0x60, 0xA9, 0x00, 0x60}}}, {0x2000});
+  EXPECT_EQ(table.Starts(), (Starts{0x2000, 0x2002, 0x2005}));
+  const Traced vector({{0x2000, {0x6C, 0x03, 0x20, 0x01, 0x20, 0x60}}}, {0x2000});
+  EXPECT_EQ(vector.Starts(), (Starts{0x2000}));
+  EXPECT_TRUE(vector.result.vectors.empty()) << "its target $2001 is no code";
+  const Traced followed({{0x2000, {0x6C, 0x03, 0x20, 0x05, 0x20, 0x60}}}, {0x2000});
+  EXPECT_EQ(followed.Starts(), (Starts{0x2000, 0x2005}));
+  EXPECT_EQ(followed.result.vectors, (std::vector<uint16_t>{0x2003}));
+  // The code reads itself: the way from the entry runs through the bytes.
+  const Traced itself({{0x2000, {0xA2, 0x00, 0xBD, 0x05, 0x20, 0xA9, 0x00, 0x60}}}, {0x2000});
+  EXPECT_EQ(itself.Starts(), (Starts{0x2000, 0x2002, 0x2005, 0x2007}));
 }
 
 TEST(CodeTracer, HintedDataEndsAWaySoundly) {

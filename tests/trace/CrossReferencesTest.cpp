@@ -30,7 +30,7 @@ ListingPlan PlanOf(const Bytes& file) {
 TEST(CrossReferences, EveryKindOfUse) {
   // $2000 JSR $2010, LDA $2020, STA $2021, INC $2020, JMP ($2022);
   // $2010 BEQ $2013, RTS, $2013 JMP $2012; the data at $2020 and the vector
-  // at $2022 (listed as bytes: a word table's pointers are in TraceListingTest).
+  // at $2022, a word that points at $2010 since the JMP reads it.
   const Bytes file = LoadFileBuilder()
                          .Segment(0x2000, {0x20, 0x10, 0x20, 0xAD, 0x20, 0x20, 0x8D, 0x21, 0x20, 0xEE, 0x20, 0x20,
                                            0x6C, 0x22, 0x20, 0x00, 0xF0, 0x01, 0x60, 0x4C, 0x12, 0x20, 0x00, 0x00,
@@ -39,7 +39,7 @@ TEST(CrossReferences, EveryKindOfUse) {
                          .bytes();
   const ListingPlan plan = PlanOf(file);
   const std::vector<Use> expected = {
-      {0x2010, ReferenceKind::Call, 0x2000},
+      {0x2010, ReferenceKind::Call, 0x2000},   {0x2010, ReferenceKind::Pointer, 0x2022},
       {0x2012, ReferenceKind::Jump, 0x2013},   {0x2013, ReferenceKind::Branch, 0x2010},
       {0x2020, ReferenceKind::Read, 0x2003},   {0x2020, ReferenceKind::Write, 0x2009},
       {0x2021, ReferenceKind::Write, 0x2006},  {0x2022, ReferenceKind::Read, 0x200C},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "trace/TextRuns.h"
 
@@ -159,23 +161,50 @@ TEST(HintsFile, NamesTheSystemsNamesThroughTheTestGiven) {
   EXPECT_EQ(ParseHints("label 2000 CIOV\n", nullptr, hints, error), 1);
 }
 
-TEST(TextRuns, TextIsFourPrintablesOrThreeBeforeAnEnd) {
+TEST(TextRuns, TextIsAPrintableRunThatReadsAsText) {
   const auto run = [](std::string_view text) {
     return TextRunAt(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   };
-  EXPECT_EQ(run("ATARI\x9B"), 5u);
-  EXPECT_EQ(run("ABC"), 0u);
-  EXPECT_EQ(run(std::string_view("ABC\0", 4)), 3u);
-  EXPECT_EQ(run("AB\x9B"), 0u);
-  EXPECT_EQ(run("%d \x9B"), 3u);
-  EXPECT_EQ(run("ab`cd"), 0u);
-  EXPECT_EQ(run(""), 0u);
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"ATARI\x9B", 5},                    // a word, ended
+      {"ABC", 0},                          // too short unended
+      {std::string_view("ABC\0", 4), 3},   // three letters of a word before an end
+      {std::string_view("HI!\0", 4), 0},   // three before an end, no word
+      {"AB\x9B", 0},
+      {"%d \x9B", 0},
+      {"%s: %d\x9B", 6},                   // four or more before an end
+      {"12:30\x9B", 5},
+      {"0123456789ABCDEF", 16},            // a word of capitals
+      {"Score 10", 8},                     // a capitalised word
+      {"sgZOC9/%", 0},                     // a sine table: no letters of one case
+      {"yrlf", 0},                         // notes: no vowel
+      {"02468:<>", 0},                     // colours
+      {"B0Pppppp", 0},                     // a display list
+      {"pppG", 0},
+      {"ab`cd", 0},
+      {"", 0},
+  };
+  for (const auto& [text, length] : cases) EXPECT_EQ(run(text), length) << text;
+  EXPECT_TRUE(HoldsAWord(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("x Load"), 6)));
+  EXPECT_FALSE(HoldsAWord(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("LoAd"), 4)));
   EXPECT_TRUE(IsTextCharacter(' '));
   EXPECT_TRUE(IsTextCharacter('_'));
   EXPECT_TRUE(IsTextCharacter('z'));
   EXPECT_FALSE(IsTextCharacter('`'));
   EXPECT_FALSE(IsTextCharacter('{'));
   EXPECT_FALSE(IsTextCharacter(0x9B));
+}
+
+TEST(TextRuns, ScreenCodesFollowTheCharacterSet) {
+  // Screen code, its ATASCII character, whether it is text.
+  const std::tuple<uint8_t, uint8_t, bool> cases[] = {
+      {0x00, ' ', true},  {0x10, '0', true}, {0x21, 'A', true},  {0x3F, '_', true}, {0x40, 0x00, false},
+      {0x5F, 0x1F, false}, {0x60, 0x60, false}, {0x61, 'a', true}, {0x7A, 'z', true}, {0xA1, 0xC1, false},
+  };
+  for (const auto& [code, atascii, text] : cases) {
+    EXPECT_EQ(AtasciiOfScreenCode(code), atascii) << int{code};
+    EXPECT_EQ(IsScreenTextCode(code), text) << int{code};
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct Scanned {
   std::unique_ptr<Memory> memory = std::make_unique<Memory>();
   std::vector<uint16_t> starts;
   std::vector<Pointer> pointers;
+  TableReads tables;
 
   // The code at $2000, scanned as one straight run of instructions.
   explicit Scanned(const std::vector<uint8_t>& code) {
@@ -22,7 +23,7 @@ struct Scanned {
     for (uint32_t at = 0x2000; at < 0x2000 + code.size(); at += DecodeAt(*memory, static_cast<uint16_t>(at)).length)
       starts.push_back(static_cast<uint16_t>(at));
     uint64_t budget = 1000;
-    pointers = ScanPointers(*memory, starts, budget);
+    pointers = ScanPointers(*memory, starts, budget, &tables);
   }
 };
 
@@ -74,6 +75,37 @@ TEST(PointerScan, FollowsImmediatesIntoStoresCallsAndJumps) {
       EXPECT_EQ(scanned.pointers[i].use, c.pointers[i].use);
     }
   }
+}
+
+TEST(PointerScan, FindsSplitTablesReadWithOneIndex) {
+  struct SplitCase {
+    std::string what;
+    std::vector<uint8_t> code;
+    std::vector<SplitTable> tables;
+  };
+  const std::vector<SplitCase> cases = {
+      {"stored into a pointer", {0xBD, 0x00, 0x30, 0x85, 0x80, 0xBD, 0x10, 0x30, 0x85, 0x81},
+       {{0x3000, 0x3010, 0x0080, SplitUse::Stored}}},
+      {"high byte first, through Y, into an operand",
+       {0xB9, 0x10, 0x30, 0x8D, 0x07, 0x21, 0xB9, 0x00, 0x30, 0x8D, 0x06, 0x21},
+       {{0x3000, 0x3010, 0x2106, SplitUse::Stored}}},
+      {"pushed for RTS, high byte first", {0xBD, 0x10, 0x30, 0x48, 0xBD, 0x00, 0x30, 0x48, 0x60},
+       {{0x3000, 0x3010, 0, SplitUse::Pushed}}},
+      {"the last two pushes", {0x48, 0xBD, 0x10, 0x30, 0x48, 0xBD, 0x00, 0x30, 0x48, 0x60},
+       {{0x3000, 0x3010, 0, SplitUse::Pushed}}},
+      {"not pulled again", {0xBD, 0x10, 0x30, 0x48, 0xBD, 0x00, 0x30, 0x48, 0x68, 0x60}, {}},
+      {"not with the index changed", {0xBD, 0x00, 0x30, 0x85, 0x80, 0xE8, 0xBD, 0x10, 0x30, 0x85, 0x81}, {}},
+      {"not with two index registers", {0xBD, 0x00, 0x30, 0x85, 0x80, 0xB9, 0x10, 0x30, 0x85, 0x81}, {}},
+      {"not a table of words", {0xBD, 0x00, 0x30, 0x85, 0x80, 0xBD, 0x01, 0x30, 0x85, 0x81}, {}},
+      {"not into bytes apart", {0xBD, 0x00, 0x30, 0x85, 0x80, 0xBD, 0x10, 0x30, 0x85, 0x82}, {}},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Scanned(c.code).tables.splitTables, c.tables);
+  }
+  // Every indexed read is noted, and no indexed store.
+  EXPECT_EQ(Scanned({0xBD, 0x00, 0x30, 0x79, 0x10, 0x30, 0x9D, 0x20, 0x30, 0xB5, 0x80}).tables.indexed,
+            (std::vector<uint16_t>{0x3000, 0x3010}));
 }
 
 TEST(PointerScan, RemembersTheLastEightStores) {

@@ -50,10 +50,11 @@ inline std::string FlagsOf(const TraceState& state, uint8_t flag, uint16_t from,
 }
 
 // The roles of a plan segment's bytes, one character each: I instruction,
-// o operand, D data, T text, W word, w its high byte; a '|' before each byte
+// o operand, D data, T text, W word, w its high byte, S screen code, L and H
+// the low and high bytes of a split table; a '|' before each byte
 // that starts a line when lines is set.
 inline std::string RolesOf(const PlanState& state, std::size_t segment, bool lines = false) {
-  static constexpr char letters[] = {'D', 'I', 'o', 'T', 'W', 'w'};
+  static constexpr char letters[] = {'D', 'I', 'o', 'T', 'W', 'w', 'S', 'L', 'H'};
   const PlanSegment& planned = state.tables.segments[segment];
   std::string roles;
   for (uint32_t i = 0; i < planned.bytes.size(); ++i) {
