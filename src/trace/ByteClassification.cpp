@@ -94,7 +94,11 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
       continue;
     }
     if (HidesAnInstruction(state, image, s, at, instruction)) {
-      if (state.finalOwner[at] == static_cast<int32_t>(s)) state.skipOpcodes.set(at);
+      if (state.finalOwner[at] == static_cast<int32_t>(s)) {
+        state.skipOpcodes.set(at);
+      } else {
+        state.earlierSkipOpcodes.emplace_back(static_cast<uint32_t>(s), static_cast<uint16_t>(at));
+      }
       ++at;
       continue;
     }

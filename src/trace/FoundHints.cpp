@@ -1,6 +1,8 @@
 #include "trace/FoundHints.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace trace {
 
@@ -21,7 +23,11 @@ HintKind KindOf(const PlanState& state, std::size_t s, uint32_t at) {
   }
   // A BIT skip's opcode runs as code, though it is listed as a byte, and so
   // does an instruction that runs on into the next segment.
-  if (state.skipOpcodes.test(at) || state.tables.segments[s].IsSplitAt(at)) return HintKind::Code;
+  const bool skip = state.finalOwner[at] == static_cast<int32_t>(s)
+                        ? state.skipOpcodes.test(at)
+                        : std::binary_search(state.earlierSkipOpcodes.begin(), state.earlierSkipOpcodes.end(),
+                                             std::pair(static_cast<uint32_t>(s), static_cast<uint16_t>(at)));
+  if (skip || state.tables.segments[s].IsSplitAt(at)) return HintKind::Code;
   // A word that a label splits still wants what it points at.
   if (state.splitWords.test(at)) return HintKind::Words;
   return HintKind::Data;
@@ -68,9 +74,11 @@ Hints SummarizeFound(const PlanState& state) {
   Hints found;
   found.entries = state.hints.entries;
   for (const uint16_t at : state.foundEntries) found.entries.push_back({at, 0});
+  // Those of the init calls once each, and not again after the hints' own.
+  std::set<std::pair<uint32_t, uint16_t>> named;
+  for (const HintEntry& entry : state.hints.entries) named.emplace(entry.moment, entry.address);
   for (const HintEntry& entry : state.foundInitEntries) {
-    const auto named = [&](const HintEntry& e) { return e.moment == entry.moment && e.address == entry.address; };
-    if (std::none_of(found.entries.begin(), found.entries.end(), named)) found.entries.push_back(entry);
+    if (named.emplace(entry.moment, entry.address).second) found.entries.push_back(entry);
   }
   found.labels = state.hints.labels;
   found.inlines = state.hints.inlines;

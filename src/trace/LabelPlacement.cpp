@@ -1,7 +1,6 @@
 #include "trace/LabelPlacement.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <tuple>
 
@@ -37,12 +36,11 @@ void PlaceLabels(PlanState& state) {
   }
   // A hints name of an init call's moment stands in the segment that holds
   // its address then, where a line begins there.
-  std::map<uint32_t, std::vector<int32_t>> owners;
-  for (const HintLabel& label : state.hints.labels) {
+  MomentOwners owners(state);
+  for (const std::size_t i : InMomentOrder(state.hints.labels)) {
+    const HintLabel& label = state.hints.labels[i];
     if (label.moment == 0 || !wanted.test(label.address)) continue;
-    auto [at, added] = owners.try_emplace(label.moment);
-    if (added) at->second = state.OwnersAtInit(label.moment);
-    const int32_t s = at->second[label.address];
+    const int32_t s = owners.At(label.moment)[label.address];
     if (s >= 0 && segments[static_cast<std::size_t>(s)].LineStartsAt(label.address))
       home[label.address] = static_cast<uint32_t>(s);
   }

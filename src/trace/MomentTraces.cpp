@@ -76,38 +76,70 @@ void Mark(PlanState& state, const Memory& memory, const TraceResult& result, con
   }
 }
 
-// What the hints of one moment (0 for the end, else the init call) tell its
-// trace: where data stops it, its entries and inline routines, and the code
-// of their ranges, decoded over the memory of the trace, after the entries.
-void AddHints(const Hints& hints, uint32_t moment, TraceInput& input) {
-  for (const HintRange& range : hints.ranges) {
-    if (range.moment != moment || range.kind == HintKind::Code) continue;
-    for (uint32_t at = range.first; at <= range.last; ++at) input.dataStops.set(at);
+// The items of the hints that rule a trace, of one moment after another (0
+// for the end, then the init calls in order), each moment's in the file's
+// order, so that a file of many init calls costs one pass over them.
+class MomentHints {
+ public:
+  explicit MomentHints(const Hints& hints)
+      : hints(hints), ranges(InMomentOrder(hints.ranges)), entries(InMomentOrder(hints.entries)),
+        inlines(InMomentOrder(hints.inlines)) {}
+
+  // Whether the moment, at or after the last one asked, has items.
+  bool Has(uint32_t moment) {
+    Skip(moment);
+    return Of(ranges, hints.ranges, rangeAt, moment) || Of(entries, hints.entries, entryAt, moment) ||
+           Of(inlines, hints.inlines, inlineAt, moment);
   }
-  for (const HintEntry& entry : hints.entries) {
-    if (entry.moment == moment) input.trusted.push_back(entry.address);
-  }
-  input.namedEntries = input.trusted.size();
-  for (const HintInline& routine : hints.inlines) {
-    if (routine.moment == moment) input.inlineRoutines.emplace_back(routine.address, routine.rule);
-  }
-  for (const HintRange& range : hints.ranges) {
-    if (range.moment != moment || range.kind != HintKind::Code) continue;
-    for (uint32_t at = range.first; at <= range.last;) {
-      input.trusted.push_back(static_cast<uint16_t>(at));
-      at += DecodeAt(*input.memory, static_cast<uint16_t>(at)).length;
+
+  // What the moment's items tell its trace: where data stops it, its entries
+  // and inline routines, and the code of their ranges, decoded over the
+  // memory of the trace, after the entries.
+  void AddTo(uint32_t moment, TraceInput& input) {
+    Skip(moment);
+    for (std::size_t i = rangeAt; Of(ranges, hints.ranges, i, moment); ++i) {
+      const HintRange& range = hints.ranges[ranges[i]];
+      if (range.kind == HintKind::Code) continue;
+      for (uint32_t at = range.first; at <= range.last; ++at) input.dataStops.set(at);
+    }
+    for (std::size_t i = entryAt; Of(entries, hints.entries, i, moment); ++i)
+      input.trusted.push_back(hints.entries[entries[i]].address);
+    input.namedEntries = input.trusted.size();
+    for (std::size_t i = inlineAt; Of(inlines, hints.inlines, i, moment); ++i)
+      input.inlineRoutines.emplace_back(hints.inlines[inlines[i]].address, hints.inlines[inlines[i]].rule);
+    for (std::size_t i = rangeAt; Of(ranges, hints.ranges, i, moment); ++i) {
+      const HintRange& range = hints.ranges[ranges[i]];
+      if (range.kind != HintKind::Code) continue;
+      for (uint32_t at = range.first; at <= range.last;) {
+        input.trusted.push_back(static_cast<uint16_t>(at));
+        at += DecodeAt(*input.memory, static_cast<uint16_t>(at)).length;
+      }
     }
   }
-}
 
-bool HasMomentHints(const Hints& hints, uint32_t moment) {
-  const auto of = [moment](const auto& item) { return item.moment == moment; };
-  return std::any_of(hints.ranges.begin(), hints.ranges.end(), of) ||
-         std::any_of(hints.entries.begin(), hints.entries.end(), of) ||
-         std::any_of(hints.inlines.begin(), hints.inlines.end(), of);
-}
+ private:
+  template <typename Item>
+  static bool Of(const std::vector<std::size_t>& order, const std::vector<Item>& items, std::size_t i,
+                 uint32_t moment) {
+    return i < order.size() && items[order[i]].moment == moment;
+  }
+  template <typename Item>
+  static void SkipTo(const std::vector<std::size_t>& order, const std::vector<Item>& items, std::size_t& i,
+                     uint32_t moment) {
+    while (i < order.size() && items[order[i]].moment < moment) ++i;
+  }
+  void Skip(uint32_t moment) {
+    SkipTo(ranges, hints.ranges, rangeAt, moment);
+    SkipTo(entries, hints.entries, entryAt, moment);
+    SkipTo(inlines, hints.inlines, inlineAt, moment);
+  }
 
-void TraceAtTheEnd(PlanState& state) {
+  const Hints& hints;
+  std::vector<std::size_t> ranges, entries, inlines;  // the items' indices by moment
+  std::size_t rangeAt = 0, entryAt = 0, inlineAt = 0;  // the first of the moment asked last
+};
+
+void TraceAtTheEnd(PlanState& state, MomentHints& moments) {
   const xex::Load& load = state.load;
   const Hints& hints = state.hints;
   TraceInput input;
@@ -115,7 +147,7 @@ void TraceAtTheEnd(PlanState& state) {
   input.executable = load.loaded;
   for (uint32_t at = xex::runVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
   if (load.runAddress) input.trusted.push_back(*load.runAddress);
-  AddHints(hints, 0, input);
+  moments.AddTo(0, input);
   const TraceResult result = TraceCode(input, state.budget);
   Mark(state, *input.memory, result, state.finalOwner);
   // -infoout names the starts the trace found itself, so that -info, whose
@@ -135,7 +167,7 @@ void TraceAtTheEnd(PlanState& state) {
 // hints of its own, finds what that one found. A call that
 // sees the final memory takes it instead of a replay of the load up to the
 // call, and one after the last segment takes the final owners.
-void TraceInitCalls(PlanState& state) {
+void TraceInitCalls(PlanState& state, MomentHints& moments) {
   const xex::Load& load = state.load;
   const std::size_t segmentCount = load.scan.segments.size();
   std::vector<int32_t> owner;  // of the segments up to the call, when it is not the last
@@ -152,7 +184,7 @@ void TraceInitCalls(PlanState& state) {
     }
     if (event.kind != xex::EventKind::InitCall) continue;
     ++call;
-    const bool hinted = HasMomentHints(state.hints, call);
+    const bool hinted = moments.Has(call);
     const auto [at, added] = tracedAtVersion.emplace(event.first, version);
     if (!added && at->second == version && !hinted) continue;
     at->second = hinted ? 0 : version;
@@ -168,7 +200,7 @@ void TraceInitCalls(PlanState& state) {
     }
     for (uint32_t at = xex::initVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
     input.trusted.push_back(event.first);
-    AddHints(state.hints, call, input);
+    moments.AddTo(call, input);
     const TraceResult result = TraceCode(input, state.budget);
     if (applied == segmentCount) {
       Mark(state, *input.memory, result, state.finalOwner);
@@ -189,8 +221,9 @@ void TraceInitCalls(PlanState& state) {
 }  // namespace
 
 void TraceMoments(PlanState& state) {
-  TraceAtTheEnd(state);
-  TraceInitCalls(state);
+  MomentHints moments(state.hints);
+  TraceAtTheEnd(state, moments);
+  TraceInitCalls(state, moments);
   // By the whole half, so that an immediate that two pointers share finds the
   // same one whatever else the traces found.
   std::vector<ImmediateHalf>& immediates = state.tables.immediates;

@@ -1,7 +1,6 @@
 #include "trace/PlanHints.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -26,23 +25,6 @@ Forced ForcedOf(HintKind kind) {
   }
   return Forced::None;
 }
-
-// The owners of the memory each init call the hints name sees, made once a call.
-class MomentOwners {
- public:
-  explicit MomentOwners(const PlanState& state) : state(state) {}
-  // Of moment, from 1; 0 is the end.
-  const std::vector<int32_t>& At(uint32_t moment) {
-    if (moment == 0) return state.finalOwner;
-    auto [at, added] = owners.try_emplace(moment);
-    if (added) at->second = state.OwnersAtInit(moment);
-    return at->second;
-  }
-
- private:
-  const PlanState& state;
-  std::map<uint32_t, std::vector<int32_t>> owners;
-};
 
 std::string MomentText(uint32_t moment) {
   return moment == 0 ? std::string("at the end") : "at init " + std::to_string(moment);
@@ -69,16 +51,19 @@ int CheckHints(const PlanState& state, HintError& error) {
   };
   for (const HintRange& range : state.hints.ranges) known(range.moment, range.line);
   for (const HintLabel& label : state.hints.labels) known(label.moment, label.line);
-  for (const HintEntry& entry : state.hints.entries) {
+  for (const std::size_t i : InMomentOrder(state.hints.entries)) {
+    const HintEntry& entry = state.hints.entries[i];
     if (known(entry.moment, entry.line) && !executable(entry.moment, entry.address))
       report(entry.line, "entry " + LabelDigits(entry.address) + " lies in no block loaded " + MomentText(entry.moment));
   }
-  for (const HintInline& routine : state.hints.inlines) {
+  for (const std::size_t i : InMomentOrder(state.hints.inlines)) {
+    const HintInline& routine = state.hints.inlines[i];
     if (known(routine.moment, routine.line) && !executable(routine.moment, routine.address))
       report(routine.line,
              "inline " + LabelDigits(routine.address) + " lies in no block loaded " + MomentText(routine.moment));
   }
-  for (const HintComment& comment : state.hints.comments) {
+  for (const std::size_t i : InMomentOrder(state.hints.comments)) {
+    const HintComment& comment = state.hints.comments[i];
     if (!known(comment.moment, comment.line)) continue;
     if (owners.At(comment.moment)[comment.address] < 0 || IsLoaderVector(comment.address))
       report(comment.line, "comment " + LabelDigits(comment.address) + " lies in no loaded block" +
@@ -92,7 +77,8 @@ int CheckHints(const PlanState& state, HintError& error) {
 void ForceHints(PlanState& state) {
   state.forced.assign(addressCount, Forced::None);
   MomentOwners owners(state);
-  for (const HintRange& range : state.hints.ranges) {
+  for (const std::size_t i : InMomentOrder(state.hints.ranges)) {
+    const HintRange& range = state.hints.ranges[i];
     if (range.moment == 0) {
       for (uint32_t at = range.first; at <= range.last; ++at) state.forced[at] = ForcedOf(range.kind);
       continue;
@@ -107,12 +93,15 @@ void ForceHints(PlanState& state) {
                          (at - segment.first)] = ForcedOf(range.kind);
     }
   }
-  // Each comment stands in the segment that holds its address at its moment:
-  // at the end, the one that loads it last.
-  for (const HintComment& comment : state.hints.comments) {
-    state.tables.comments.push_back(
-        {static_cast<uint32_t>(owners.At(comment.moment)[comment.address]), comment.address, comment.text});
-    state.commented.set(comment.address);
+  // Each comment stands in the segment that holds its address at its moment
+  // (at the end, the one that loads it last), in the file's order.
+  const std::vector<HintComment>& comments = state.hints.comments;
+  std::vector<uint32_t> homes(comments.size());
+  for (const std::size_t i : InMomentOrder(comments))
+    homes[i] = static_cast<uint32_t>(owners.At(comments[i].moment)[comments[i].address]);
+  for (std::size_t i = 0; i < comments.size(); ++i) {
+    state.tables.comments.push_back({homes[i], comments[i].address, comments[i].text});
+    state.commented.set(comments[i].address);
   }
   std::stable_sort(state.tables.comments.begin(), state.tables.comments.end(),
                    [](const PlanComment& a, const PlanComment& b) {

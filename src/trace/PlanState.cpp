@@ -27,12 +27,18 @@ PlanState::PlanState(std::span<const uint8_t> file, const Hints& hints)
   }
 }
 
-std::vector<int32_t> PlanState::OwnersAtInit(uint32_t n) const {
-  std::vector<int32_t> owner(addressCount, -1);
-  const std::vector<xex::Segment>& segments = load.scan.segments;
-  for (std::size_t s = 0; s <= load.events[initCalls[n - 1]].segment; ++s) {
-    if (segments[s].IsPadding()) continue;
-    for (uint32_t at = segments[s].first; at <= segments[s].last; ++at) owner[at] = static_cast<int32_t>(s);
+const std::vector<int32_t>& MomentOwners::At(uint32_t moment) {
+  if (moment == 0) return state.finalOwner;
+  if (owner.empty() || moment < reached) {
+    owner.assign(addressCount, -1);
+    applied = 0;
+  }
+  reached = moment;
+  const std::vector<xex::Segment>& segments = state.load.scan.segments;
+  for (const std::size_t last = state.load.events[state.initCalls[moment - 1]].segment; applied <= last; ++applied) {
+    const xex::Segment& segment = segments[applied];
+    if (segment.IsPadding()) continue;
+    for (uint32_t at = segment.first; at <= segment.last; ++at) owner[at] = static_cast<int32_t>(applied);
   }
   return owner;
 }

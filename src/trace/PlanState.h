@@ -7,8 +7,10 @@
 // (LineStarts.h), PlaceLabels (LabelPlacement.h), NameLabels (LabelNaming.h),
 // FindCrossReferences (CrossReferences.h) and, for -infoout, SummarizeFound (FoundHints.h).
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "trace/AddressSpace.h"
@@ -73,9 +75,6 @@ struct PlanState {
   bool Executable(uint32_t address) const {
     return address < addressCount && load.loaded.test(address) && !IsLoaderVector(address);
   }
-  // The segment that holds each address when init call n (from 1, at most
-  // initCalls.size()) runs, or -1.
-  std::vector<int32_t> OwnersAtInit(uint32_t n) const;
   // indexed: wanted by an indexed operand (LDA tab+1,X), which reads a table
   // from the side and need not split it.
   void Want(uint16_t address, bool indexed = false) {
@@ -107,6 +106,7 @@ struct PlanState {
   AddressSet inTable;  // wanted by indexed operands only
   AddressSet commented;  // where a comment of the hints stands
   AddressSet skipOpcodes;  // in the memory at the end, a BIT's opcode listed as a byte before the instruction it hides
+  std::vector<std::pair<uint32_t, uint16_t>> earlierSkipOpcodes;  // those a later segment overwrites, by segment and address
   AddressSet entries;      // where a trace started code: each gets a label
   std::vector<uint16_t> foundEntries;  // those the trace at the end found itself, for -infoout
   std::vector<HintEntry> foundInitEntries;  // those init calls found in memory a later segment changes, likewise
@@ -119,5 +119,33 @@ struct PlanState {
   std::vector<CrossReference> uses;  // of the wanted labels, as ClassifyBytes finds them
   std::vector<std::pair<uint32_t, uint16_t>> vectorWords;  // the segment and address of each word JMP (vector) reads
 };
+
+// The segment that holds each address, or -1, at the moments the hints name:
+// init call n (from 1, at most initCalls.size()) or the end (0). Asked in
+// increasing order of call, each step applies only the segments loaded since
+// the last, so that a file of many init calls costs one pass.
+class MomentOwners {
+ public:
+  explicit MomentOwners(const PlanState& state) : state(state) {}
+  // Valid until the next call.
+  const std::vector<int32_t>& At(uint32_t moment);
+
+ private:
+  const PlanState& state;
+  std::vector<int32_t> owner;
+  std::size_t applied = 0;  // the segments in owner
+  uint32_t reached = 0;     // the call owner is at
+};
+
+// The indices of items in increasing order of their moment, and in the file's
+// order within one: the order to ask MomentOwners in.
+template <typename Item>
+std::vector<std::size_t> InMomentOrder(const std::vector<Item>& items) {
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return items[a].moment < items[b].moment; });
+  return order;
+}
 
 }  // namespace trace

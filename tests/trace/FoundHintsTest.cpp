@@ -73,6 +73,30 @@ TEST(FoundHints, TheOpcodeOfABitSkipIsCode) {
   EXPECT_EQ(RangesOf(Found(file, Hints{})), (std::vector<Range>{{HintKind::Code, 0x2000, 0x2008}}));
 }
 
+// The memory an init call sees and a later segment changes, in ranges of that
+// call: here a routine with a BIT skip and a JMP after its RTS, which text
+// overwrites after its call.
+TEST(FoundHints, WhatAnInitCallSawBeforeALaterSegmentChangedIt) {
+  const Bytes routine = {0xA9, 0x01, 0x2C, 0xA9, 0x02, 0x60, 0x4C, 0x03, 0x30};
+  const Bytes file = LoadFileBuilder()
+                         .Segment(0x3000, routine)
+                         .Init(0x3000)
+                         .Segment(0x3000, TextBytes("HELLO WORLD"))
+                         .Segment(0x2000, {0x60})
+                         .Run(0x2000)
+                         .bytes();
+  const Hints found = Found(file, Hints{});
+  std::vector<std::tuple<uint32_t, HintKind, uint16_t, uint16_t>> ranges;
+  for (const HintRange& range : found.ranges) ranges.emplace_back(range.moment, range.kind, range.first, range.last);
+  EXPECT_EQ(ranges, (std::vector<std::tuple<uint32_t, HintKind, uint16_t, uint16_t>>{
+                        {0, HintKind::Code, 0x2000, 0x2000},
+                        {0, HintKind::Text, 0x3000, 0x300A},
+                        {1, HintKind::Code, 0x3000, 0x3008}}));
+  ASSERT_EQ(found.entries.size(), 1u);
+  EXPECT_EQ(found.entries[0].address, 0x3006) << "the JMP after the RTS, found at the call";
+  EXPECT_EQ(found.entries[0].moment, 1u);
+}
+
 TEST(FoundHints, WhatTheListingNeedsOfTheTraceItselfToBeTheSame) {
   // LDA $2011, RTS; a routine nothing calls at $2004; then a table of two
   // words whose first one the LDA splits: it stays a word for -info, and the
