@@ -252,6 +252,7 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
     at = free;
   }
   // Forced words point wherever they point: only loaded addresses get labels.
+  if (state.hints.ranges.empty()) return;
   for (uint32_t at = first; at + 1 < end; ++at) {
     if (state.Role(s, at) == ByteRole::Word && state.ForcedIn(s, at) == Forced::Words &&
         state.Labelable(WordAt(image, at)))
