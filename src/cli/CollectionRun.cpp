@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>  // with glibc, defines __GLIBC__
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +14,10 @@
 #include "batch/JsonReport.h"
 #include "batch/OrderedRunner.h"
 #include "file/Console.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace batch;
 
@@ -32,6 +37,18 @@ int Status(const Tally& tally) {
 
 std::string Count(uint64_t count) { return std::to_string(count); }
 
+// The workers each free a file's buffers before they take the next file. By
+// default glibc then gives the top of each thread's heap back to the kernel,
+// and the next file faults it in again: eight workers spent a quarter more CPU
+// time than one. Freed memory is kept up to 32 MiB a heap; blocks of 4 MiB and
+// more come from the kernel and go back to it.
+void KeepFreedMemoryForTheNextFile() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
+}
+
 }  // namespace
 
 int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions) {
@@ -41,6 +58,7 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
     return batchCommandLineError;
   }
 
+  KeepFreedMemoryForTheNextFile();
   Tally tally;
   // With none named, the names come from standard input, checked as they come.
   NameStream names(STDIN_FILENO);
