@@ -9,21 +9,19 @@
 ContainedSource ResolveContainedSource(const char* name) {
   ContainedSource source;
   if (std::strchr(name, '!') == nullptr || IdentifyPath(name).known) return source;
+  const auto take = [&source](std::string& reason, std::vector<uint8_t>& bytes, const std::string& container) {
+    source.named = true;
+    source.reason = std::move(reason);
+    source.bytes = std::move(bytes);
+    source.container = IdentifyPath(container.c_str());
+  };
   disk::SourceOnDisk onDisk = disk::ResolveSource(name);
   if (onDisk.named) {
-    source.named = true;
-    source.reason = std::move(onDisk.reason);
-    source.bytes = std::move(onDisk.bytes);
-    source.container = IdentifyPath(onDisk.image.c_str());
+    take(onDisk.reason, onDisk.bytes, onDisk.image);
     return source;
   }
   archives::MemberSource member = archives::ReadMemberSource(name);
-  if (member.named) {
-    source.named = true;
-    source.reason = std::move(member.error);
-    source.bytes = std::move(member.bytes);
-    source.container = IdentifyPath(member.archive.c_str());
-  }
+  if (member.named) take(member.error, member.bytes, member.archive);
   return source;
 }
 
