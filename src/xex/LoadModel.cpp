@@ -7,18 +7,15 @@ namespace xex {
 Load LoadInModel(std::span<const uint8_t> file, ScanRules rules) {
   Load load;
   load.scan = ScanLoadFile(file, rules);
-  // Most files store each address once: one change a byte stored.
-  load.changes.reserve(std::min(file.size(), memorySize));
   LoadWalk walk(file, rules);
   for (;;) {
     const bool atEvent = walk.Next();
     for (const ChangedRun& run : walk.Changes()) {
-      for (uint32_t address = run.first; address <= run.last; ++address) {
-        const uint8_t value = walk.Byte(static_cast<uint16_t>(address));
-        load.changes.push_back({static_cast<uint16_t>(address), value});
-        load.memory[address] = value;
-        load.loaded[address] = true;
-      }
+      const std::span<const uint8_t> bytes = walk.Bytes(run);
+      load.changes.push_back({run.first, run.last, load.changedBytes.size()});
+      load.changedBytes.insert(load.changedBytes.end(), bytes.begin(), bytes.end());
+      std::copy(bytes.begin(), bytes.end(), load.memory.begin() + run.first);
+      for (uint32_t address = run.first; address <= run.last; ++address) load.loaded[address] = true;
     }
     if (!atEvent) break;
     const WalkEvent& event = *walk.Event();
@@ -37,8 +34,9 @@ bool LoadReplay::Next() {
   const std::size_t until = atEvent ? load.events[nextEvent].changesBefore : load.changes.size();
   for (; changesApplied < until; ++changesApplied) {
     const MemoryChange& change = load.changes[changesApplied];
-    memory[change.address] = change.value;
-    loaded[change.address] = true;
+    const auto bytes = load.changedBytes.begin() + static_cast<std::ptrdiff_t>(change.offset);
+    std::copy(bytes, bytes + (change.last - change.first + 1), memory.begin() + change.first);
+    for (uint32_t address = change.first; address <= change.last; ++address) loaded[address] = true;
   }
   if (nextEvent <= load.events.size()) ++nextEvent;
   return atEvent;

@@ -28,10 +28,12 @@ namespace xex {
 using Memory = std::array<uint8_t, memorySize>;
 using LoadedSet = std::bitset<memorySize>;
 
-// One byte of memory that took a new value, or was loaded for the first time.
+// Consecutive addresses that took new values, or were loaded for the first
+// time: their bytes are Load::changedBytes from offset on.
 struct MemoryChange {
-  uint16_t address;
-  uint8_t value;
+  uint16_t first;
+  uint16_t last;
+  std::size_t offset;
 };
 
 struct LoadEvent {
@@ -47,9 +49,11 @@ struct LoadEvent {
 struct Load {
   LoadScan scan;
   // Between two events (and after the last), the changes in ascending address
-  // order, each address once, only where the value or the loaded state changed:
-  // so two loads that see the same memory at every event have equal lists.
+  // order, each address once, only where the value or the loaded state changed,
+  // each run as long as it goes: so two loads that see the same memory at
+  // every event have equal lists.
   std::vector<MemoryChange> changes;
+  std::vector<uint8_t> changedBytes;
   std::vector<LoadEvent> events;         // in the order the loader meets them
   Memory memory{};                       // at the end
   LoadedSet loaded;                      // addresses some segment stored at the end

@@ -18,7 +18,11 @@ using Changes = std::vector<std::pair<uint16_t, uint8_t>>;
 
 Changes ChangesOf(const xex::Load& load, std::size_t from, std::size_t to) {
   Changes changes;
-  for (std::size_t i = from; i < to; ++i) changes.emplace_back(load.changes[i].address, load.changes[i].value);
+  for (std::size_t i = from; i < to; ++i) {
+    const xex::MemoryChange& change = load.changes[i];
+    for (uint32_t address = change.first; address <= change.last; ++address)
+      changes.emplace_back(address, load.changedBytes[change.offset + (address - change.first)]);
+  }
   return changes;
 }
 
@@ -35,9 +39,9 @@ TEST(LoadModel, InitCallSeesWhatWasLoadedBeforeIt) {
   EXPECT_EQ(call.kind, EventKind::InitCall);
   EXPECT_EQ(call.segment, 1u);
   EXPECT_EQ(call.first, 0x2001);
-  EXPECT_EQ(call.changesBefore, 4u);
-  EXPECT_EQ(ChangesOf(load, 0, 4), (Changes{{0x2000, 1}, {0x2001, 2}, {0x2002, 3}, {0x2003, 4}}));
-  EXPECT_EQ(ChangesOf(load, 4, load.changes.size()), (Changes{{0x2003, 9}}));
+  EXPECT_EQ(call.changesBefore, 1u);  // one run
+  EXPECT_EQ(ChangesOf(load, 0, 1), (Changes{{0x2000, 1}, {0x2001, 2}, {0x2002, 3}, {0x2003, 4}}));
+  EXPECT_EQ(ChangesOf(load, 1, load.changes.size()), (Changes{{0x2003, 9}}));
   EXPECT_EQ(load.memory[0x2003], 9);
   EXPECT_EQ(load.runAddress, 0x2000);
   // The vectors are the run address and the init calls, not memory.
