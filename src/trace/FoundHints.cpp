@@ -47,14 +47,13 @@ void AddByte(Hints& found, HintKind kind, uint32_t at, uint32_t moment) {
 // segments that hold them at the first call that sees them list them.
 void AddInitMoments(const PlanState& state, Hints& found) {
   const std::vector<xex::Segment>& segments = state.load.scan.segments;
-  std::vector<int32_t> owner(addressCount, -1);
+  SegmentOwners owner;
   std::size_t applied = 0;
   for (std::size_t call = 0; call < state.initCalls.size(); ++call) {
     const std::size_t seen = applied;  // the segments before it were seen by an earlier call
     for (; applied <= state.load.events[state.initCalls[call]].segment; ++applied) {
-      if (segments[applied].IsPadding()) continue;
-      for (uint32_t at = segments[applied].first; at <= segments[applied].last; ++at)
-        owner[at] = static_cast<int32_t>(applied);
+      if (!segments[applied].IsPadding())
+        owner.Assign(segments[applied].first, segments[applied].last, static_cast<int32_t>(applied));
     }
     for (std::size_t s = seen; s < applied; ++s) {
       if (segments[s].IsPadding()) continue;

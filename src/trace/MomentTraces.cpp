@@ -22,16 +22,15 @@ bool LoadsMemory(const xex::Segment& segment) {
   return false;
 }
 
-void Own(const PlanState& state, std::vector<int32_t>& owner, std::size_t s) {
+void Own(const PlanState& state, SegmentOwners& owner, std::size_t s) {
   const xex::Segment& segment = state.load.scan.segments[s];
-  if (segment.IsPadding()) return;
-  for (uint32_t at = segment.first; at <= segment.last; ++at) owner[at] = static_cast<int32_t>(s);
+  if (!segment.IsPadding()) owner.Assign(segment.first, segment.last, static_cast<int32_t>(s));
 }
 
 // An opcode near the end of segment s whose instruction runs on into the next
 // segment, which loads right after it and holds the rest at the moment of the
 // trace: the code runs through the two.
-void NoteSplit(PlanState& state, const Memory& memory, const std::vector<int32_t>& owner, std::size_t s,
+void NoteSplit(PlanState& state, const Memory& memory, const SegmentOwners& owner, std::size_t s,
                uint16_t at) {
   const std::vector<xex::Segment>& segments = state.load.scan.segments;
   const uint32_t last = segments[s].last;
@@ -48,7 +47,7 @@ void NoteSplit(PlanState& state, const Memory& memory, const std::vector<int32_t
 }
 
 // What a trace found, in the segments that owned the bytes at its moment.
-void Mark(PlanState& state, const Memory& memory, const TraceResult& result, const std::vector<int32_t>& owner) {
+void Mark(PlanState& state, const Memory& memory, const TraceResult& result, const SegmentOwners& owner) {
   for (const uint16_t at : result.starts) {
     if (owner[at] < 0) continue;
     state.Byte(static_cast<std::size_t>(owner[at]), at) |= PlanSegment::reached;
@@ -170,7 +169,7 @@ void TraceAtTheEnd(PlanState& state, MomentHints& moments) {
 void TraceInitCalls(PlanState& state, MomentHints& moments) {
   const xex::Load& load = state.load;
   const std::size_t segmentCount = load.scan.segments.size();
-  std::vector<int32_t> owner;  // of the segments up to the call, when it is not the last
+  SegmentOwners owner;  // of the segments up to the call, when it is not the last
   std::size_t owned = 0;
   std::map<uint16_t, uint32_t> tracedAtVersion;  // of the init addresses traced
   uint32_t version = 1;
@@ -206,7 +205,6 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
       Mark(state, *input.memory, result, state.finalOwner);
       continue;
     }
-    if (owner.empty()) owner.assign(addressCount, -1);
     for (; owned < applied; ++owned) Own(state, owner, owned);
     Mark(state, *input.memory, result, owner);
     // -infoout names the starts it found in memory that a later segment

@@ -85,7 +85,7 @@ void ForceHints(PlanState& state) {
     }
     // An init call's range rules the bytes of the segments that hold them at its call.
     if (state.momentForced.empty()) state.momentForced.assign(state.tables.storage.size(), Forced::None);
-    const std::vector<int32_t>& owner = owners.At(range.moment);
+    const SegmentOwners& owner = owners.At(range.moment);
     for (uint32_t at = range.first; at <= range.last; ++at) {
       if (owner[at] < 0) continue;
       const PlanSegment& segment = state.tables.segments[static_cast<std::size_t>(owner[at])];

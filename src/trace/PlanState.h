@@ -16,6 +16,7 @@
 #include "trace/AddressSpace.h"
 #include "trace/HintsFile.h"
 #include "trace/PlanTables.h"
+#include "trace/SegmentOwners.h"
 #include "xex/LoadModel.h"
 
 namespace trace {
@@ -111,8 +112,8 @@ struct PlanState {
   std::vector<uint16_t> foundEntries;  // those the trace at the end found itself, for -infoout
   std::vector<HintEntry> foundInitEntries;  // those init calls found in memory a later segment changes, likewise
   AddressSet splitWords;   // in the memory at the end, a table's word that a label splits into two bytes
-  std::vector<int32_t> finalOwner;   // the segment that loads the address last, or -1
-  std::vector<int32_t> firstLister;  // the first segment that lists it, or -1
+  SegmentOwners finalOwner;   // the segment that loads the address last, or -1
+  SegmentOwners firstLister;  // the first segment that lists it, or -1
   std::vector<Forced> forced;        // by address, once ForceHints ran
   std::vector<Forced> momentForced;  // by byte of the storage, for the ranges of init calls; empty without them
   std::vector<std::size_t> initCalls;  // the load's events that call init, in order: call n is initCalls[n-1]
@@ -128,11 +129,11 @@ class MomentOwners {
  public:
   explicit MomentOwners(const PlanState& state) : state(state) {}
   // Valid until the next call.
-  const std::vector<int32_t>& At(uint32_t moment);
+  const SegmentOwners& At(uint32_t moment);
 
  private:
   const PlanState& state;
-  std::vector<int32_t> owner;
+  SegmentOwners owner;
   std::size_t applied = 0;  // the segments in owner
   uint32_t reached = 0;     // the call owner is at
 };
