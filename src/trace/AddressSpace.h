@@ -11,4 +11,12 @@ using AddressSet = xex::LoadedSet;
 
 inline constexpr uint32_t addressCount = 0x10000;
 
+// Calls visit(address) for each address in the set, in increasing order, a
+// word of the set at a time (libstdc++'s search for the next bit set), so
+// that a sparse set costs little to walk.
+template <typename Visit>
+void ForEachAddress(const AddressSet& set, Visit visit) {
+  for (std::size_t at = set._Find_first(); at < set.size(); at = set._Find_next(at)) visit(static_cast<uint16_t>(at));
+}
+
 }  // namespace trace
