@@ -282,8 +282,7 @@ uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, co
   Lister lister(out, syntax, symbolMask, plan, segment, end - first, sizeLimit);
   uint32_t at = first;
   while (at < end && !lister.Full()) {
-    uint32_t next = at + 1;
-    while (next < end && !plan.LineStartsAt(segment, static_cast<uint16_t>(next))) ++next;
+    const uint32_t next = plan.LineEnd(segment, at, end);
     lister.Line(static_cast<uint16_t>(at), std::span<const uint8_t>(bytes + (at - first), next - at));
     at = next;
   }

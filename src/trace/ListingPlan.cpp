@@ -41,7 +41,7 @@ bool ListingPlan::DefinesLabelAt(std::size_t segment, uint16_t address) const {
 
 std::span<const RelativeLabel> ListingPlan::RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
   const auto& relative = tables.relative;
-  if (relative.empty()) return {};
+  if (!tables.relativeLines[address]) return {};
   const auto key = [](const RelativeLabel& r) { return std::pair<uint64_t, uint16_t>(r.segment, r.line); };
   const std::pair<uint64_t, uint16_t> wanted(segment, address);
   const auto first = std::lower_bound(relative.begin(), relative.end(), wanted,

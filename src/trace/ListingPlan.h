@@ -33,6 +33,15 @@ class ListingPlan {
   bool LineStartsAt(std::size_t segment, uint16_t address) const {
     return tables.segments[segment].LineStartsAt(address);
   }
+  // Where the line of segment that begins at address ends: at the next line's
+  // start, or at end.
+  uint32_t LineEnd(std::size_t segment, uint32_t address, uint32_t end) const {
+    const PlanSegment& plan = tables.segments[segment];
+    const uint8_t* bytes = plan.bytes.data();
+    uint32_t next = address + 1 - plan.first;
+    while (next < end - plan.first && !(bytes[next] & PlanSegment::lineStart)) ++next;
+    return next + plan.first;
+  }
 
   bool HasLabel(uint16_t address) const { return tables.labelled.test(address); }
   // The label's name; valid while the plan lives (and generated names while

@@ -142,6 +142,7 @@ struct PlanTables {
   std::vector<std::pair<uint16_t, std::string>> names;  // the hints' names, by address
   std::vector<std::pair<uint16_t, std::string>> equates;  // those of addresses no line lists, by address
   std::vector<RelativeLabel> relative;                  // by segment, line and address
+  AddressSet relativeLines;                             // the lines' addresses in relative, of any segment
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
   std::vector<TableHalf> tableHalves;                   // by segment and address
   std::vector<CrossReference> references;               // by target, kind and from
