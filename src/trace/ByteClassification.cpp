@@ -244,9 +244,12 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
         continue;
       case Forced::None: break;
     }
+    // Data, not split, and free of hints: the role and split bits all clear.
+    static_assert(static_cast<uint8_t>(ByteRole::Data) == 0);
+    const uint8_t* const bytes = segment.bytes.data();
+    constexpr uint8_t claimed = PlanSegment::roleMask | PlanSegment::split;
     uint32_t free = at;
-    while (free < end && state.Role(s, free) == ByteRole::Data && !segment.IsSplitAt(free) &&
-           state.ForcedIn(s, free) == Forced::None)
+    while (free < end && (bytes[free - segment.first] & claimed) == 0 && state.ForcedIn(s, free) == Forced::None)
       ++free;
     ClassifyFree(state, image, s, at, free);
     at = free;
@@ -271,8 +274,10 @@ void WantOperand(PlanState& state, std::size_t s, uint16_t address, uint8_t opco
 }
 
 void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+  const uint8_t* const bytes = state.tables.segments[s].bytes.data();
+  const uint32_t segmentFirst = state.tables.segments[s].first;
   for (uint32_t at = first; at < end; ++at) {
-    if (state.Role(s, at) != ByteRole::Instruction) continue;
+    if ((bytes[at - segmentFirst] & PlanSegment::roleMask) != static_cast<uint8_t>(ByteRole::Instruction)) continue;
     const auto address = static_cast<uint16_t>(at);
     const uint8_t opcode = image[at];
     const uint8_t byte1 = at + 1 < end ? image[at + 1] : 0;
@@ -315,9 +320,7 @@ void ClassifyBytes(PlanState& state) {
   // Every entry the trace starts from where it finds code has a label: the
   // run and init addresses, the hints' entries, and the code found without a
   // reference (pointers' targets, routines after a routine's end).
-  for (uint32_t at = 0; at < addressCount; ++at) {
-    if (state.entries.test(at)) state.Want(static_cast<uint16_t>(at));
-  }
+  ForEachAddress(state.entries, [&](uint16_t at) { state.Want(at); });
 }
 
 }  // namespace trace

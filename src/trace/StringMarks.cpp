@@ -1,5 +1,7 @@
 #include "trace/StringMarks.h"
 
+#include <array>
+
 #include "trace/TextRuns.h"
 
 namespace trace {
@@ -13,7 +15,12 @@ bool EndsString(const Memory& memory, uint32_t address) {
   return address < addressCount && (memory[address] == 0x00 || memory[address] == 0x9B);
 }
 
-bool IsAsciiLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+constexpr std::array<bool, 256> asciiLetters = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte)
+    table[byte] = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+  return table;
+}();
 
 }  // namespace
 
@@ -27,7 +34,7 @@ void MarkStrings(TraceState& state) {
     uint32_t end = address;
     std::size_t letters = 0;
     for (; end < addressCount && IsTextCharacter(memory[end]) && state.runnable[end]; ++end) {
-      letters += IsAsciiLetter(memory[end]) ? 1 : 0;
+      letters += asciiLetters[memory[end]] ? 1 : 0;
     }
     const std::size_t length = end - address;
     if (length >= stringMinimum && 2 * letters >= length && EndsString(memory, end)) {

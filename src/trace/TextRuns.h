@@ -3,15 +3,21 @@
 // mean the same in ATASCII and ASCII (blank, digits, letters, punctuation),
 // and, for screen memory, ANTIC's screen codes of the same characters.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 namespace trace {
 
 // $20-$5F and $61-$7A. $60 and $7B-$7F are graphics and cursor controls.
-constexpr bool IsTextCharacter(uint8_t byte) {
-  return (byte >= 0x20 && byte <= 0x5F) || (byte >= 0x61 && byte <= 0x7A);
-}
+// A table, since the trace asks it of every byte of memory more than once.
+inline constexpr std::array<bool, 256> textCharacters = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte)
+    table[byte] = (byte >= 0x20 && byte <= 0x5F) || (byte >= 0x61 && byte <= 0x7A);
+  return table;
+}();
+constexpr bool IsTextCharacter(uint8_t byte) { return textCharacters[byte]; }
 
 // The ATASCII character of a screen code (ANTIC's internal code, which the
 // character set is ordered by): $00-$3F are ATASCII $20-$5F, $40-$5F the
