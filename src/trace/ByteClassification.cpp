@@ -116,7 +116,7 @@ std::size_t WordRun(const PlanState& state, const Memory& image, std::size_t s, 
     const ByteRole high = state.Role(s, at + 1);
     if (state.Role(s, at) != ByteRole::Data || (high != ByteRole::Data && high != ByteRole::Text)) break;
     if (state.ForcedIn(s, at) != Forced::None || state.ForcedIn(s, at + 1) != Forced::None) break;
-    if (!state.traced.test(WordAt(image, at))) break;
+    if (!state.traced[WordAt(image, at)]) break;
     ++count;
   }
   return count;
@@ -192,7 +192,7 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
     at = run;
   }
   for (uint32_t at = first; at < end;) {
-    const std::size_t words = at + 1 < end && state.Role(s, at) == ByteRole::Data && state.traced.test(WordAt(image, at))
+    const std::size_t words = at + 1 < end && state.Role(s, at) == ByteRole::Data && state.traced[WordAt(image, at)]
                                   ? WordRun(state, image, s, at, end)
                                   : 0;
     if (words < wordTableMinimum) {

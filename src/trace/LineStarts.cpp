@@ -1,6 +1,7 @@
 #include "trace/LineStarts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace trace {
@@ -10,37 +11,57 @@ namespace {
 constexpr std::size_t dataLineBytes = 8;
 constexpr std::size_t textLineBytes = 64;  // a string is one line, as it is written
 
+// Whether one of the eight bytes has the role Word: words come in tables,
+// so most runs of eight are passed over at once. A byte's role bits equal
+// Word's where they are zero after the exclusive or, which the sum finds.
+bool HoldsAWordRole(const uint8_t* bytes) {
+  constexpr uint64_t roleBits = 0x0101010101010101 * PlanSegment::roleMask;
+  constexpr uint64_t wordRoles = 0x0101010101010101 * static_cast<uint8_t>(ByteRole::Word);
+  uint64_t eight = 0;
+  std::memcpy(&eight, bytes, sizeof eight);
+  const uint64_t apart = (eight & roleBits) ^ wordRoles;
+  return ((apart - 0x0101010101010101) & ~apart & 0x8080808080808080) != 0;
+}
+
 void StartLines(PlanState& state, std::size_t s) {
   PlanSegment& segment = state.tables.segments[s];
-  const auto role = [&](uint32_t i) { return static_cast<ByteRole>(segment.bytes[i] & PlanSegment::roleMask); };
-  const auto labelAt = [&](uint32_t i) { return state.BreaksDataAt(segment.first + i); };
+  // The segment's bytes through a pointer of its own, which the stores to
+  // them do not make the compiler read again.
+  uint8_t* const bytes = segment.bytes.data();
+  const uint32_t segmentFirst = segment.first;
+  const auto role = [bytes](uint32_t i) { return static_cast<ByteRole>(bytes[i] & PlanSegment::roleMask); };
+  const auto labelAt = [&](uint32_t i) { return state.BreaksDataAt(segmentFirst + i); };
   const uint32_t size = static_cast<uint32_t>(segment.bytes.size());
   // The bytes of an instruction that runs on into the next segment are a line
   // of their own, and so are those it ends at this one's start.
-  const auto split = [&](uint32_t i) { return (segment.bytes[i] & PlanSegment::split) != 0; };
+  const auto split = [bytes](uint32_t i) { return (bytes[i] & PlanSegment::split) != 0; };
   const std::vector<SplitInstruction>& splits = state.tables.splits;
   const auto found = std::lower_bound(splits.begin(), splits.end(), s,
                                       [](const SplitInstruction& x, std::size_t wanted) { return x.segment < wanted; });
-  const uint32_t splitStart = found != splits.end() && found->segment == s ? found->address - segment.first : size;
+  const uint32_t splitStart = found != splits.end() && found->segment == s ? found->address - segmentFirst : size;
   for (uint32_t i = 0; i + 1 < size; ++i) {
+    if (i + 8 < size && !HoldsAWordRole(bytes + i)) {
+      i += 7;
+      continue;
+    }
     if (role(i) == ByteRole::Word && labelAt(i + 1)) {
-      segment.bytes[i] = static_cast<uint8_t>(ByteRole::Data);
-      segment.bytes[i + 1] = static_cast<uint8_t>(ByteRole::Data);
+      bytes[i] = static_cast<uint8_t>(ByteRole::Data);
+      bytes[i + 1] = static_cast<uint8_t>(ByteRole::Data);
       // -infoout keeps it a word, so that -info wants its label again.
-      if (state.finalOwner[segment.first + i] == static_cast<int32_t>(s)) {
-        state.splitWords.set(segment.first + i);
-        state.splitWords.set(segment.first + i + 1);
+      if (state.finalOwner[segmentFirst + i] == static_cast<int32_t>(s)) {
+        state.splitWords.set(segmentFirst + i);
+        state.splitWords.set(segmentFirst + i + 1);
       }
     }
   }
   uint32_t i = 0;
   while (i < size) {
-    const uint32_t address = segment.first + i;
+    const uint32_t address = segmentFirst + i;
     if (IsLoaderVector(address)) {
       ++i;
       continue;
     }
-    segment.bytes[i] |= PlanSegment::lineStart;
+    bytes[i] |= PlanSegment::lineStart;
     const ByteRole first = role(i);
     uint32_t next = i + 1;
     if (first == ByteRole::Instruction) {
@@ -48,13 +69,14 @@ void StartLines(PlanState& state, std::size_t s) {
     } else {
       const ByteRole same = first == ByteRole::Word ? ByteRole::WordHigh : first;
       const bool text = first == ByteRole::Text || first == ByteRole::Screen;
-      const std::size_t lineBytes = text ? textLineBytes : dataLineBytes;
+      const uint32_t lineEnd = std::min(size, i + static_cast<uint32_t>(text ? textLineBytes : dataLineBytes));
+      const bool splitLine = split(i);
       const auto continues = [&](uint32_t j) {
-        if (j >= size || j - i >= lineBytes || IsLoaderVector(segment.first + j) || labelAt(j)) return false;
-        if (split(j) != split(i) || j == splitStart) return false;
+        if (j >= lineEnd || split(j) != splitLine || j == splitStart) return false;
         const ByteRole r = role(j);
-        if (first == ByteRole::Word) return r == ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh);
-        return r == same;
+        if (first == ByteRole::Word ? r != ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh) : r != same)
+          return false;
+        return !IsLoaderVector(segmentFirst + j) && !labelAt(j);
       };
       while (continues(next)) ++next;
     }

@@ -70,11 +70,11 @@ struct PlanState {
 
   // A label may stand at the address: it is listed, and no hardware register.
   bool Labelable(uint32_t address) const {
-    return address < addressCount && listed.test(address) && !IsHardwareRegister(address);
+    return address < addressCount && listed[address] && !IsHardwareRegister(address);
   }
   // Loaded at the end, and no vector: where code may start.
   bool Executable(uint32_t address) const {
-    return address < addressCount && load.loaded.test(address) && !IsLoaderVector(address);
+    return address < addressCount && load.loaded[address] && !IsLoaderVector(address);
   }
   // indexed: wanted by an indexed operand (LDA tab+1,X), which reads a table
   // from the side and need not split it.
@@ -91,9 +91,10 @@ struct PlanState {
   // it and the byte before it has a label: then it is defined from the line's
   // start (L2F25 = table+1), and the table stays whole.
   // A hints comment breaks it too.
+  // address < addressCount.
   bool BreaksDataAt(uint32_t address) const {
-    if (commented.test(address)) return true;
-    return wanted.test(address) && !(inTable.test(address) && address > 0 && wanted.test(address - 1));
+    if (commented[address]) return true;
+    return wanted[address] && !(inTable[address] && address > 0 && wanted[address - 1]);
   }
 
   std::span<const uint8_t> file;

@@ -8,8 +8,8 @@ namespace {
 // executable bytes it is sound only for a jump or call (the ROM, say).
 bool WayIsSound(const TraceState& state, uint32_t to, bool outsideIsSound) {
   if (to >= addressCount) return false;
-  if (state.input.dataStops.test(to)) return true;
-  if (!state.input.executable.test(to)) return outsideIsSound;
+  if (state.input.dataStops[to]) return true;
+  if (!state.input.executable[to]) return outsideIsSound;
   return state.Has(to, explored) && !state.Has(to, unsound);
 }
 
@@ -19,7 +19,7 @@ bool Sound(TraceState& state, uint16_t at) {
   if (!state.Fits(instruction, at)) return false;
   const uint32_t next = After(instruction, at);
   for (uint32_t byte = at; byte < next; ++byte) {
-    if (state.tableData.test(byte)) return false;
+    if (state.tableData[byte]) return false;
   }
   switch (instruction.flow) {
     case Flow::Next: return WayIsSound(state, next, false);
@@ -39,7 +39,7 @@ bool Sound(TraceState& state, uint16_t at) {
 }  // namespace
 
 bool PlausibleTarget(const TraceState& state, uint16_t target) {
-  if (state.input.executable.test(target)) return true;
+  if (state.input.executable[target]) return true;
   return target < 0x0700 || (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
 }
 
@@ -67,9 +67,10 @@ void Judge(TraceState& state) {
 }
 
 void Rejudge(TraceState& state) {
+  uint8_t* const flags = state.flags.data();
   for (uint32_t at = 0; at < addressCount; ++at) {
-    if (!state.Has(at, explored)) continue;
-    state.flags[at] &= static_cast<uint8_t>(~unsound);
+    if (!(flags[at] & explored)) continue;
+    flags[at] &= static_cast<uint8_t>(~unsound);
     state.fresh.push_back(static_cast<uint16_t>(at));
   }
   Judge(state);

@@ -7,6 +7,8 @@ namespace xex {
 Load LoadInModel(std::span<const uint8_t> file, ScanRules rules) {
   Load load;
   load.scan = ScanLoadFile(file, rules);
+  // Most files store each address once: the changes hold no more bytes than memory.
+  load.changedBytes.reserve(std::min(file.size(), memorySize));
   LoadWalk walk(file, rules);
   for (;;) {
     const bool atEvent = walk.Next();
