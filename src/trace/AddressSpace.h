@@ -19,4 +19,12 @@ void ForEachAddress(const AddressSet& set, Visit visit) {
   for (std::size_t at = set._Find_first(); at < set.size(); at = set._Find_next(at)) visit(static_cast<uint16_t>(at));
 }
 
+// The first address of the set from from on, before end; end when there is none.
+inline uint32_t NextAddressIn(const AddressSet& set, uint32_t from, uint32_t end) {
+  if (from >= end) return end;
+  if (set[from]) return from;
+  const std::size_t next = set._Find_next(from);
+  return next < end ? static_cast<uint32_t>(next) : end;
+}
+
 }  // namespace trace

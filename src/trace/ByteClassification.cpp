@@ -73,10 +73,11 @@ bool TakeSplit(PlanState& state, std::size_t s, uint32_t at, uint32_t end, std::
 }
 
 // Instruction lines where a trace took an opcode and the instruction fits in
-// the stretch; the first one wins where two overlap.
+// the stretch; the first one wins where two overlap. A trace took only
+// traced addresses, which are few: the others are passed over.
 void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end,
                  std::vector<SplitInstruction>& splits) {
-  for (uint32_t at = first; at < end;) {
+  for (uint32_t at = NextAddressIn(state.traced, first, end); at < end; at = NextAddressIn(state.traced, at, end)) {
     const uint8_t byte0 = state.Byte(s, at);
     if (!(byte0 & PlanSegment::reached) || (byte0 & PlanSegment::split)) {
       ++at;
@@ -191,10 +192,16 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
     if (run - at >= endedTextRunMinimum) MarkTextRun(state, image, s, at, run, end);
     at = run;
   }
+  // The roles through a pointer of the loop's own, which the stores to them
+  // do not make the compiler read again.
+  const uint8_t* const roles = state.tables.segments[s].bytes.data();
+  const uint32_t segmentFirst = state.tables.segments[s].first;
+  const auto isData = [&](uint32_t at) {
+    return (roles[at - segmentFirst] & PlanSegment::roleMask) == static_cast<uint8_t>(ByteRole::Data);
+  };
   for (uint32_t at = first; at < end;) {
-    const std::size_t words = at + 1 < end && state.Role(s, at) == ByteRole::Data && state.traced[WordAt(image, at)]
-                                  ? WordRun(state, image, s, at, end)
-                                  : 0;
+    const std::size_t words =
+        at + 1 < end && isData(at) && state.traced[WordAt(image, at)] ? WordRun(state, image, s, at, end) : 0;
     if (words < wordTableMinimum) {
       ++at;
       continue;
@@ -247,9 +254,11 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
     // Data, not split, and free of hints: the role and split bits all clear.
     static_assert(static_cast<uint8_t>(ByteRole::Data) == 0);
     const uint8_t* const bytes = segment.bytes.data();
+    const uint32_t segmentFirst = segment.first;
     constexpr uint8_t claimed = PlanSegment::roleMask | PlanSegment::split;
+    const bool hinted = !state.hints.ranges.empty();
     uint32_t free = at;
-    while (free < end && (bytes[free - segment.first] & claimed) == 0 && state.ForcedIn(s, free) == Forced::None)
+    while (free < end && (bytes[free - segmentFirst] & claimed) == 0 && (!hinted || state.ForcedIn(s, free) == Forced::None))
       ++free;
     ClassifyFree(state, image, s, at, free);
     at = free;
@@ -273,10 +282,11 @@ void WantOperand(PlanState& state, std::size_t s, uint16_t address, uint8_t opco
   state.uses.push_back({label->address, UseOf(opcode, info, label->form), address, static_cast<uint32_t>(s)});
 }
 
+// Only traced addresses start instructions.
 void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
   const uint8_t* const bytes = state.tables.segments[s].bytes.data();
   const uint32_t segmentFirst = state.tables.segments[s].first;
-  for (uint32_t at = first; at < end; ++at) {
+  for (uint32_t at = NextAddressIn(state.traced, first, end); at < end; at = NextAddressIn(state.traced, at + 1, end)) {
     if ((bytes[at - segmentFirst] & PlanSegment::roleMask) != static_cast<uint8_t>(ByteRole::Instruction)) continue;
     const auto address = static_cast<uint16_t>(at);
     const uint8_t opcode = image[at];

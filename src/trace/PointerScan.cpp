@@ -105,6 +105,15 @@ struct Registers {
   std::array<uint32_t, 3> versions{};  // by IndexRegister
   std::array<Known, 2> pushed{};
   std::size_t pushCount = 0;
+
+  // As at a stretch's start. The stores and pushes past their counts are
+  // never read: they need not be cleared, which costs more than the rest.
+  void Forget() {
+    a = x = y = Known{};
+    storeCount = 0;
+    versions = {};
+    pushCount = 0;
+  }
 };
 
 constexpr uint32_t noAddress = addressCount + 1;
@@ -171,7 +180,7 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
   uint32_t expected = noAddress;
   for (const uint16_t at : starts) {
     if (budget > 0) --budget;
-    if (at != expected) registers = Registers{};
+    if (at != expected) registers.Forget();
     const Instruction instruction = DecodeAt(memory, at);
     const OpcodeInfo& info = OpcodeTable[instruction.opcode];
     const bool immediate = info.mode == AddrMode::Immediate;
@@ -232,7 +241,7 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
         } else {
           pass(registers.a, registers.x, PointerUse::Call);
         }
-        registers = Registers{};
+        registers.Forget();
         break;
       case Flow::Jump:
         pass(registers.a, registers.x, PointerUse::Call);
