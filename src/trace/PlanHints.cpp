@@ -75,7 +75,7 @@ int CheckHints(const PlanState& state, HintError& error) {
 }
 
 void ForceHints(PlanState& state) {
-  state.forced.assign(addressCount, Forced::None);
+  if (!state.hints.ranges.empty()) state.forced.assign(addressCount, Forced::None);
   MomentOwners owners(state);
   for (const std::size_t i : InMomentOrder(state.hints.ranges)) {
     const HintRange& range = state.hints.ranges[i];

@@ -115,7 +115,7 @@ struct PlanState {
   AddressSet splitWords;   // in the memory at the end, a table's word that a label splits into two bytes
   SegmentOwners finalOwner;   // the segment that loads the address last, or -1
   SegmentOwners firstLister;  // the first segment that lists it, or -1
-  std::vector<Forced> forced;        // by address, once ForceHints ran
+  std::vector<Forced> forced;        // by address, once ForceHints ran; empty without ranges
   std::vector<Forced> momentForced;  // by byte of the storage, for the ranges of init calls; empty without them
   std::vector<std::size_t> initCalls;  // the load's events that call init, in order: call n is initCalls[n-1]
   std::vector<CrossReference> uses;  // of the wanted labels, as ClassifyBytes finds them

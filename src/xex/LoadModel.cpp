@@ -9,14 +9,13 @@ Load LoadInModel(std::span<const uint8_t> file, ScanRules rules) {
   load.scan = ScanLoadFile(file, rules);
   // Most files store each address once: the changes hold no more bytes than memory.
   load.changedBytes.reserve(std::min(file.size(), memorySize));
-  LoadWalk walk(file, rules);
+  LoadWalk walk(file, rules, StoreOrigins::Forget, load.memory.data());
   for (;;) {
     const bool atEvent = walk.Next();
     for (const ChangedRun& run : walk.Changes()) {
       const std::span<const uint8_t> bytes = walk.Bytes(run);
       load.changes.push_back({run.first, run.last, load.changedBytes.size()});
       load.changedBytes.insert(load.changedBytes.end(), bytes.begin(), bytes.end());
-      std::copy(bytes.begin(), bytes.end(), load.memory.begin() + run.first);
       for (uint32_t address = run.first; address <= run.last; ++address) load.loaded[address] = true;
     }
     if (!atEvent) break;

@@ -47,10 +47,11 @@ uint64_t DifferingBytes(const uint8_t* a, const uint8_t* b) {
 
 }  // namespace
 
-LoadWalk::LoadWalk(std::span<const uint8_t> file, ScanRules rules, StoreOrigins keep)
+LoadWalk::LoadWalk(std::span<const uint8_t> file, ScanRules rules, StoreOrigins keep, uint8_t* into)
     : source(file),
       reader(source, static_cast<uint32_t>(file.size()), rules),
-      memory(std::make_unique_for_overwrite<uint8_t[]>(memorySize)),
+      ownMemory(into == nullptr ? std::make_unique_for_overwrite<uint8_t[]>(memorySize) : nullptr),
+      memory(into == nullptr ? ownMemory.get() : into),
       atEvent(std::make_unique_for_overwrite<uint8_t[]>(memorySize)),
       origins(keep == StoreOrigins::Keep ? std::make_unique_for_overwrite<uint32_t[]>(memorySize) : nullptr) {}
 
@@ -129,7 +130,7 @@ void LoadWalk::Store(uint32_t first, uint32_t end, const uint8_t* bytes) {
     touched[at / 64] |= (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << (at % 64);
     at = wordEnd;
   }
-  std::copy(bytes, bytes + (end - first), memory.get() + first);
+  std::copy(bytes, bytes + (end - first), memory + first);
   if (origins) std::fill(origins.get() + first, origins.get() + end, reader.Current().offset);
   if (ranges.empty()) {
     lowWord = first / 64;
@@ -171,10 +172,10 @@ void LoadWalk::RecordWord(uint32_t index) {
   const uint32_t base = index * 64;
   const uint64_t before = loadedWords[index];
   uint64_t changed = stored & ~before;
-  if ((stored & before) != 0) changed |= stored & before & DifferingBytes(memory.get() + base, atEvent.get() + base);
+  if ((stored & before) != 0) changed |= stored & before & DifferingBytes(memory + base, atEvent.get() + base);
   loadedWords[index] = before | stored;
   // An address not stored since the last event holds its value then.
-  std::memcpy(atEvent.get() + base, memory.get() + base, 64);
+  std::memcpy(atEvent.get() + base, memory + base, 64);
   while (changed != 0) {
     const uint32_t start = static_cast<uint32_t>(std::countr_zero(changed));
     const uint32_t length = static_cast<uint32_t>(std::countr_one(changed >> start));

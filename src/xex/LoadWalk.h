@@ -41,9 +41,11 @@ enum class StoreOrigins : bool { Forget, Keep };
 
 class LoadWalk {
  public:
-  // The file must outlive the walk.
+  // The file must outlive the walk. Given memory (memorySize bytes, all 0),
+  // the walk stores into it, so that at the end it is the final memory, 0
+  // where nothing was stored; else into memory of its own.
   explicit LoadWalk(std::span<const uint8_t> file, ScanRules rules = {},
-                    StoreOrigins origins = StoreOrigins::Forget);
+                    StoreOrigins origins = StoreOrigins::Forget, uint8_t* memory = nullptr);
   LoadWalk(const LoadWalk&) = delete;
   LoadWalk& operator=(const LoadWalk&) = delete;
 
@@ -61,7 +63,7 @@ class LoadWalk {
   bool Loaded(uint16_t address) const { return (loadedWords[address / 64] >> (address % 64) & 1) != 0; }
   uint8_t Byte(uint16_t address) const { return Loaded(address) ? memory[address] : 0; }
   std::span<const uint8_t> Bytes(const ChangedRun& run) const {
-    return {memory.get() + run.first, std::size_t{run.last} - run.first + 1};
+    return {memory + run.first, std::size_t{run.last} - run.first + 1};
   }
   // With StoreOrigins::Keep: the file offset of the words of the segment that
   // stored a loaded address last, as far as the load has gone.
@@ -103,7 +105,8 @@ class LoadWalk {
   // The memory as stored so far; where loadedWords is set, atEvent holds the
   // value at the last event. Neither is cleared, which would cost more than
   // the walk of a small file: only bytes that were stored are read.
-  std::unique_ptr<uint8_t[]> memory;
+  std::unique_ptr<uint8_t[]> ownMemory;  // when none is given
+  uint8_t* memory;
   std::unique_ptr<uint8_t[]> atEvent;
   std::unique_ptr<uint32_t[]> origins;               // with StoreOrigins::Keep
   std::array<uint64_t, memorySize / 64> loadedWords{};  // at the last event, 64 addresses a word
