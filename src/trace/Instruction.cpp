@@ -1,5 +1,7 @@
 #include "trace/Instruction.h"
 
+#include <array>
+
 #include "cpu/OpcodeTable.h"
 
 namespace trace {
@@ -24,16 +26,33 @@ Flow FlowOf(uint8_t opcode, const OpcodeInfo& info) {
   return info.mode == AddrMode::Relative ? Flow::Branch : Flow::Next;
 }
 
+// The flow and length of every opcode, worked out once: the trace decodes
+// every instruction it looks at many times over.
+struct OpcodeShape {
+  Flow flow = Flow::Invalid;
+  uint8_t length = 1;
+};
+
+const std::array<OpcodeShape, 256> opcodeShapes = [] {
+  std::array<OpcodeShape, 256> shapes{};
+  for (std::size_t opcode = 0; opcode < shapes.size(); ++opcode) {
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    shapes[opcode].flow = FlowOf(static_cast<uint8_t>(opcode), info);
+    shapes[opcode].length = static_cast<uint8_t>(1 + OperandByteCount(info.mode));
+  }
+  return shapes;
+}();
+
 }  // namespace
 
 Instruction DecodeAt(const Memory& memory, uint16_t address) {
   Instruction instruction;
   instruction.opcode = memory[address];
-  const OpcodeInfo& info = OpcodeTable[instruction.opcode];
-  instruction.flow = FlowOf(instruction.opcode, info);
+  const OpcodeShape shape = opcodeShapes[instruction.opcode];
+  instruction.flow = shape.flow;
   if (instruction.flow == Flow::Invalid) return instruction;
-  const int operandBytes = OperandByteCount(info.mode);
-  instruction.length = static_cast<uint8_t>(1 + operandBytes);
+  const int operandBytes = shape.length - 1;
+  instruction.length = shape.length;
   const uint32_t after = uint32_t{address} + 1;
   const uint8_t low = operandBytes >= 1 && after < addressCount ? memory[after] : 0;
   const uint8_t high = operandBytes >= 2 && after + 1 < addressCount ? memory[after + 1] : 0;
