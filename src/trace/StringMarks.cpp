@@ -1,6 +1,7 @@
 #include "trace/StringMarks.h"
 
 #include <array>
+#include <cstring>
 
 #include "trace/TextRuns.h"
 
@@ -22,25 +23,40 @@ constexpr std::array<bool, 256> asciiLetters = [] {
   return table;
 }();
 
+// Whether one of the eight bytes ends a string: most runs of eight hold no
+// $00 or $9B, and are passed over at once. A byte is zero, alone or after the
+// exclusive or with $9B, where the sum finds it.
+bool HoldsAStringEnd(const uint8_t* bytes) {
+  constexpr uint64_t ones = 0x0101010101010101;
+  constexpr uint64_t tops = 0x8080808080808080;
+  uint64_t eight = 0;
+  std::memcpy(&eight, bytes, sizeof eight);
+  const uint64_t eols = eight ^ (ones * 0x9B);
+  return ((((eight - ones) & ~eight) | ((eols - ones) & ~eols)) & tops) != 0;
+}
+
 }  // namespace
 
+// A string is a run of printable runnable bytes that a string end follows:
+// each end is looked for, and the run before it read backwards, so that
+// only the bytes before ends are read twice.
 void MarkStrings(TraceState& state) {
   const Memory& memory = state.memory;
-  for (uint32_t address = 0; address < addressCount;) {
-    if (!IsTextCharacter(memory[address]) || !state.runnable[address]) {
-      ++address;
+  for (uint32_t end = 0; end < addressCount; ++end) {
+    if (end % 8 == 0 && !HoldsAStringEnd(memory.data() + end)) {
+      end += 7;
       continue;
     }
-    uint32_t end = address;
+    if (!EndsString(memory, end)) continue;
+    uint32_t first = end;
     std::size_t letters = 0;
-    for (; end < addressCount && IsTextCharacter(memory[end]) && state.runnable[end]; ++end) {
-      letters += asciiLetters[memory[end]] ? 1 : 0;
+    for (; first > 0 && IsTextCharacter(memory[first - 1]) && state.runnable[first - 1]; --first) {
+      letters += asciiLetters[memory[first - 1]] ? 1 : 0;
     }
-    const std::size_t length = end - address;
-    if (length >= stringMinimum && 2 * letters >= length && EndsString(memory, end)) {
-      for (uint32_t at = address; at < end; ++at) state.flags[at] |= text;
+    const std::size_t length = end - first;
+    if (length >= stringMinimum && 2 * letters >= length) {
+      for (uint32_t at = first; at < end; ++at) state.flags[at] |= text;
     }
-    address = end;
   }
 }
 
