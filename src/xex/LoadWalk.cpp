@@ -125,9 +125,13 @@ uint16_t LoadWalk::VectorWord(uint16_t vector) const {
 // Stores first..end-1, noting the range until the next event.
 void LoadWalk::Store(uint32_t first, uint32_t end, const uint8_t* bytes) {
   for (uint32_t at = first; at < end;) {
-    const uint32_t wordEnd = std::min(end, (at / 64 + 1) * 64);
+    const uint32_t index = at / 64;
+    const uint32_t wordEnd = std::min(end, (index + 1) * 64);
     const uint32_t count = wordEnd - at;
-    touched[at / 64] |= (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << (at % 64);
+    // The first store since the last event into 64 addresses some of which
+    // were loaded then keeps what they held, to find which of them change.
+    if (touched[index] == 0 && loadedWords[index] != 0) std::memcpy(atEvent.get() + index * 64, memory + index * 64, 64);
+    touched[index] |= (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << (at % 64);
     at = wordEnd;
   }
   std::copy(bytes, bytes + (end - first), memory + first);
@@ -174,8 +178,6 @@ void LoadWalk::RecordWord(uint32_t index) {
   uint64_t changed = stored & ~before;
   if ((stored & before) != 0) changed |= stored & before & DifferingBytes(memory + base, atEvent.get() + base);
   loadedWords[index] = before | stored;
-  // An address not stored since the last event holds its value then.
-  std::memcpy(atEvent.get() + base, memory + base, 64);
   while (changed != 0) {
     const uint32_t start = static_cast<uint32_t>(std::countr_zero(changed));
     const uint32_t length = static_cast<uint32_t>(std::countr_one(changed >> start));

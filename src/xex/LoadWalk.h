@@ -102,9 +102,10 @@ class LoadWalk {
   bool atEnd = false;
   std::vector<ChangedRun> runs;
 
-  // The memory as stored so far; where loadedWords is set, atEvent holds the
-  // value at the last event. Neither is cleared, which would cost more than
-  // the walk of a small file: only bytes that were stored are read.
+  // The memory as stored so far; where loadedWords is set and the word was
+  // stored since the last event, atEvent holds the value at the last event
+  // (kept at the word's first store since). Neither is cleared, which would
+  // cost more than the walk of a small file: only bytes that were stored are read.
   std::unique_ptr<uint8_t[]> ownMemory;  // when none is given
   uint8_t* memory;
   std::unique_ptr<uint8_t[]> atEvent;
