@@ -23,6 +23,30 @@ bool HoldsAWordRole(const uint8_t* bytes) {
   return ((apart - 0x0101010101010101) & ~apart & 0x8080808080808080) != 0;
 }
 
+// Where data lines break, for a label or a comment: the addresses with
+// either are few, and are found from a line on a set bit at a time. Asked in
+// increasing order, the last answer serves until a line passes it.
+class DataBreaks {
+ public:
+  explicit DataBreaks(const PlanState& state) : state(state) {}
+
+  // The first address from from on where a data line breaks, or addressCount.
+  uint32_t From(uint32_t from) {
+    if (from >= searched && from <= found) return found;
+    searched = from;
+    for (found = from; found < addressCount; ++found) {
+      found = std::min(NextAddressIn(state.wanted, found, addressCount), NextAddressIn(state.commented, found, addressCount));
+      if (found == addressCount || state.BreaksDataAt(found)) break;
+    }
+    return found;
+  }
+
+ private:
+  const PlanState& state;
+  uint32_t searched = 1;  // found is the first break from searched on
+  uint32_t found = 0;
+};
+
 void StartLines(PlanState& state, std::size_t s) {
   PlanSegment& segment = state.tables.segments[s];
   // The segment's bytes through a pointer of its own, which the stores to
@@ -54,6 +78,7 @@ void StartLines(PlanState& state, std::size_t s) {
       }
     }
   }
+  DataBreaks breaks(state);
   uint32_t i = 0;
   while (i < size) {
     const uint32_t address = segmentFirst + i;
@@ -69,14 +94,17 @@ void StartLines(PlanState& state, std::size_t s) {
     } else {
       const ByteRole same = first == ByteRole::Word ? ByteRole::WordHigh : first;
       const bool text = first == ByteRole::Text || first == ByteRole::Screen;
-      const uint32_t lineEnd = std::min(size, i + static_cast<uint32_t>(text ? textLineBytes : dataLineBytes));
+      // The line ends at its length, at a label, at the vectors and where
+      // the bytes of an instruction that runs on into the next segment start.
+      uint32_t end = std::min({size, i + static_cast<uint32_t>(text ? textLineBytes : dataLineBytes),
+                               breaks.From(address + 1) - segmentFirst});
+      if (address < xex::runVector) end = std::min(end, xex::runVector - segmentFirst);
+      if (splitStart > i) end = std::min(end, splitStart);
       const bool splitLine = split(i);
       const auto continues = [&](uint32_t j) {
-        if (j >= lineEnd || split(j) != splitLine || j == splitStart) return false;
+        if (j >= end || split(j) != splitLine) return false;
         const ByteRole r = role(j);
-        if (first == ByteRole::Word ? r != ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh) : r != same)
-          return false;
-        return !IsLoaderVector(segmentFirst + j) && !labelAt(j);
+        return first == ByteRole::Word ? r == ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh) : r == same;
       };
       while (continues(next)) ++next;
     }
