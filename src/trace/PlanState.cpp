@@ -2,6 +2,24 @@
 
 namespace trace {
 
+namespace {
+
+// Calls listed(first, last) for the one or two ranges of the segment's
+// addresses that lie outside the vectors.
+template <typename Listed>
+void ForEachListedRange(const xex::Segment& segment, Listed listed) {
+  const uint32_t first = segment.first;
+  const uint32_t last = segment.last;
+  if (last < xex::runVector || first > xex::initVector + 1u) {
+    listed(first, last);
+    return;
+  }
+  if (first < xex::runVector) listed(first, xex::runVector - 1u);
+  if (last > xex::initVector + 1u) listed(xex::initVector + 2u, last);
+}
+
+}  // namespace
+
 PlanState::PlanState(std::span<const uint8_t> file, const Hints& hints)
     : file(file), hints(hints), load(xex::LoadInModel(file)) {
   const std::vector<xex::Segment>& segments = load.scan.segments;
@@ -14,23 +32,14 @@ PlanState::PlanState(std::span<const uint8_t> file, const Hints& hints)
     tables.segments[s].bytes = std::span<uint8_t>(tables.storage.data() + offset, segments[s].Length());
     if (segments[s].IsPadding()) continue;
     finalOwner.Assign(segments[s].first, segments[s].last, static_cast<int32_t>(s));
-    for (uint32_t at = segments[s].first; at <= segments[s].last; ++at) {
-      if (!IsLoaderVector(at)) listed.set(at);
-    }
+    ForEachListedRange(segments[s], [&](uint32_t first, uint32_t last) { xex::SetRange(listed, first, last); });
   }
   // The first lister is the last to claim an address, going backwards; the
   // vectors are listed by no segment.
   for (std::size_t s = segments.size(); s-- > 0;) {
     if (segments[s].IsPadding()) continue;
-    const uint32_t first = segments[s].first;
-    const uint32_t last = segments[s].last;
     const auto lister = static_cast<int32_t>(s);
-    if (last < xex::runVector || first > xex::initVector + 1u) {
-      firstLister.Assign(first, last, lister);
-      continue;
-    }
-    if (first < xex::runVector) firstLister.Assign(first, xex::runVector - 1u, lister);
-    if (last > xex::initVector + 1u) firstLister.Assign(xex::initVector + 2u, last, lister);
+    ForEachListedRange(segments[s], [&](uint32_t first, uint32_t last) { firstLister.Assign(first, last, lister); });
   }
   for (std::size_t e = 0; e < load.events.size(); ++e) {
     if (load.events[e].kind == xex::EventKind::InitCall) initCalls.push_back(e);

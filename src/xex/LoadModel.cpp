@@ -16,7 +16,7 @@ Load LoadInModel(std::span<const uint8_t> file, ScanRules rules) {
       const std::span<const uint8_t> bytes = walk.Bytes(run);
       load.changes.push_back({run.first, run.last, load.changedBytes.size()});
       load.changedBytes.insert(load.changedBytes.end(), bytes.begin(), bytes.end());
-      for (uint32_t address = run.first; address <= run.last; ++address) load.loaded[address] = true;
+      SetRange(load.loaded, run.first, run.last);
     }
     if (!atEvent) break;
     const WalkEvent& event = *walk.Event();
@@ -37,7 +37,7 @@ bool LoadReplay::Next() {
     const MemoryChange& change = load.changes[changesApplied];
     const auto bytes = load.changedBytes.begin() + static_cast<std::ptrdiff_t>(change.offset);
     std::copy(bytes, bytes + (change.last - change.first + 1), memory.begin() + change.first);
-    for (uint32_t address = change.first; address <= change.last; ++address) loaded[address] = true;
+    SetRange(loaded, change.first, change.last);
   }
   if (nextEvent <= load.events.size()) ++nextEvent;
   return atEvent;

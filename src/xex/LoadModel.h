@@ -28,6 +28,23 @@ namespace xex {
 using Memory = std::array<uint8_t, memorySize>;
 using LoadedSet = std::bitset<memorySize>;
 
+// Sets first..last (first <= last < memorySize): a few addresses one by one,
+// many through a mask shifted into place, which takes a pass over the set's
+// words whatever the range.
+inline void SetRange(LoadedSet& set, uint32_t first, uint32_t last) {
+  constexpr uint32_t fewest = 4096;
+  const uint32_t count = last - first + 1;
+  if (count < fewest) {
+    for (uint32_t address = first; address <= last; ++address) set[address] = true;
+    return;
+  }
+  LoadedSet range;
+  range.set();
+  range >>= memorySize - count;
+  range <<= first;
+  set |= range;
+}
+
 // Consecutive addresses that took new values, or were loaded for the first
 // time: their bytes are Load::changedBytes from offset on.
 struct MemoryChange {

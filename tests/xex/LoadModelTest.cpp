@@ -174,4 +174,21 @@ TEST(LoadModel, ReplayShowsTheMemoryOfEachEvent) {
   EXPECT_FALSE(replay.Next());
 }
 
+// A range set one by one or through a shifted mask sets the same addresses.
+TEST(LoadModel, SetRangeSetsExactlyTheRange) {
+  const std::vector<std::pair<uint32_t, uint32_t>> ranges = {
+      {0x0000, 0x0000}, {0x2000, 0x2FFE}, {0x2000, 0x2FFF}, {0x2001, 0x3000},
+      {0x0000, 0xFFFF}, {0x8000, 0xFFFF}, {0xFFFF, 0xFFFF}, {0x0001, 0xFFFE},
+  };
+  for (const auto& [first, last] : ranges) {
+    xex::LoadedSet set;
+    set[0x1000] = true;  // kept
+    xex::SetRange(set, first, last);
+    xex::LoadedSet expected;
+    expected[0x1000] = true;
+    for (uint32_t address = first; address <= last; ++address) expected[address] = true;
+    EXPECT_EQ(set, expected) << std::hex << first << "-" << last;
+  }
+}
+
 }  // namespace
