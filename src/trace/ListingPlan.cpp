@@ -78,7 +78,7 @@ int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool sum
   NameLabels(state);
   FindCrossReferences(state);
   if (summarize) state.tables.found = SummarizeFound(state);
-  plan = ListingPlan(std::move(state.tables));
+  plan.Take(std::move(state.tables));
   return 1;
 }
 

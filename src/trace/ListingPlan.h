@@ -27,7 +27,9 @@ namespace trace {
 class ListingPlan {
  public:
   ListingPlan() = default;
-  explicit ListingPlan(PlanTables tables) : tables(std::move(tables)) {}
+  // Takes the tables a plan's stages made, straight into the plan: their
+  // sets of addresses are copied once.
+  void Take(PlanTables&& made) { tables = std::move(made); }
 
   ByteRole RoleAt(std::size_t segment, uint16_t address) const { return tables.segments[segment].RoleAt(address); }
   bool LineStartsAt(std::size_t segment, uint16_t address) const {

@@ -144,6 +144,7 @@ struct PlanTables {
   std::vector<RelativeLabel> relative;                  // by segment, line and address
   AddressSet relativeLines;                             // the lines' addresses in relative, of any segment
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
+  AddressSet immediateInstructions;                     // the instructions in immediates, of any segment
   std::vector<TableHalf> tableHalves;                   // by segment and address
   std::vector<CrossReference> references;               // by target, kind and from
   std::vector<PlanComment> comments;                    // by segment and address, in the hints' order
