@@ -1,6 +1,7 @@
 #include "trace/ByteClassification.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -180,7 +181,12 @@ void MarkTextRun(PlanState& state, const Memory& image, std::size_t s, uint32_t 
 // The bytes first..end that neither code nor hints claim: text first, whole
 // printable runs that read as text, so that no word table starts inside a
 // string; then word tables and bytes.
-void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+// The pages of 256 addresses that hold traced code: a word whose high byte
+// names none points at no code, which is known without the set of addresses.
+using TracedPages = std::array<bool, 256>;
+
+void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end,
+                  const TracedPages& tracedPages) {
   for (uint32_t at = first; at < end;) {
     uint32_t run = at;
     while (run < end && IsTextCharacter(image[run])) ++run;
@@ -201,7 +207,9 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
   };
   for (uint32_t at = first; at < end;) {
     const std::size_t words =
-        at + 1 < end && isData(at) && state.traced[WordAt(image, at)] ? WordRun(state, image, s, at, end) : 0;
+        at + 1 < end && tracedPages[image[at + 1]] && isData(at) && state.traced[WordAt(image, at)]
+            ? WordRun(state, image, s, at, end)
+            : 0;
     if (words < wordTableMinimum) {
       ++at;
       continue;
@@ -219,7 +227,8 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
   }
 }
 
-void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
+void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end,
+                  const TracedPages& tracedPages) {
   const PlanSegment& segment = state.tables.segments[s];
   ClaimReadTables(state, image, s, first, end);
   for (uint32_t at = first; at < end;) {
@@ -258,9 +267,16 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
     constexpr uint8_t claimed = PlanSegment::roleMask | PlanSegment::split;
     const bool hinted = !state.hints.ranges.empty();
     uint32_t free = at;
+    if (!hinted) {
+      // Eight bytes at a time while none is claimed.
+      for (uint64_t eight = 0; free + 8 <= end; free += 8) {
+        std::memcpy(&eight, bytes + (free - segmentFirst), sizeof eight);
+        if ((eight & 0x0101010101010101 * claimed) != 0) break;
+      }
+    }
     while (free < end && (bytes[free - segmentFirst] & claimed) == 0 && (!hinted || state.ForcedIn(s, free) == Forced::None))
       ++free;
-    ClassifyFree(state, image, s, at, free);
+    ClassifyFree(state, image, s, at, free, tracedPages);
     at = free;
   }
   // Forced words point wherever they point: only loaded addresses get labels.
@@ -301,6 +317,8 @@ void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t
 void ClassifyBytes(PlanState& state) {
   const std::vector<xex::Segment>& segments = state.load.scan.segments;
   auto image = std::make_unique<Memory>();
+  TracedPages tracedPages{};
+  ForEachAddress(state.traced, [&](uint16_t at) { tracedPages[at >> 8] = true; });
   std::vector<SplitInstruction> splits;  // those the classification takes
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const xex::Segment& segment = segments[s];
@@ -318,7 +336,7 @@ void ClassifyBytes(PlanState& state) {
       ResolveCode(state, *image, s, at, end, splits);
       // The code's labels first: text breaks at them.
       WantOperands(state, *image, s, at, end);
-      ClassifyData(state, *image, s, at, end);
+      ClassifyData(state, *image, s, at, end, tracedPages);
       at = end;
     }
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);
