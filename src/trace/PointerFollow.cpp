@@ -69,7 +69,12 @@ void FollowSplitTables(TraceState& state, const TableReads& reads, const std::ve
 }  // namespace
 
 std::vector<Pointer> KeptPointers(TraceState& state, TableReads* tables) {
-  std::sort(state.keptList.begin(), state.keptList.end());
+  // Only what was kept since the last scan is sorted, then merged in.
+  std::vector<uint16_t>& kept = state.keptList;
+  const auto unsorted = kept.begin() + static_cast<std::ptrdiff_t>(state.sortedCount);
+  std::sort(unsorted, kept.end());
+  std::inplace_merge(kept.begin(), unsorted, kept.end());
+  state.sortedCount = kept.size();
   return ScanPointers(state.memory, state.keptList, state.budget, tables);
 }
 

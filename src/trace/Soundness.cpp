@@ -88,6 +88,7 @@ void Rejudge(TraceState& state) {
   Judge(state);
   for (uint8_t& flag : state.flags) flag &= static_cast<uint8_t>(~(kept | keptTrusted | codeByte));
   state.keptList.clear();
+  state.sortedCount = 0;
   state.routineEnds.clear();
 }
 

@@ -83,6 +83,7 @@ struct TraceState {
   std::vector<uint16_t> predFrom;
   std::vector<uint16_t> fresh;        // explored, not yet judged
   std::vector<uint16_t> keptList;     // in the order they were kept, until a scan sorts them
+  std::size_t sortedCount = 0;        // of keptList, the part a scan sorted, which stays first
   std::size_t scannedCount = 0;       // of keptList, the part whose pointers were followed
   std::vector<uint16_t> routineEnds;  // addresses after a routine's end, not yet tried
   // Tables that the kept code reads, with an indexed operand or as the vector
