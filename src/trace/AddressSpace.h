@@ -19,9 +19,16 @@ void ForEachAddress(const AddressSet& set, Visit visit) {
   for (std::size_t at = set._Find_first(); at < set.size(); at = set._Find_next(at)) visit(static_cast<uint16_t>(at));
 }
 
-// The first address of the set from from on, before end; end when there is none.
+// The first address of the set from from on, before end; end when there is
+// none. A short stretch is read bit by bit: the word search does not stop at
+// end, and on a long one costs no more than the bits it passes over would.
 inline uint32_t NextAddressIn(const AddressSet& set, uint32_t from, uint32_t end) {
+  constexpr uint32_t wordSearchFrom = 1024;
   if (from >= end) return end;
+  if (end - from < wordSearchFrom) {
+    while (from < end && !set[from]) ++from;
+    return from;
+  }
   if (set[from]) return from;
   const std::size_t next = set._Find_next(from);
   return next < end ? static_cast<uint32_t>(next) : end;

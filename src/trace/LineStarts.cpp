@@ -25,24 +25,38 @@ bool HoldsAWordRole(const uint8_t* bytes) {
 
 // Where data lines break, for a label or a comment: the addresses with
 // either are few, and are found from a line on a set bit at a time. Asked in
-// increasing order, the last answer serves until a line passes it.
+// increasing order, each answer serves until a line passes it.
 class DataBreaks {
  public:
-  explicit DataBreaks(const PlanState& state) : state(state) {}
+  // end: where the segment's addresses end.
+  DataBreaks(const PlanState& state, uint32_t end) : state(state), end(end) {}
 
-  // The first address from from on where a data line breaks, or addressCount.
+  // The first address from from on where a data line breaks, or end.
   uint32_t From(uint32_t from) {
     if (from >= searched && from <= found) return found;
     searched = from;
-    for (found = from; found < addressCount; ++found) {
-      found = std::min(NextAddressIn(state.wanted, found, addressCount), NextAddressIn(state.commented, found, addressCount));
-      if (found == addressCount || state.BreaksDataAt(found)) break;
+    for (found = from; found < end; ++found) {
+      found = std::min(wanted.From(state.wanted, found, end), commented.From(state.commented, found, end));
+      if (found == end || state.BreaksDataAt(found)) break;
     }
     return found;
   }
 
  private:
+  // The first address of a set from an address on, asked in increasing order.
+  struct Cursor {
+    uint32_t From(const AddressSet& set, uint32_t from, uint32_t end) {
+      if (!started || from > next) next = NextAddressIn(set, from, end);
+      started = true;
+      return next;
+    }
+    uint32_t next = 0;
+    bool started = false;
+  };
+
   const PlanState& state;
+  const uint32_t end;
+  Cursor wanted, commented;
   uint32_t searched = 1;  // found is the first break from searched on
   uint32_t found = 0;
 };
@@ -78,7 +92,7 @@ void StartLines(PlanState& state, std::size_t s) {
       }
     }
   }
-  DataBreaks breaks(state);
+  DataBreaks breaks(state, segmentFirst + size);
   uint32_t i = 0;
   while (i < size) {
     const uint32_t address = segmentFirst + i;

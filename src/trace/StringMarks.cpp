@@ -23,40 +23,59 @@ constexpr std::array<bool, 256> asciiLetters = [] {
   return table;
 }();
 
-// Whether one of the eight bytes ends a string: most runs of eight hold no
-// $00 or $9B, and are passed over at once. A byte is zero, alone or after the
-// exclusive or with $9B, where the sum finds it.
-bool HoldsAStringEnd(const uint8_t* bytes) {
-  constexpr uint64_t ones = 0x0101010101010101;
-  constexpr uint64_t tops = 0x8080808080808080;
-  uint64_t eight = 0;
-  std::memcpy(&eight, bytes, sizeof eight);
-  const uint64_t eols = eight ^ (ones * 0x9B);
-  return ((((eight - ones) & ~eight) | ((eols - ones) & ~eols)) & tops) != 0;
+constexpr uint64_t eachByte = 0x0101010101010101;
+
+// Whether one of eight bytes ends a string: most runs of eight hold no $00
+// or $9B. A byte is zero, alone or after the exclusive or with $9B, where
+// the sum finds it.
+bool HoldsAStringEnd(uint64_t eight) {
+  constexpr uint64_t tops = eachByte * 0x80;
+  const uint64_t eols = eight ^ (eachByte * 0x9B);
+  return ((((eight - eachByte) & ~eight) | ((eols - eachByte) & ~eols)) & tops) != 0;
+}
+
+// Whether none of eight bytes is printable: all below $20, as the zeros of
+// memory no segment loaded are.
+bool AllBelowPrintable(uint64_t eight) { return (eight & (eachByte * 0xE0)) == 0; }
+
+// The run of printable runnable bytes before end, which ends a string, is a
+// string if it is long enough and half letters.
+void MarkStringBefore(TraceState& state, uint32_t end) {
+  const Memory& memory = state.memory;
+  uint32_t first = end;
+  std::size_t letters = 0;
+  for (; first > 0 && IsTextCharacter(memory[first - 1]) && state.runnable[first - 1]; --first) {
+    letters += asciiLetters[memory[first - 1]] ? 1 : 0;
+  }
+  const std::size_t length = end - first;
+  if (length >= stringMinimum && 2 * letters >= length) {
+    for (uint32_t at = first; at < end; ++at) state.flags[at] |= text;
+  }
 }
 
 }  // namespace
 
 // A string is a run of printable runnable bytes that a string end follows:
 // each end is looked for, and the run before it read backwards, so that
-// only the bytes before ends are read twice.
+// only the bytes before ends are read twice. Eight bytes at a time are
+// passed over that hold no end, or that end at most a run before them.
 void MarkStrings(TraceState& state) {
   const Memory& memory = state.memory;
   for (uint32_t end = 0; end < addressCount; ++end) {
-    if (end % 8 == 0 && !HoldsAStringEnd(memory.data() + end)) {
-      end += 7;
-      continue;
+    if (end % 8 == 0) {
+      uint64_t eight = 0;
+      std::memcpy(&eight, memory.data() + end, sizeof eight);
+      if (AllBelowPrintable(eight)) {
+        if (EndsString(memory, end)) MarkStringBefore(state, end);
+        end += 7;
+        continue;
+      }
+      if (!HoldsAStringEnd(eight)) {
+        end += 7;
+        continue;
+      }
     }
-    if (!EndsString(memory, end)) continue;
-    uint32_t first = end;
-    std::size_t letters = 0;
-    for (; first > 0 && IsTextCharacter(memory[first - 1]) && state.runnable[first - 1]; --first) {
-      letters += asciiLetters[memory[first - 1]] ? 1 : 0;
-    }
-    const std::size_t length = end - first;
-    if (length >= stringMinimum && 2 * letters >= length) {
-      for (uint32_t at = first; at < end; ++at) state.flags[at] |= text;
-    }
+    if (EndsString(memory, end)) MarkStringBefore(state, end);
   }
 }
 
