@@ -31,17 +31,15 @@ const char* ListingPlan::EquateName(uint16_t address) const {
   return named != equates.end() && named->first == address ? named->second.c_str() : nullptr;
 }
 
-bool ListingPlan::DefinesLabelAt(std::size_t segment, uint16_t address) const {
-  if (!tables.labelled.test(address)) return false;
+bool ListingPlan::HomeOfLabelIs(std::size_t segment, uint16_t address) const {
   const auto& homes = tables.homes;
   const auto home = std::lower_bound(homes.begin(), homes.end(), address,
                                      [](const auto& h, uint16_t wanted) { return h.first < wanted; });
   return home != homes.end() && home->first == address && home->second == segment;
 }
 
-std::span<const RelativeLabel> ListingPlan::RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
+std::span<const RelativeLabel> ListingPlan::RelativeLabelsOfLine(std::size_t segment, uint16_t address) const {
   const auto& relative = tables.relative;
-  if (!tables.relativeLines[address]) return {};
   const auto key = [](const RelativeLabel& r) { return std::pair<uint64_t, uint16_t>(r.segment, r.line); };
   const std::pair<uint64_t, uint16_t> wanted(segment, address);
   const auto first = std::lower_bound(relative.begin(), relative.end(), wanted,
@@ -51,9 +49,8 @@ std::span<const RelativeLabel> ListingPlan::RelativeLabelsAfter(std::size_t segm
   return {first, last};
 }
 
-const SplitInstruction* ListingPlan::SplitAt(std::size_t segment, uint16_t address) const {
+const SplitInstruction* ListingPlan::FindSplit(std::size_t segment, uint16_t address) const {
   const auto& splits = tables.splits;
-  if (splits.empty()) return nullptr;
   const auto of = [&](std::size_t s) {
     return std::lower_bound(splits.begin(), splits.end(), s,
                             [](const SplitInstruction& split, std::size_t wanted) { return split.segment < wanted; });

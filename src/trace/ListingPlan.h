@@ -50,9 +50,14 @@ class ListingPlan {
   // the buffer does).
   std::string_view LabelName(uint16_t address, GeneratedName& buffer) const;
   // Whether the label stands on the line that begins at address in segment.
-  bool DefinesLabelAt(std::size_t segment, uint16_t address) const;
+  bool DefinesLabelAt(std::size_t segment, uint16_t address) const {
+    return tables.labelled[address] && HomeOfLabelIs(segment, address);
+  }
   // The labels to define after the line at address of segment.
-  std::span<const RelativeLabel> RelativeLabelsAfter(std::size_t segment, uint16_t address) const;
+  std::span<const RelativeLabel> RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
+    if (!tables.relativeLines[address]) return {};
+    return RelativeLabelsOfLine(segment, address);
+  }
   // The pointer half of the immediate operand at address, if the code builds one there.
   std::optional<ImmediateHalf> ImmediateAt(std::size_t segment, uint16_t address) const {
     return tables.ImmediateAt(segment, address);
@@ -67,7 +72,9 @@ class ListingPlan {
   // when the line at address of segment holds some of its bytes: its opcode
   // (address is the instruction's) or its last bytes (address is the start
   // of the segment after the opcode's). Null when there is none.
-  const SplitInstruction* SplitAt(std::size_t segment, uint16_t address) const;
+  const SplitInstruction* SplitAt(std::size_t segment, uint16_t address) const {
+    return tables.splits.empty() ? nullptr : FindSplit(segment, address);
+  }
 
   // Who uses the label at address, by kind and then by the address each use
   // comes from (CrossReferences.h); empty for an address without a label.
@@ -80,6 +87,7 @@ class ListingPlan {
   // The hints' comments on first..last of segment, in address order and, at
   // one address, in the hints' order.
   std::span<const PlanComment> CommentsIn(std::size_t segment, uint16_t first, uint16_t last) const {
+    if (tables.comments.empty()) return {};
     return tables.CommentsIn(segment, first, last);
   }
 
@@ -101,6 +109,12 @@ class ListingPlan {
   const Hints& Found() const { return tables.found; }
 
  private:
+  // The searches behind the lookups above, which answer most lines without
+  // them: the lines that have no label, no relative label or split bytes.
+  bool HomeOfLabelIs(std::size_t segment, uint16_t address) const;
+  std::span<const RelativeLabel> RelativeLabelsOfLine(std::size_t segment, uint16_t address) const;
+  const SplitInstruction* FindSplit(std::size_t segment, uint16_t address) const;
+
   PlanTables tables;
 };
 
