@@ -178,13 +178,13 @@ void MarkTextRun(PlanState& state, const Memory& image, std::size_t s, uint32_t 
   }
 }
 
-// The bytes first..end that neither code nor hints claim: text first, whole
-// printable runs that read as text, so that no word table starts inside a
-// string; then word tables and bytes.
 // The pages of 256 addresses that hold traced code: a word whose high byte
 // names none points at no code, which is known without the set of addresses.
 using TracedPages = std::array<bool, 256>;
 
+// The bytes first..end that neither code nor hints claim: text first, whole
+// printable runs that read as text, so that no word table starts inside a
+// string; then word tables and bytes.
 void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end,
                   const TracedPages& tracedPages) {
   for (uint32_t at = first; at < end;) {
@@ -274,7 +274,8 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
         if ((eight & 0x0101010101010101 * claimed) != 0) break;
       }
     }
-    while (free < end && (bytes[free - segmentFirst] & claimed) == 0 && (!hinted || state.ForcedIn(s, free) == Forced::None))
+    while (free < end && (bytes[free - segmentFirst] & claimed) == 0 &&
+           (!hinted || state.ForcedIn(s, free) == Forced::None))
       ++free;
     ClassifyFree(state, image, s, at, free, tracedPages);
     at = free;

@@ -109,8 +109,8 @@ class ListingPlan {
   const Hints& Found() const { return tables.found; }
 
  private:
-  // The searches behind the lookups above, which answer most lines without
-  // them: the lines that have no label, no relative label or split bytes.
+  // The searches behind those lookups, which most lines do without: those
+  // with no label, no relative label and no split bytes.
   bool HomeOfLabelIs(std::size_t segment, uint16_t address) const;
   std::span<const RelativeLabel> RelativeLabelsOfLine(std::size_t segment, uint16_t address) const;
   const SplitInstruction* FindSplit(std::size_t segment, uint16_t address) const;

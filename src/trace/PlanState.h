@@ -90,8 +90,7 @@ struct PlanState {
   // A data line breaks at a wanted label, unless only indexed operands want
   // it and the byte before it has a label: then it is defined from the line's
   // start (L2F25 = table+1), and the table stays whole.
-  // A hints comment breaks it too.
-  // address < addressCount.
+  // A hints comment breaks it too. The address is below addressCount.
   bool BreaksDataAt(uint32_t address) const {
     if (commented[address]) return true;
     return wanted[address] && !(inTable[address] && address > 0 && wanted[address - 1]);

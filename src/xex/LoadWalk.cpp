@@ -130,7 +130,8 @@ void LoadWalk::Store(uint32_t first, uint32_t end, const uint8_t* bytes) {
     const uint32_t count = wordEnd - at;
     // The first store since the last event into 64 addresses some of which
     // were loaded then keeps what they held, to find which of them change.
-    if (touched[index] == 0 && loadedWords[index] != 0) std::memcpy(atEvent.get() + index * 64, memory + index * 64, 64);
+    if (touched[index] == 0 && loadedWords[index] != 0)
+      std::memcpy(atEvent.get() + index * 64, memory + index * 64, 64);
     touched[index] |= (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << (at % 64);
     at = wordEnd;
   }
