@@ -188,12 +188,9 @@ using TracedPages = std::array<bool, 256>;
 void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end,
                   const TracedPages& tracedPages) {
   for (uint32_t at = first; at < end;) {
+    while (at < end && !IsTextCharacter(image[at])) ++at;
     uint32_t run = at;
     while (run < end && IsTextCharacter(image[run])) ++run;
-    if (run == at) {
-      ++at;
-      continue;
-    }
     // Shorter runs are never text, and code and tables are full of them.
     if (run - at >= endedTextRunMinimum) MarkTextRun(state, image, s, at, run, end);
     at = run;
@@ -205,11 +202,11 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
   const auto isData = [&](uint32_t at) {
     return (roles[at - segmentFirst] & PlanSegment::roleMask) == static_cast<uint8_t>(ByteRole::Data);
   };
-  for (uint32_t at = first; at < end;) {
-    const std::size_t words =
-        at + 1 < end && tracedPages[image[at + 1]] && isData(at) && state.traced[WordAt(image, at)]
-            ? WordRun(state, image, s, at, end)
-            : 0;
+  for (uint32_t at = first; at + 1 < end;) {
+    // A table starts at a data byte whose word is the address of traced code.
+    while (at + 1 < end && !(tracedPages[image[at + 1]] && isData(at) && state.traced[WordAt(image, at)])) ++at;
+    if (at + 1 >= end) break;
+    const std::size_t words = WordRun(state, image, s, at, end);
     if (words < wordTableMinimum) {
       ++at;
       continue;
