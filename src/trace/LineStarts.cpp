@@ -1,6 +1,7 @@
 #include "trace/LineStarts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,19 @@ bool HoldsAWordRole(const uint8_t* bytes) {
   std::memcpy(&eight, bytes, sizeof eight);
   const uint64_t apart = (eight & roleBits) ^ wordRoles;
   return ((apart - 0x0101010101010101) & ~apart & 0x8080808080808080) != 0;
+}
+
+// How many of the eight bytes, from the first, have the role and the split
+// bit of like: the bytes of a line but for its end, eight compared at once.
+uint32_t SameKindRun(const uint8_t* bytes, uint8_t like) {
+  constexpr uint64_t eachByte = 0x0101010101010101;
+  constexpr uint8_t kind = PlanSegment::roleMask | PlanSegment::split;
+  uint64_t eight = 0;  // the first byte lowest, whatever the host's order
+  for (int k = 7; k >= 0; --k) eight = eight << 8 | bytes[k];
+  const uint64_t apart = (eight & (eachByte * kind)) ^ (eachByte * (like & kind));
+  // The top bit of every byte that differs, found from the lowest.
+  const uint64_t differing = (((apart & (eachByte * 0x7F)) + eachByte * 0x7F) | apart) & (eachByte * 0x80);
+  return differing == 0 ? 8 : static_cast<uint32_t>(std::countr_zero(differing)) / 8;
 }
 
 // Where data lines break, for a label or a comment: the addresses with
@@ -120,6 +134,11 @@ void StartLines(PlanState& state, std::size_t s) {
         const ByteRole r = role(j);
         return first == ByteRole::Word ? r == ((j - i) % 2 == 0 ? ByteRole::Word : ByteRole::WordHigh) : r == same;
       };
+      while (first != ByteRole::Word && next < end && next + 8 <= size) {
+        const uint32_t alike = SameKindRun(bytes + next, bytes[i]);
+        next = std::min(end, next + alike);
+        if (alike < 8) break;
+      }
       while (continues(next)) ++next;
     }
     i = next;
