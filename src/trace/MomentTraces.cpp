@@ -175,6 +175,7 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
   uint32_t version = 1;
   std::size_t applied = 0;
   std::optional<xex::LoadReplay> replay;
+  std::size_t replayed = 0;  // the events the replay reached
   uint32_t call = 0;  // from 1, as the hints count them
   for (std::size_t index = 0; index < load.events.size() && state.budget > 0; ++index) {
     const xex::LoadEvent& event = load.events[index];
@@ -188,12 +189,12 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
     if (!added && at->second == version && !hinted) continue;
     at->second = hinted ? 0 : version;
     TraceInput input;
-    if (event.changesBefore == load.changes.size()) {
+    if (!event.changedAfter) {
       input.memory = &load.memory;
       input.executable = load.loaded;
     } else {
-      if (!replay) replay.emplace(load);
-      while (replay->Event() != &event) replay->Next();
+      if (!replay) replay.emplace(state.file);
+      for (; replayed <= index; ++replayed) replay->Next();
       input.memory = &replay->CurrentMemory();
       input.executable = replay->CurrentLoaded();
     }

@@ -16,6 +16,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -45,32 +46,19 @@ inline void SetRange(LoadedSet& set, uint32_t first, uint32_t last) {
   set |= range;
 }
 
-// Consecutive addresses that took new values, or were loaded for the first
-// time: their bytes are Load::changedBytes from offset on.
-struct MemoryChange {
-  uint16_t first;
-  uint16_t last;
-  std::size_t offset;
-};
-
 struct LoadEvent {
   EventKind kind = EventKind::InitCall;
   std::size_t segment = 0;  // index in LoadScan::segments of the segment it ends or is part of
   uint16_t first = 0;       // InitCall: the init address; HardwareStore: the first register
   uint16_t last = 0;        // HardwareStore: the last register stored
   std::vector<uint8_t> bytes;  // HardwareStore: the bytes stored, in order
-  // The memory the event sees is the result of changes[0 .. changesBefore).
-  std::size_t changesBefore = 0;
+  // A later segment gives an address another value or loads it for the first
+  // time: the memory the event sees is not the memory at the end.
+  bool changedAfter = false;
 };
 
 struct Load {
   LoadScan scan;
-  // Between two events (and after the last), the changes in ascending address
-  // order, each address once, only where the value or the loaded state changed,
-  // each run as long as it goes: so two loads that see the same memory at
-  // every event have equal lists.
-  std::vector<MemoryChange> changes;
-  std::vector<uint8_t> changedBytes;
   std::vector<LoadEvent> events;         // in the order the loader meets them
   Memory memory{};                       // at the end
   LoadedSet loaded;                      // addresses some segment stored at the end
@@ -79,25 +67,27 @@ struct Load {
 };
 
 // Loads a file in the model, up to the fault that ends its reading, and keeps
-// all of it (LoadWalk keeps only the memory).
+// its segments, its events and the memory at the end (LoadWalk keeps only the
+// memory as it goes).
 Load LoadInModel(std::span<const uint8_t> file, ScanRules rules = {});
 
-// Steps through a load's events with the memory each one sees.
+// Steps through a file's load event by event, with the memory each event
+// sees: the load again, for the few who need more than the memory at the end.
 class LoadReplay {
  public:
-  explicit LoadReplay(const Load& load);
+  // The file must outlive the replay.
+  explicit LoadReplay(std::span<const uint8_t> file, ScanRules rules = {});
   // Moves to the next event; false after the last one, with the final memory.
   bool Next();
-  const LoadEvent* Event() const;  // nullptr before the first Next and after the last
-  const Memory& CurrentMemory() const;
-  const LoadedSet& CurrentLoaded() const;
+  const WalkEvent* Event() const;  // nullptr before the first Next and after the last
+  const Memory& CurrentMemory() const { return *memory; }
+  const LoadedSet& CurrentLoaded() const { return loaded; }
 
  private:
-  const Load& load;
-  std::size_t nextEvent = 0;
-  std::size_t changesApplied = 0;
-  Memory memory{};
+  std::unique_ptr<Memory> memory;  // all 0 at first: the walk stores into it
+  LoadWalk walk;
   LoadedSet loaded;
+  bool started = false;
 };
 
 }  // namespace xex

@@ -1,5 +1,6 @@
-// The loader model: what each segment stores, the events in order with the
-// memory each one sees, and the canonical list of changes.
+// The loader model: what each segment stores, the events in order, whether
+// a later segment changes the memory each one sees, and the replay of that
+// memory.
 
 #include "xex/LoadModel.h"
 
@@ -14,18 +15,6 @@ namespace {
 
 using xex::EventKind;
 
-using Changes = std::vector<std::pair<uint16_t, uint8_t>>;
-
-Changes ChangesOf(const xex::Load& load, std::size_t from, std::size_t to) {
-  Changes changes;
-  for (std::size_t i = from; i < to; ++i) {
-    const xex::MemoryChange& change = load.changes[i];
-    for (uint32_t address = change.first; address <= change.last; ++address)
-      changes.emplace_back(address, load.changedBytes[change.offset + (address - change.first)]);
-  }
-  return changes;
-}
-
 TEST(LoadModel, InitCallSeesWhatWasLoadedBeforeIt) {
   const Bytes file = LoadFileBuilder()
                          .Segment(0x2000, {1, 2, 3, 4})
@@ -39,9 +28,7 @@ TEST(LoadModel, InitCallSeesWhatWasLoadedBeforeIt) {
   EXPECT_EQ(call.kind, EventKind::InitCall);
   EXPECT_EQ(call.segment, 1u);
   EXPECT_EQ(call.first, 0x2001);
-  EXPECT_EQ(call.changesBefore, 1u);  // one run
-  EXPECT_EQ(ChangesOf(load, 0, 1), (Changes{{0x2000, 1}, {0x2001, 2}, {0x2002, 3}, {0x2003, 4}}));
-  EXPECT_EQ(ChangesOf(load, 1, load.changes.size()), (Changes{{0x2003, 9}}));
+  EXPECT_TRUE(call.changedAfter);  // $2003
   EXPECT_EQ(load.memory[0x2003], 9);
   EXPECT_EQ(load.runAddress, 0x2000);
   // The vectors are the run address and the init calls, not memory.
@@ -52,15 +39,21 @@ TEST(LoadModel, InitCallSeesWhatWasLoadedBeforeIt) {
   EXPECT_EQ(load.loaded.count(), 4u);
 }
 
-TEST(LoadModel, FirstLoadOfZeroIsAChangeReloadOfTheSameValueIsNot) {
-  const Bytes file =
-      LoadFileBuilder().Segment(0x3000, {0, 5}).Init(0x3000).Segment(0x3000, {0, 5}).Segment(0x3001, {6, 0});
-  const xex::Load load = xex::LoadInModel(file);
-  ASSERT_EQ(load.events.size(), 1u);
-  EXPECT_EQ(ChangesOf(load, 0, load.events[0].changesBefore),
-            (Changes{{0x3000, 0}, {0x3001, 5}}));
-  // After the call: $3001 went 5 -> 5 -> 6, $3002 is loaded for the first time with 0.
-  EXPECT_EQ(ChangesOf(load, load.events[0].changesBefore, load.changes.size()), (Changes{{0x3001, 6}, {0x3002, 0}}));
+// A later segment changes what an event sees when it gives an address
+// another value or loads it for the first time, with 0 too.
+TEST(LoadModel, AnEventSeesTheFinalMemoryWhenNothingChangesAfterIt) {
+  const std::vector<std::pair<Bytes, bool>> cases = {
+      {LoadFileBuilder().Segment(0x3000, {0, 5}).Init(0x3000).Segment(0x3000, {0, 5}), false},
+      {LoadFileBuilder().Segment(0x3000, {0, 5}).Init(0x3000).Segment(0x3001, {6}), true},
+      {LoadFileBuilder().Segment(0x3000, {0, 5}).Init(0x3000).Segment(0x3002, {0}), true},
+      {LoadFileBuilder().Segment(0x3000, {0, 5}).Init(0x3000).Segment(0xD01A, {1}), false},
+      {LoadFileBuilder().Segment(0x3000, {0, 5}).Init(0x3000), false},
+  };
+  for (const auto& [file, changed] : cases) {
+    const xex::Load load = xex::LoadInModel(file);
+    ASSERT_FALSE(load.events.empty());
+    EXPECT_EQ(load.events[0].changedAfter, changed) << testing::PrintToString(file);
+  }
 }
 
 TEST(LoadModel, HardwareStoreSplitsTheSegmentInAscendingOrder) {
@@ -77,9 +70,8 @@ TEST(LoadModel, HardwareStoreSplitsTheSegmentInAscendingOrder) {
   ASSERT_EQ(store.bytes.size(), 0x800u);
   EXPECT_EQ(store.bytes.front(), 2);
   EXPECT_EQ(store.bytes.back(), static_cast<uint8_t>(0x801));
-  EXPECT_EQ(ChangesOf(load, 0, store.changesBefore), (Changes{{0x4000, 7}, {0xCFFE, 0}, {0xCFFF, 1}}));
-  EXPECT_EQ(ChangesOf(load, store.changesBefore, load.changes.size()),
-            (Changes{{0xD800, static_cast<uint8_t>(0x802)}, {0xD801, static_cast<uint8_t>(0x803)}}));
+  EXPECT_TRUE(store.changedAfter);  // $D800-$D801, after the registers
+  EXPECT_EQ(load.memory[0xD801], static_cast<uint8_t>(0x803));
   EXPECT_FALSE(load.loaded[0xD000] || load.loaded[0xD7FF]);
   EXPECT_FALSE(load.runAddress.has_value());
 }
@@ -93,7 +85,8 @@ TEST(LoadModel, WholeAddressSpaceInOneSegment) {
   EXPECT_EQ(load.events[0].kind, EventKind::HardwareStore);
   EXPECT_EQ(load.events[1].kind, EventKind::InitCall);
   EXPECT_EQ(load.events[1].first, 0xAAAA);
-  EXPECT_EQ(load.events[1].changesBefore, load.changes.size());
+  EXPECT_TRUE(load.events[0].changedAfter);
+  EXPECT_FALSE(load.events[1].changedAfter);
   EXPECT_EQ(load.loaded.count(), 0x10000u - 0x800 - 4);
   EXPECT_EQ(load.runAddress, 0xAAAA);
 }
@@ -120,12 +113,12 @@ TEST(LoadModel, LoadEndsAtTheFault) {
   EXPECT_EQ(load.scan.fault.code, xex::FaultCode::Truncated);
   EXPECT_EQ(load.events.size(), 1u);
   EXPECT_FALSE(load.loaded[0x3000]);
-  EXPECT_EQ(xex::LoadInModel(Bytes{0x00, 0x01}).changes.size(), 0u);
+  EXPECT_TRUE(xex::LoadInModel(Bytes{0x00, 0x01}).events.empty());
 }
 
-// Files that store the same memory before each event, in other layouts, give
-// equal lists: that is what makes them comparable element by element.
-TEST(LoadModel, ChangesAreCanonical) {
+// Files that store the same memory before each event, in other layouts,
+// replay the same memory at each event.
+TEST(LoadModel, ReplaysOfOtherLayoutsOfOneLoadAgree) {
   const Bytes oneSegment = LoadFileBuilder().Segment(0x2000, {1, 2, 3, 4}).Init(0x2000).Filled(0x5000, 2, 0);
   const Bytes layouts[] = {
       LoadFileBuilder().Segment(0x2002, {3, 4}).Segment(0x2000, {1, 2}).Init(0x2000).Filled(0x5000, 2, 0),
@@ -133,12 +126,16 @@ TEST(LoadModel, ChangesAreCanonical) {
           .Filled(0x5001, 1, 0).Header().Filled(0x5000, 1, 0),
       LoadFileBuilder().Segment(0x2000, {1, 2, 3}).Segment(0x2001, {2, 3, 4}).Init(0x2000).Filled(0x5000, 2, 0),
   };
-  const xex::Load expected = xex::LoadInModel(oneSegment);
   for (const Bytes& layout : layouts) {
-    const xex::Load load = xex::LoadInModel(layout);
-    EXPECT_EQ(ChangesOf(load, 0, load.changes.size()), ChangesOf(expected, 0, expected.changes.size()));
-    ASSERT_EQ(load.events.size(), expected.events.size());
-    EXPECT_EQ(load.events[0].changesBefore, expected.events[0].changesBefore);
+    xex::LoadReplay expected(oneSegment);
+    xex::LoadReplay replay(layout);
+    for (bool more = true; more;) {
+      more = expected.Next();
+      ASSERT_EQ(replay.Next(), more);
+      EXPECT_EQ(replay.CurrentMemory(), expected.CurrentMemory());
+      EXPECT_EQ(replay.CurrentLoaded(), expected.CurrentLoaded());
+    }
+    EXPECT_TRUE(xex::LoadInModel(layout).events[0].changedAfter);
   }
 }
 
@@ -150,7 +147,7 @@ TEST(LoadModel, ReplayShowsTheMemoryOfEachEvent) {
                          .Segment(0x2000, {2})
                          .Init(0x2100);
   const xex::Load load = xex::LoadInModel(file);
-  xex::LoadReplay replay(load);
+  xex::LoadReplay replay(file);
   EXPECT_EQ(replay.Event(), nullptr);
 
   ASSERT_TRUE(replay.Next());
@@ -160,7 +157,7 @@ TEST(LoadModel, ReplayShowsTheMemoryOfEachEvent) {
 
   ASSERT_TRUE(replay.Next());
   EXPECT_EQ(replay.Event()->kind, EventKind::HardwareStore);
-  EXPECT_EQ(replay.Event()->bytes, Bytes{0x0E});
+  EXPECT_EQ(Bytes(replay.Event()->bytes.begin(), replay.Event()->bytes.end()), Bytes{0x0E});
   EXPECT_EQ(replay.CurrentMemory()[0x2000], 1);
 
   ASSERT_TRUE(replay.Next());

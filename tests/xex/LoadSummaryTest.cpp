@@ -18,9 +18,9 @@ namespace {
 xex::LoadSummary SummaryOfTheModel(const Bytes& file) {
   const xex::Load model = xex::LoadInModel(file);
   xex::LoadSummary summary;
-  xex::LoadReplay replay(model);
+  xex::LoadReplay replay(file);
   while (replay.Next()) {
-    const xex::LoadEvent& event = *replay.Event();
+    const xex::WalkEvent& event = *replay.Event();
     if (event.kind == xex::EventKind::InitCall) {
       summary.initCalls.push_back({event.first, event.segment, replay.CurrentLoaded()[event.first]});
     } else if (event.first <= xex::portb && xex::portb <= event.last) {
