@@ -104,8 +104,9 @@ class LoadWalk {
 
   // The memory as stored so far; where loadedWords is set and the word was
   // stored since the last event, atEvent holds the value at the last event
-  // (kept at the word's first store since). Neither is cleared, which would
-  // cost more than the walk of a small file: only bytes that were stored are read.
+  // (kept at the word's first store since). Neither is cleared here, which
+  // would cost more than the walk of a small file: only bytes that were
+  // stored are read.
   std::unique_ptr<uint8_t[]> ownMemory;  // when none is given
   uint8_t* memory;
   std::unique_ptr<uint8_t[]> atEvent;
