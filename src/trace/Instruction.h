@@ -2,6 +2,7 @@
 // One 6502 instruction as the trace sees it: how long it is and where control
 // goes after it.
 
+#include <array>
 #include <cstdint>
 
 #include "trace/AddressSpace.h"
@@ -27,9 +28,35 @@ struct Instruction {
   uint16_t target = 0;   // Branch, Jump, Call: where control may go
 };
 
+// The flow and length of every opcode, worked out once: the trace decodes
+// every instruction it looks at many times over.
+struct OpcodeShape {
+  Flow flow = Flow::Invalid;
+  uint8_t length = 1;
+};
+extern const std::array<OpcodeShape, 256> opcodeShapes;
+
 // The instruction at address. Operand bytes past $FFFF are read as zero; the
 // caller decides whether an instruction that needs them is acceptable.
-Instruction DecodeAt(const Memory& memory, uint16_t address);
+inline Instruction DecodeAt(const Memory& memory, uint16_t address) {
+  Instruction instruction;
+  instruction.opcode = memory[address];
+  const OpcodeShape shape = opcodeShapes[instruction.opcode];
+  instruction.flow = shape.flow;
+  if (instruction.flow == Flow::Invalid) return instruction;
+  const int operandBytes = shape.length - 1;
+  instruction.length = shape.length;
+  const uint32_t after = uint32_t{address} + 1;
+  const uint8_t low = operandBytes >= 1 && after < addressCount ? memory[after] : 0;
+  const uint8_t high = operandBytes >= 2 && after + 1 < addressCount ? memory[after + 1] : 0;
+  instruction.operand = static_cast<uint16_t>(low | high << 8);
+  if (instruction.flow == Flow::Branch) {
+    instruction.target = static_cast<uint16_t>(address + 2 + static_cast<int8_t>(low));
+  } else if (instruction.flow == Flow::Jump || instruction.flow == Flow::Call) {
+    instruction.target = instruction.operand;
+  }
+  return instruction;
+}
 
 // True when the instruction's bytes do not run past $FFFF.
 bool FitsInMemory(const Instruction& instruction, uint16_t address);
