@@ -5,7 +5,7 @@
 namespace trace {
 
 void NameLabels(PlanState& state) {
-  state.tables.labelled = state.wanted;
+  state.tables.sets->labelled = state.wanted;
   for (const HintLabel& label : state.hints.labels) {
     state.tables.names.emplace_back(label.address, label.name);
     if (!state.Labelable(label.address)) state.tables.equates.emplace_back(label.address, label.name);

@@ -86,7 +86,7 @@ void PlaceLabels(PlanState& state) {
   std::sort(relative.begin(), relative.end(), [](const RelativeLabel& a, const RelativeLabel& b) {
     return std::tuple(a.segment, a.line, a.address) < std::tuple(b.segment, b.line, b.address);
   });
-  for (const RelativeLabel& label : relative) state.tables.relativeLines.set(label.line);
+  for (const RelativeLabel& label : relative) state.tables.sets->relativeLines.set(label.line);
   state.tables.relative = std::move(relative);
   for (std::size_t i = 0; i < homes.addresses.size(); ++i) {
     if (homes.segments[i] != nowhere) state.tables.homes.emplace_back(homes.addresses[i], homes.segments[i]);

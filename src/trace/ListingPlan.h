@@ -45,17 +45,17 @@ class ListingPlan {
     return next + plan.first;
   }
 
-  bool HasLabel(uint16_t address) const { return tables.labelled.test(address); }
+  bool HasLabel(uint16_t address) const { return tables.sets && tables.sets->labelled[address]; }
   // The label's name; valid while the plan lives (and generated names while
   // the buffer does).
   std::string_view LabelName(uint16_t address, GeneratedName& buffer) const;
   // Whether the label stands on the line that begins at address in segment.
   bool DefinesLabelAt(std::size_t segment, uint16_t address) const {
-    return tables.labelled[address] && HomeOfLabelIs(segment, address);
+    return HasLabel(address) && HomeOfLabelIs(segment, address);
   }
   // The labels to define after the line at address of segment.
   std::span<const RelativeLabel> RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
-    if (!tables.relativeLines[address]) return {};
+    if (!tables.sets || !tables.sets->relativeLines[address]) return {};
     return RelativeLabelsOfLine(segment, address);
   }
   // The pointer half of the immediate operand at address, if the code builds one there.

@@ -233,7 +233,7 @@ void TraceMoments(PlanState& state) {
   immediates.erase(std::unique(immediates.begin(), immediates.end(),
                                [&](const ImmediateHalf& a, const ImmediateHalf& b) { return key(a) == key(b); }),
                    immediates.end());
-  for (const ImmediateHalf& half : immediates) state.tables.immediateInstructions.set(half.instruction);
+  for (const ImmediateHalf& half : immediates) state.tables.sets->immediateInstructions.set(half.instruction);
   // A byte two traces find in a table is the first one's.
   auto& halves = state.tables.tableHalves;
   const auto at = [](const TableHalf& half) { return std::pair(half.segment, half.address); };

@@ -22,6 +22,7 @@ void ForEachListedRange(const xex::Segment& segment, Listed listed) {
 
 PlanState::PlanState(std::span<const uint8_t> file, const Hints& hints)
     : file(file), hints(hints), load(xex::LoadInModel(file)) {
+  tables.sets = std::make_unique<PlanTables::Sets>();
   const std::vector<xex::Segment>& segments = load.scan.segments;
   std::size_t total = 0;
   for (const xex::Segment& segment : segments) total += segment.Length();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -137,14 +138,20 @@ struct PlanTables {
 
   std::vector<uint8_t> storage;  // the bytes of all segments, one after the other
   std::vector<PlanSegment> segments;
-  AddressSet labelled;
+  // The sets of addresses, made with the plan's state (PlanState), none in an
+  // empty plan: apart from the rest, so that moving the tables into the plan
+  // does not copy them.
+  struct Sets {
+    AddressSet labelled;
+    AddressSet relativeLines;          // the lines' addresses in relative, of any segment
+    AddressSet immediateInstructions;  // the instructions in immediates, of any segment
+  };
+  std::unique_ptr<Sets> sets;
   std::vector<std::pair<uint16_t, uint32_t>> homes;     // the segment each label stands in, by address
   std::vector<std::pair<uint16_t, std::string>> names;  // the hints' names, by address
   std::vector<std::pair<uint16_t, std::string>> equates;  // those of addresses no line lists, by address
   std::vector<RelativeLabel> relative;                  // by segment, line and address
-  AddressSet relativeLines;                             // the lines' addresses in relative, of any segment
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
-  AddressSet immediateInstructions;                     // the instructions in immediates, of any segment
   std::vector<TableHalf> tableHalves;                   // by segment and address
   std::vector<CrossReference> references;               // by target, kind and from
   std::vector<PlanComment> comments;                    // by segment and address, in the hints' order

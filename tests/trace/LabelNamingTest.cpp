@@ -16,7 +16,7 @@ TEST(LabelNaming, DefinesTheWantedLabelsWithTheHintsNamesByAddress) {
   PlanState state(file, hints);
   for (uint16_t at : {0x2001, 0x2003, 0x2005}) state.Want(at);
   NameLabels(state);
-  EXPECT_EQ(state.tables.labelled, state.wanted);
+  EXPECT_EQ(state.tables.sets->labelled, state.wanted);
   const std::vector<std::pair<uint16_t, std::string>> names = {{0x2001, "Alpha"}, {0x2005, "Beta"}};
   EXPECT_EQ(state.tables.names, names);
   EXPECT_TRUE(state.tables.equates.empty());
