@@ -46,3 +46,7 @@ inline constexpr uint8_t opcodeRti = 0x40;
 inline constexpr uint8_t opcodeJmp = 0x4C;
 inline constexpr uint8_t opcodeRts = 0x60;
 inline constexpr uint8_t opcodeJmpIndirect = 0x6C;
+// The table gives $7C a mnemonic for the listing, but no 6502 documents it
+// and real chips read a different length: code does not run through it, and
+// no assembler gives it back.
+inline constexpr uint8_t opcodeSkw = 0x7C;

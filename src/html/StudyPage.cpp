@@ -21,7 +21,7 @@
 #include "repair/RepairPlan.h"
 #include "text/Hex.h"
 #include "trace/LabelledOperand.h"
-#include "xex/LoadModel.h"
+#include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
 namespace html {
@@ -164,8 +164,8 @@ std::string Href(const std::string& id) {
 class PageWriter {
  public:
   explicit PageWriter(const PageSource& source)
-      : source(source), plan(source.plan), load(xex::LoadInModel(source.file)), segments(load.scan.segments),
-        summary(xex::SummarizeLoad(load.scan, source.file)), ranges(ListedRanges(segments)),
+      : source(source), plan(source.plan), scan(xex::ScanLoadFile(source.file)), segments(scan.segments),
+        summary(xex::SummarizeLoad(scan, source.file)), ranges(ListedRanges(segments)),
         anchors(plan, segments, ranges, source.file),
         references(FindReferences(plan, segments, ranges, source.file)) {}
 
@@ -216,7 +216,6 @@ class PageWriter {
   }
 
   void Summary() {
-    const xex::LoadScan& scan = load.scan;
     out += "<h2 id=\"summary\">Summary</h2>\n<dl>\n";
     Item("File", "file-name");
     AppendText(out, source.name);
@@ -304,8 +303,8 @@ class PageWriter {
       if (!remarks[s].empty()) remarks[s] += "; ";
       remarks[s] += text;
     };
-    for (const xex::Remark& remark : load.scan.remarks) add(remark.segment, xex::RemarkText(remark.code));
-    const repair::RepairPlan repair = repair::PlanRepair(load.scan, source.gapLength);
+    for (const xex::Remark& remark : scan.remarks) add(remark.segment, xex::RemarkText(remark.code));
+    const repair::RepairPlan repair = repair::PlanRepair(scan, source.gapLength);
     for (const repair::HandOver& handOver : repair.handOvers) add(handOver.segment, MergeText(handOver.rule));
     std::vector<int32_t> owner(0x10000, -1);
     for (std::size_t s = 0; s < segments.size(); ++s) {
@@ -487,7 +486,7 @@ class PageWriter {
       if (!listed) out += segment.IsPadding() ? "<p>Padding: loads nothing.</p>\n" : "<p>The loader's vectors only.</p>\n";
       out += "</section>\n";
     }
-    const xex::Fault& fault = load.scan.fault;
+    const xex::Fault& fault = scan.fault;
     if (fault.code != xex::FaultCode::None) {
       out += "<p id=\"fault\" class=\"fault\">[" + Hex(fault.offset, 4) + "] Error:  ";
       AppendText(out, fault.text);
@@ -554,7 +553,7 @@ class PageWriter {
 
   const PageSource& source;
   const trace::ListingPlan& plan;
-  const xex::Load load;
+  const xex::LoadScan scan;
   const std::vector<xex::Segment>& segments;
   const xex::LoadSummary summary;
   const std::vector<ListedRange> ranges;

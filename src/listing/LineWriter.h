@@ -49,7 +49,6 @@ std::string_view DataDirective(SyntaxMode syntax);
 // as the 6502 does). bytes are the instruction's; address is its own. Asked
 // of every line, so kept inline.
 inline bool SourceKeepsBytes(SyntaxMode syntax, std::span<const uint8_t> bytes, uint16_t address) {
-  constexpr uint8_t opcodeSkw = 0x7C;
   if (!IsSource(syntax)) return false;
   if (bytes[0] == opcodeSkw) return true;
   return syntax == SyntaxMode::Xasm && bytes.size() == 2 && OpcodeTable[bytes[0]].mode == AddrMode::Relative &&

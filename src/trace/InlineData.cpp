@@ -11,8 +11,6 @@ namespace trace {
 
 namespace {
 
-constexpr uint8_t opcodePla = 0x68;
-constexpr uint8_t opcodeTsx = 0xBA;
 constexpr uint8_t opcodeAdcImmediate = 0x69;
 constexpr uint8_t opcodeCmpImmediate = 0xC9;
 constexpr uint8_t opcodeBmi = 0x30;

@@ -17,12 +17,13 @@ namespace trace {
 // constant that it adds (ADC #n); else a $00.
 InlineRule InlineRuleOf(const Memory& memory, uint16_t address);
 
+inline constexpr uint8_t opcodePla = 0x68;
+inline constexpr uint8_t opcodeTsx = 0xBA;
+
 // Whether the routine at address starts as one that pulls its return address
 // may (with PLA or TSX, or TSX after a one-byte instruction): most do not, and
 // need no closer look.
 inline bool MayTakeInlineData(const Memory& memory, uint16_t address) {
-  constexpr uint8_t opcodePla = 0x68;
-  constexpr uint8_t opcodeTsx = 0xBA;
   const uint8_t first = memory[address];
   return first == opcodePla || first == opcodeTsx || memory[static_cast<uint16_t>(address + 1)] == opcodeTsx;
 }

@@ -8,10 +8,6 @@ namespace trace {
 
 namespace {
 
-// The table gives $7C a mnemonic for the listing, but no 6502 documents it and
-// real chips read a different length: code does not run through it.
-constexpr uint8_t opcodeSkw = 0x7C;
-
 Flow FlowOf(uint8_t opcode, const OpcodeInfo& info) {
   if (info.mnemonic == nullptr || opcode == opcodeSkw) return Flow::Invalid;
   switch (opcode) {
