@@ -74,7 +74,7 @@ FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapL
   if (std::optional<sdx::Executable> executable = sdx::ReadExecutable(check.bytes)) {
     check.executable = std::move(executable);
     check.verdict = check.executable->Sound() ? Verdict::Sound : Verdict::Faulty;
-    check.loaders = JudgeLoaders(FindLoadCases(check.scan, check.facts, &*check.executable));
+    check.loaders = analysis::JudgeLoaders(analysis::FindLoadCases(check.scan, check.facts, &*check.executable));
     return check;
   }
   check.scan = xex::ScanLoadFile(check.bytes);
@@ -85,9 +85,9 @@ FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapL
   }
   check.verdict = scan.Sound() ? Verdict::Sound : Verdict::Faulty;
   check.facts = xex::SummarizeLoad(scan, check.bytes);
-  check.warnings = FindWarnings(scan, check.facts, check.bytes);
-  check.fill = ReadFill(scan, check.bytes);
-  check.loaders = JudgeLoaders(FindLoadCases(scan, check.facts, nullptr));
+  check.warnings = analysis::FindWarnings(scan, check.facts, check.bytes);
+  check.fill = analysis::ReadFill(scan, check.bytes);
+  check.loaders = analysis::JudgeLoaders(analysis::FindLoadCases(scan, check.facts, nullptr));
   check.repairedDiffers = repair::RepairedDiffers(scan, repair::PlanRepair(scan, gapLength));
   return check;
 }

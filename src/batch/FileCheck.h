@@ -12,13 +12,13 @@
 
 #include "archive/ArchiveFaults.h"
 #include "batch/CollectionWalk.h"
-#include "batch/FillAfterProgram.h"
-#include "batch/LoaderVerdicts.h"
+#include "analysis/FillAfterProgram.h"
+#include "analysis/LoaderVerdicts.h"
 #include "digest/Digest.h"
 #include "disk/DiskFaults.h"
 #include "sdx/Executable.h"
 #include "xex/LoadSummary.h"
-#include "batch/LoadWarnings.h"
+#include "analysis/LoadWarnings.h"
 #include "xex/LoadScan.h"
 
 namespace batch {
@@ -59,9 +59,9 @@ struct FileCheck {
   std::optional<digest::Checksums> checksums;  // of a file read in part, for -json
   xex::LoadScan scan;
   xex::LoadSummary facts;
-  std::vector<Warning> warnings;
-  Fill fill;
-  LoaderVerdicts loaders{};
+  std::vector<analysis::Warning> warnings;
+  analysis::Fill fill;
+  analysis::LoaderVerdicts loaders{};
   std::optional<sdx::Executable> executable;  // a SpartaDOS X or MADS relocatable file
   bool repairedDiffers = false;
   std::optional<OnImage> onImage;  // for a file on a disk image

@@ -159,12 +159,12 @@ void Blocks(JsonWriter& json, const sdx::Executable& executable) {
   json.EndArray();
 }
 
-void Loaders(JsonWriter& json, const LoaderVerdicts& verdicts) {
+void Loaders(JsonWriter& json, const analysis::LoaderVerdicts& verdicts) {
   json.Key("loaders").BeginObject();
-  for (const LoaderVerdict& verdict : verdicts) {
-    json.Key(loaderWords[static_cast<std::size_t>(verdict.loader)])
+  for (const analysis::LoaderVerdict& verdict : verdicts) {
+    json.Key(analysis::loaderWords[static_cast<std::size_t>(verdict.loader)])
         .BeginObject()
-        .Field("verdict", outcomeWords[static_cast<std::size_t>(verdict.outcome)]);
+        .Field("verdict", analysis::outcomeWords[static_cast<std::size_t>(verdict.outcome)]);
     if (verdict.reason.empty()) {
       json.Key("reason").Null();
     } else {
@@ -179,12 +179,12 @@ void Loaders(JsonWriter& json, const LoaderVerdicts& verdicts) {
 // offsets of the first ones and the sentence of the first.
 void Warnings(JsonWriter& json, const FileCheck& check) {
   struct Entry {
-    const Warning* first;
+    const analysis::Warning* first;
     std::size_t count;
     std::vector<uint32_t> offsets;
   };
   std::vector<Entry> entries;
-  for (const Warning& warning : check.warnings) {
+  for (const analysis::Warning& warning : check.warnings) {
     auto known = std::find_if(entries.begin(), entries.end(),
                               [&](const Entry& entry) { return entry.first->code == warning.code; });
     if (known == entries.end()) known = entries.insert(entries.end(), Entry{&warning, 0, {}});
@@ -193,9 +193,9 @@ void Warnings(JsonWriter& json, const FileCheck& check) {
   }
   json.Key("warnings").BeginArray();
   for (const Entry& entry : entries) {
-    json.BeginObject().Field("code", WarningWord(entry.first->code)).Field("count", entry.count).Key("offsets").BeginArray();
+    json.BeginObject().Field("code", analysis::WarningWord(entry.first->code)).Field("count", entry.count).Key("offsets").BeginArray();
     for (const uint32_t offset : entry.offsets) json.Number(offset);
-    json.EndArray().Field("text", WarningText(*entry.first)).EndObject();
+    json.EndArray().Field("text", analysis::WarningText(*entry.first)).EndObject();
   }
   json.EndArray();
 }

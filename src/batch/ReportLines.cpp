@@ -151,8 +151,8 @@ std::string ArchiveLine(const ArchiveCheck& archive) {
   return line;
 }
 
-std::string LintText(const Warning& warning) {
-  return "Lint :  " + std::string(WarningWord(warning.code)) + ": " + WarningText(warning);
+std::string LintText(const analysis::Warning& warning) {
+  return "Lint :  " + std::string(analysis::WarningWord(warning.code)) + ": " + analysis::WarningText(warning);
 }
 
 std::string ImageLines(const std::string& shownName, const disk::Disk& disk, bool lint) {
@@ -174,10 +174,10 @@ std::string TextLines(const FileCheck& check, bool lint) {
   }
   std::string lines = name + faults + VerdictText(check) + "\n";
   if (lint) {
-    for (const Warning& warning : check.warnings) lines += name + LintText(warning) + "\n";
+    for (const analysis::Warning& warning : check.warnings) lines += name + LintText(warning) + "\n";
     const bool loads = check.verdict == Verdict::Sound || check.verdict == Verdict::Faulty;
     if (loads) {
-      for (const LoaderVerdict& verdict : check.loaders) lines += name + LoaderText(verdict) + "\n";
+      for (const analysis::LoaderVerdict& verdict : check.loaders) lines += name + analysis::LoaderText(verdict) + "\n";
     }
   }
   return lines;
@@ -186,15 +186,15 @@ std::string TextLines(const FileCheck& check, bool lint) {
 void AppendLintLines(std::string& out, const xex::LoadScan& scan, std::span<const uint8_t> file,
                      std::string_view prefix) {
   const xex::LoadSummary facts = xex::SummarizeLoad(scan, file);
-  for (const Warning& warning : FindWarnings(scan, facts, file)) {
+  for (const analysis::Warning& warning : analysis::FindWarnings(scan, facts, file)) {
     out += prefix;
     out += LintText(warning);
     out += '\n';
   }
   const std::optional<sdx::Executable> executable = sdx::ReadExecutable(file);
-  for (const LoaderVerdict& verdict : JudgeLoaders(FindLoadCases(scan, facts, executable ? &*executable : nullptr))) {
+  for (const analysis::LoaderVerdict& verdict : analysis::JudgeLoaders(analysis::FindLoadCases(scan, facts, executable ? &*executable : nullptr))) {
     out += prefix;
-    out += LoaderText(verdict);
+    out += analysis::LoaderText(verdict);
     out += '\n';
   }
 }

@@ -49,7 +49,7 @@ std::string ImageLines(const std::string& shown, const disk::Disk& disk, bool li
 std::string ArchiveLine(const ArchiveCheck& archive);
 
 // A warning as a report line, without the line end: "Lint :  CODE: SENTENCE".
-std::string LintText(const Warning& warning);
+std::string LintText(const analysis::Warning& warning);
 
 // -lint in the report of one file: its warnings and loader verdicts, each
 // line beginning with prefix, appended to out.

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "batch/LoadWarnings.h"
+#include "analysis/LoadWarnings.h"
 #include "compare/LoadFingerprint.h"
 #include "cpu/OpcodeTable.h"
 #include "digest/Digest.h"
@@ -251,14 +251,14 @@ class PageWriter {
       }
       out += "</ul></dd>\n";
     }
-    const std::vector<batch::Warning> warnings = batch::FindWarnings(scan, summary, source.file);
+    const std::vector<analysis::Warning> warnings = analysis::FindWarnings(scan, summary, source.file);
     Item("Load warnings", "warnings");
     if (warnings.empty()) out += "none";
-    for (const batch::Warning& warning : warnings) {
+    for (const analysis::Warning& warning : warnings) {
       out += "<p><code>";
-      out += batch::WarningWord(warning.code);
+      out += analysis::WarningWord(warning.code);
       out += "</code> ";
-      AppendText(out, batch::WarningText(warning));
+      AppendText(out, analysis::WarningText(warning));
       out += "</p>";
     }
     out += "</dd>\n";

@@ -1,10 +1,10 @@
-#include "batch/LoaderVerdicts.h"
+#include "analysis/LoaderVerdicts.h"
 
 #include <algorithm>
 
 #include "sdx/Executable.h"
 
-namespace batch {
+namespace analysis {
 namespace {
 
 bool LoadsInto(const xex::Segment& segment, uint16_t first, uint16_t last) {
@@ -104,4 +104,4 @@ std::string LoaderText(const LoaderVerdict& verdict) {
   return text;
 }
 
-}  // namespace batch
+}  // namespace analysis

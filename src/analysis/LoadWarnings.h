@@ -13,7 +13,7 @@
 #include "xex/LoadSummary.h"
 #include "xex/LoadScan.h"
 
-namespace batch {
+namespace analysis {
 
 enum class WarningCode : uint8_t {
   NoStart,
@@ -74,4 +74,4 @@ std::string WarningText(const Warning& warning);
 std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts,
                                   std::span<const uint8_t> file);
 
-}  // namespace batch
+}  // namespace analysis

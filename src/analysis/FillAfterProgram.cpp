@@ -1,9 +1,9 @@
-#include "batch/FillAfterProgram.h"
+#include "analysis/FillAfterProgram.h"
 
 #include <algorithm>
 #include <array>
 
-namespace batch {
+namespace analysis {
 
 Fill ReadFill(const xex::LoadScan& scan, std::span<const uint8_t> file) {
   Fill fill;
@@ -21,4 +21,4 @@ Fill ReadFill(const xex::LoadScan& scan, std::span<const uint8_t> file) {
   return fill;
 }
 
-}  // namespace batch
+}  // namespace analysis

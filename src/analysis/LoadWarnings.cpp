@@ -1,12 +1,12 @@
-#include "batch/LoadWarnings.h"
+#include "analysis/LoadWarnings.h"
 
 #include <algorithm>
 
-#include "batch/BankingStores.h"
-#include "batch/FillAfterProgram.h"
+#include "analysis/BankingStores.h"
+#include "analysis/FillAfterProgram.h"
 #include "text/Hex.h"
 
-namespace batch {
+namespace analysis {
 namespace {
 
 const WarningRow& Row(WarningCode code) { return warningTable[static_cast<std::size_t>(code)]; }
@@ -107,4 +107,4 @@ std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSumm
   return warnings;
 }
 
-}  // namespace batch
+}  // namespace analysis

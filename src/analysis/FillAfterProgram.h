@@ -8,7 +8,7 @@
 
 #include "xex/LoadScan.h"
 
-namespace batch {
+namespace analysis {
 
 struct Fill {
   bool intact = false;  // a fault in fill alone, after at least one segment that loads
@@ -17,4 +17,4 @@ struct Fill {
 
 Fill ReadFill(const xex::LoadScan& scan, std::span<const uint8_t> file);
 
-}  // namespace batch
+}  // namespace analysis

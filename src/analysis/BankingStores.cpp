@@ -1,4 +1,4 @@
-#include "batch/BankingStores.h"
+#include "analysis/BankingStores.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "cpu/OpcodeTable.h"
 
-namespace batch {
+namespace analysis {
 namespace {
 
 // Enough for the few instructions that bank the ROM out; a longer routine is
@@ -111,4 +111,4 @@ std::vector<BankingStore> FindBankingStores(const xex::LoadScan& scan, const xex
   return stores;
 }
 
-}  // namespace batch
+}  // namespace analysis

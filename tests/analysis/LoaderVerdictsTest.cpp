@@ -1,7 +1,7 @@
 // Loader verdicts: the table's invariants, every row on the smallest file that
 // shows it, and the verdict of each loader from a file's cases.
 
-#include "batch/LoaderVerdicts.h"
+#include "analysis/LoaderVerdicts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "batch/FillAfterProgram.h"
+#include "analysis/FillAfterProgram.h"
 #include "sdx/Executable.h"
 #include "support/LoadFileBuilder.h"
 
 namespace {
 
-using batch::LoadCase;
-using batch::Outcome;
+using analysis::LoadCase;
+using analysis::Outcome;
 
 TEST(LoaderVerdicts, TableRowsAreInCaseOrderAndReasonsGoWithTheOutcome) {
-  for (std::size_t index = 0; index < batch::loaderTable.size(); ++index) {
-    const batch::LoaderRow& row = batch::loaderTable[index];
+  for (std::size_t index = 0; index < analysis::loaderTable.size(); ++index) {
+    const analysis::LoaderRow& row = analysis::loaderTable[index];
     SCOPED_TRACE(index);
     EXPECT_EQ(static_cast<std::size_t>(row.loadCase), index);
-    for (const batch::LoaderAction& action : row.actions) {
+    for (const analysis::LoaderAction& action : row.actions) {
       // A loader that runs the file as meant has nothing to explain.
       EXPECT_EQ(action.outcome == Outcome::Runs, action.reason.empty());
       EXPECT_EQ(action.reason.find(';'), std::string_view::npos) << "the verdicts join reasons with ';'";
@@ -33,13 +33,13 @@ TEST(LoaderVerdicts, TableRowsAreInCaseOrderAndReasonsGoWithTheOutcome) {
       }
     }
   }
-  EXPECT_EQ(static_cast<std::size_t>(LoadCase::LoadsNothing) + 1, batch::loaderTable.size());
+  EXPECT_EQ(static_cast<std::size_t>(LoadCase::LoadsNothing) + 1, analysis::loaderTable.size());
 }
 
 std::vector<LoadCase> Cases(const Bytes& file) {
   const std::optional<sdx::Executable> executable = sdx::ReadExecutable(file);
   const xex::LoadScan scan = executable ? xex::LoadScan{} : xex::ScanLoadFile(file);
-  return batch::FindLoadCases(scan, xex::SummarizeLoad(scan, file), executable ? &*executable : nullptr);
+  return analysis::FindLoadCases(scan, xex::SummarizeLoad(scan, file), executable ? &*executable : nullptr);
 }
 
 const Bytes rts = {0x60};
@@ -91,7 +91,7 @@ TEST(LoaderVerdicts, EachCaseOnASmallFile) {
 
 std::vector<std::string> Lines(std::vector<LoadCase> cases) {
   std::vector<std::string> lines;
-  for (const batch::LoaderVerdict& verdict : batch::JudgeLoaders(cases)) lines.push_back(batch::LoaderText(verdict));
+  for (const analysis::LoaderVerdict& verdict : analysis::JudgeLoaders(cases)) lines.push_back(analysis::LoaderText(verdict));
   return lines;
 }
 
@@ -134,7 +134,7 @@ const FillFixture fills[] = {
 TEST(FillAfterProgram, IntactWhenTheFaultLiesInFillAlone) {
   for (const FillFixture& fixture : fills) {
     SCOPED_TRACE(fixture.title);
-    const batch::Fill fill = batch::ReadFill(xex::ScanLoadFile(fixture.file), fixture.file);
+    const analysis::Fill fill = analysis::ReadFill(xex::ScanLoadFile(fixture.file), fixture.file);
     EXPECT_EQ(fill.intact, fixture.intact);
     EXPECT_EQ(fill.length, fixture.length);
   }

@@ -1,7 +1,7 @@
 // Load warnings: the table's invariants, and each warning on the smallest file
 // that shows it.
 
-#include "batch/LoadWarnings.h"
+#include "analysis/LoadWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ namespace {
 
 TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
   std::set<std::string_view> words;
-  for (std::size_t index = 0; index < batch::warningTable.size(); ++index) {
-    const batch::WarningRow& row = batch::warningTable[index];
+  for (std::size_t index = 0; index < analysis::warningTable.size(); ++index) {
+    const analysis::WarningRow& row = analysis::warningTable[index];
     SCOPED_TRACE(std::string(row.word));
     EXPECT_EQ(static_cast<std::size_t>(row.code), index);
     EXPECT_TRUE(words.insert(row.word).second) << "word used twice";
@@ -28,18 +28,18 @@ TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
     EXPECT_EQ(row.predicate.back(), '.');
     EXPECT_EQ(row.predicate.find('\n'), std::string_view::npos);
   }
-  EXPECT_EQ(static_cast<std::size_t>(batch::WarningCode::ZeroPadding) + 1, batch::warningTable.size());
+  EXPECT_EQ(static_cast<std::size_t>(analysis::WarningCode::ZeroPadding) + 1, analysis::warningTable.size());
 }
 
-std::vector<batch::Warning> Warnings(const Bytes& file) {
+std::vector<analysis::Warning> Warnings(const Bytes& file) {
   const xex::LoadScan scan = xex::ScanLoadFile(file);
-  return batch::FindWarnings(scan, xex::SummarizeLoad(scan, file), file);
+  return analysis::FindWarnings(scan, xex::SummarizeLoad(scan, file), file);
 }
 
 std::vector<std::string> Words(const Bytes& file) {
   std::vector<std::string> words;
-  for (const batch::Warning& warning : Warnings(file)) {
-    words.emplace_back(batch::WarningWord(warning.code));
+  for (const analysis::Warning& warning : Warnings(file)) {
+    words.emplace_back(analysis::WarningWord(warning.code));
   }
   return words;
 }
@@ -138,8 +138,8 @@ TEST(LoadWarnings, EachOnASmallFile) {
 TEST(LoadWarnings, SentencesNameWhatTheyAreAbout) {
   const auto texts = [](const Bytes& file) {
     std::vector<std::string> texts;
-    for (const batch::Warning& warning : Warnings(file)) {
-      texts.push_back(batch::WarningText(warning));
+    for (const analysis::Warning& warning : Warnings(file)) {
+      texts.push_back(analysis::WarningText(warning));
     }
     return texts;
   };
@@ -158,7 +158,7 @@ TEST(LoadWarnings, SentencesNameWhatTheyAreAbout) {
 // The offset of a warning is that of the segment it is about.
 TEST(LoadWarnings, OffsetsPointAtTheSegment) {
   const Bytes file = LoadFileBuilder().Segment(0x2000, rts).Segment(0xA000, rts).Run(0x2000);
-  const std::vector<batch::Warning> warnings = Warnings(file);
+  const std::vector<analysis::Warning> warnings = Warnings(file);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].offset, 7u);
 }

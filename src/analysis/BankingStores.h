@@ -17,7 +17,7 @@
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
-namespace batch {
+namespace analysis {
 
 inline constexpr uint8_t portbOsRom = 0x01;  // set: the OS ROM is on
 inline constexpr uint8_t portbBasic = 0x02;  // set: BASIC is off
@@ -48,4 +48,4 @@ class PortbReading {
   std::size_t next = 0;
 };
 
-}  // namespace batch
+}  // namespace analysis

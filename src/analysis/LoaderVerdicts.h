@@ -30,7 +30,7 @@ namespace sdx {
 struct Executable;
 }
 
-namespace batch {
+namespace analysis {
 
 enum class LoaderId : uint8_t { Dos2, Atari800, Altirra };
 inline constexpr std::array<std::string_view, 3> loaderWords{"dos2", "atari800", "altirra"};
@@ -106,4 +106,4 @@ LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases);
 // "Loader:  dos2: runs", "Loader:  dos2: fails: REASON", without the line end.
 std::string LoaderText(const LoaderVerdict& verdict);
 
-}  // namespace batch
+}  // namespace analysis
