@@ -87,10 +87,6 @@ struct ArchiveCheck {
   std::string faultText;
 };
 
-// The fault of a file that holds the header and nothing else, which the
-// single-file report shows by leaving out "Ok!".
-inline constexpr const char* headerOnlyText = "No segment follows the header";
-
 // A file of its own, read whole unless NeedsWholeFile says otherwise; with
 // checksums, a file read in part has them, read in pieces.
 FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength, bool checksums);

@@ -19,13 +19,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Stable words for the faults, in the order of xex::FaultCode (None has none).
-constexpr std::array<std::string_view, 8> faultWords{
-    "", "not-load-file", "end-of-file", "end-in-start-address",
-    "end-in-end-address", "garbage-fill", "invalid-range", "truncated",
-};
-constexpr std::string_view headerOnlyWord = "header-only";
-
 std::string_view VerdictWord(Verdict verdict) {
   switch (verdict) {
     case Verdict::Sound:
@@ -98,18 +91,12 @@ void DiskFaults(JsonWriter& json, const std::vector<disk::DiskFault>& found) {
 
 void Faults(JsonWriter& json, const FileCheck& check) {
   json.Key("faults").BeginArray();
-  const xex::Fault& fault = check.scan.fault;
-  if (check.verdict == Verdict::Faulty && fault.code == xex::FaultCode::None) {
+  const xex::Fault fault = check.scan.EndFault();
+  if (fault.code != xex::FaultCode::None) {
     json.BeginObject()
-        .Field("code", headerOnlyWord)
-        .Field("offset", check.bytes.size())
-        .Field("text", headerOnlyText)
-        .EndObject();
-  } else if (fault.code != xex::FaultCode::None) {
-    json.BeginObject()
-        .Field("code", faultWords[static_cast<std::size_t>(fault.code)])
+        .Field("code", xex::FaultWord(fault.code))
         .Field("offset", fault.offset)
-        .Field("text", fault.text)
+        .Field("text", xex::FaultText(fault))
         .EndObject();
   }
   if (check.onImage) DiskFaults(json, check.onImage->faults);

@@ -49,10 +49,10 @@ std::string VerdictText(const FileCheck& check) {
       return "Ok! (" + std::to_string(count) + (count == 1 ? " warning)" : " warnings)");
     }
     case Verdict::Faulty:
-      return std::string("Error:  ") + (fault.code == xex::FaultCode::None ? headerOnlyText : fault.text) +
+      return "Error:  " + xex::FaultText(check.scan.EndFault()) +
              (check.fill.intact ? " (after a complete program)" : "");
     case Verdict::NotLoadFile:
-      return fault.text;
+      return xex::FaultText(fault);
     case Verdict::Unreadable:
       return "unreadable: " + check.unreadable;
     case Verdict::NotRead:

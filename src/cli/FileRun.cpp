@@ -306,7 +306,7 @@ void FileRun::PrintFault(const xex::Fault& fault) {
     Put(prefix);
   }
   Put("Error:  ");
-  Put(fault.text);
+  Put(xex::FaultText(fault));
   Put("\n");
 }
 

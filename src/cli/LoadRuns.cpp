@@ -59,7 +59,7 @@ std::unique_ptr<NamedLoad> LoadNamedFile(const char* name) {
   }
   ReadToEnd(*load, {});
   if (load->fault.code == xex::FaultCode::NotLoadFile) {
-    console::OutF("%s: %s\n", name, load->fault.text.c_str());
+    console::OutF("%s: %s\n", name, xex::FaultText(load->fault).c_str());
     const std::string hint = disk::BareImageHint(name, load->bytes);
     if (!hint.empty()) console::ErrF("%s", hint.c_str());
     return nullptr;
@@ -78,7 +78,7 @@ std::string FaultText(const NamedLoad& load) {
   char offset[16];
   std::snprintf(offset, sizeof offset, "[%04lX] ",
                 static_cast<unsigned long>(load.headerOnly ? load.size : load.fault.offset));
-  return offset + std::string("Error:  ") + (load.headerOnly ? batch::headerOnlyText : load.fault.text);
+  return offset + std::string("Error:  ") + xex::FaultText(load.headerOnly ? xex::Fault{xex::FaultCode::HeaderOnly} : load.fault);
 }
 
 int RunCompare(const Options& options) {

@@ -235,7 +235,7 @@ class PageWriter {
       out += "Ok!";
     } else if (scan.fault.code != xex::FaultCode::None) {
       out += "<a class=\"fault\" href=\"#fault\">Error:  ";
-      AppendText(out, scan.fault.text);
+      AppendText(out, xex::FaultText(scan.fault));
       out += "</a>";
     } else {
       out += "no segment";
@@ -489,7 +489,7 @@ class PageWriter {
     const xex::Fault& fault = scan.fault;
     if (fault.code != xex::FaultCode::None) {
       out += "<p id=\"fault\" class=\"fault\">[" + Hex(fault.offset, 4) + "] Error:  ";
-      AppendText(out, fault.text);
+      AppendText(out, xex::FaultText(fault));
       out += "</p>\n";
     }
   }

@@ -10,32 +10,30 @@ namespace {
 // disk and transfer tools, not a segment.
 constexpr uint32_t garbageFillLimit = 0x4FF;
 
-template <typename... Values>
-std::string Format(const char* format, Values... values) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
+Fault MakeFault(FaultCode code, uint32_t offset, uint32_t count = 0) { return Fault{code, offset, 0, 0, count}; }
 
-Fault MakeFault(FaultCode code, uint32_t offset, std::string text) {
-  return Fault{code, offset, 0, 0, std::move(text)};
-}
-
-Fault MakeRangeFault(FaultCode code, const Segment& segment, std::string text) {
-  return Fault{code, segment.offset, segment.first, segment.last, std::move(text)};
+Fault MakeRangeFault(FaultCode code, const Segment& segment, uint32_t count) {
+  return Fault{code, segment.offset, segment.first, segment.last, count};
 }
 
 }  // namespace
 
-std::string_view RemarkText(RemarkCode code) {
-  switch (code) {
-    case RemarkCode::RepeatedHeader: return "Unexpected second 0xffff format header";
-    case RemarkCode::PartialRunAddress: return "Partial run address";
-    case RemarkCode::SecondRunAddress: return "Unexpected second run address";
-    case RemarkCode::PartialInitAddress: return "Partial init address";
-  }
-  return {};
+std::string_view FaultWord(FaultCode code) { return faultTable[static_cast<std::size_t>(code)].word; }
+
+std::string FaultText(const Fault& fault) {
+  const FaultRow& row = faultTable[static_cast<std::size_t>(fault.code)];
+  const std::size_t blank = row.sentence.find("{}");
+  if (row.form == CountForm::None || blank == std::string_view::npos) return std::string(row.sentence);
+  char count[16];
+  std::snprintf(count, sizeof count, row.form == CountForm::Hex ? "%04lX" : "%lu",
+                static_cast<unsigned long>(fault.count));
+  std::string text(row.sentence.substr(0, blank));
+  text += count;
+  text += row.sentence.substr(blank + 2);
+  return text;
 }
+
+std::string_view RemarkText(RemarkCode code) { return remarkTable[static_cast<std::size_t>(code)].text; }
 
 LoadReader::LoadReader(ByteSource& source, uint32_t size, ScanRules rules)
     : source(source), size(size), rules(rules) {}
@@ -51,7 +49,7 @@ uint16_t LoadReader::ReadWord() {
 }
 
 bool LoadReader::Stop(Fault stop) {
-  fault = std::move(stop);
+  fault = stop;
   stopped = true;
   return false;
 }
@@ -73,7 +71,7 @@ bool LoadReader::Next() {
   if (!started) {
     started = true;
     if (Left() < 2 || ReadWord() != headerWord)
-      return Stop(MakeFault(FaultCode::NotLoadFile, 0, "Not an Atari 8-bit binary load format file"));
+      return Stop(MakeFault(FaultCode::NotLoadFile, 0));
   }
   if (Left() == 0) {
     stopped = true;
@@ -82,7 +80,7 @@ bool LoadReader::Next() {
   segment = Segment{};
   for (;;) {
     segment.offset = position;
-    if (Left() == 0) return Stop(MakeFault(FaultCode::EndOfFile, segment.offset, "Unexpected end of file"));
+    if (Left() == 0) return Stop(MakeFault(FaultCode::EndOfFile, segment.offset));
     const bool wholeWordLeft = Left() >= 2;
     segment.first = ReadWord();
     if (!wholeWordLeft || segment.first != headerWord) break;
@@ -90,12 +88,10 @@ bool LoadReader::Next() {
     segment.afterRepeatedHeader = true;
   }
   if (Left() == 0)
-    return Stop(MakeFault(FaultCode::EndInFirstAddress, segment.offset,
-                          "Unexpected end of file in load range start address"));
+    return Stop(MakeFault(FaultCode::EndInFirstAddress, segment.offset));
   segment.last = ReadWord();
   if (Left() == 0)
-    return Stop(
-        MakeFault(FaultCode::EndInLastAddress, segment.offset, "Unexpected end of file in load range end address"));
+    return Stop(MakeFault(FaultCode::EndInLastAddress, segment.offset));
   segment.dataOffset = position;
 
   // The bytes from the segment's words to the end, counted in full: a file of
@@ -103,11 +99,9 @@ bool LoadReader::Next() {
   const uint32_t rest = size - segment.dataOffset + 4;
   const bool oneRepeatedByte = segment.first == segment.last && (segment.first >> 8) == (segment.first & 0xFF);
   if (rules.garbageFillEnds && oneRepeatedByte && segment.first != 0 && rest <= garbageFillLimit)
-    return Stop(MakeFault(FaultCode::GarbageFill, segment.offset,
-                          Format("Apparent garbage fill at end of file (%04X bytes)", static_cast<unsigned>(rest))));
+    return Stop(MakeFault(FaultCode::GarbageFill, segment.offset, rest));
   if (segment.last < segment.first)
-    return Stop(MakeRangeFault(FaultCode::InvalidRange, segment,
-                               Format("%ld bytes in file after invalid load range", static_cast<long>(Left()))));
+    return Stop(MakeRangeFault(FaultCode::InvalidRange, segment, Left()));
   // Counted against the length the file had when it was opened; a file that
   // shrank since delivers fewer.
   uint32_t delivered = Left();
@@ -116,9 +110,7 @@ bool LoadReader::Next() {
     delivered = static_cast<uint32_t>(data.size());
   }
   if (segment.Length() > delivered) {
-    const long missing = static_cast<long>(segment.Length() - delivered);
-    return Stop(MakeRangeFault(FaultCode::Truncated, segment,
-                               Format("Truncated file:  missing data in load block (%04lX bytes missing)", missing)));
+    return Stop(MakeRangeFault(FaultCode::Truncated, segment, segment.Length() - delivered));
   }
   position += segment.Length();
   // Most segments lie clear of the vectors: one comparison tells.

@@ -6,6 +6,7 @@
 // and the tracer all work from it.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,14 +20,41 @@ namespace xex {
 // What ends the reading of a file early. None: it was read to its end.
 enum class FaultCode : uint8_t {
   None,
-  NotLoadFile,        // no $FFFF header at the start: "Not an Atari 8-bit binary load format file"
-  EndOfFile,          // "Unexpected end of file" (after a repeated header at the end)
-  EndInFirstAddress,  // "Unexpected end of file in load range start address"
-  EndInLastAddress,   // "Unexpected end of file in load range end address"
-  GarbageFill,        // "Apparent garbage fill at end of file (%04X bytes)"
-  InvalidRange,       // "%ld bytes in file after invalid load range"
-  Truncated,          // "Truncated file:  missing data in load block (%04lX bytes missing)"
+  NotLoadFile,        // no $FFFF header at the start
+  EndOfFile,          // after a repeated header at the end
+  EndInFirstAddress,
+  EndInLastAddress,
+  GarbageFill,
+  InvalidRange,
+  Truncated,
+  // Read to its end, yet nothing follows the $FFFF header: no segment, so no
+  // "Ok!". The reader stops at no fault there; LoadScan::EndFault tells it.
+  HeaderOnly,
 };
+
+// How a fault's sentence shows its count.
+enum class CountForm : uint8_t { None, Hex, Decimal };
+
+struct FaultRow {
+  FaultCode code;
+  std::string_view word;      // the code as the JSON report shows it
+  CountForm form;
+  std::string_view sentence;  // as the report prints it after "Error:  ", a "{}" for the count
+};
+
+// In the order of the codes. For NotLoadFile the sentence is the refusal's
+// text after "NAME: ".
+inline constexpr std::array<FaultRow, 9> faultTable{{
+    {FaultCode::None, "", CountForm::None, ""},
+    {FaultCode::NotLoadFile, "not-load-file", CountForm::None, "Not an Atari 8-bit binary load format file"},
+    {FaultCode::EndOfFile, "end-of-file", CountForm::None, "Unexpected end of file"},
+    {FaultCode::EndInFirstAddress, "end-in-start-address", CountForm::None, "Unexpected end of file in load range start address"},
+    {FaultCode::EndInLastAddress, "end-in-end-address", CountForm::None, "Unexpected end of file in load range end address"},
+    {FaultCode::GarbageFill, "garbage-fill", CountForm::Hex, "Apparent garbage fill at end of file ({} bytes)"},
+    {FaultCode::InvalidRange, "invalid-range", CountForm::Decimal, "{} bytes in file after invalid load range"},
+    {FaultCode::Truncated, "truncated", CountForm::Hex, "Truncated file:  missing data in load block ({} bytes missing)"},
+    {FaultCode::HeaderOnly, "header-only", CountForm::None, "No segment follows the header"},
+}};
 
 struct Fault {
   FaultCode code = FaultCode::None;
@@ -35,19 +63,36 @@ struct Fault {
   // Block line the report still shows.
   uint16_t first = 0;
   uint16_t last = 0;
-  std::string text;     // as the report prints it after "Error:  ", without the line end
-                        // (for NotLoadFile: the refusal's text after "NAME: ")
+  // What the sentence counts: the bytes of the garbage fill from its range's
+  // words on, the bytes after an invalid range, the bytes missing.
+  uint32_t count = 0;
 };
+
+std::string_view FaultWord(FaultCode code);
+// The sentence with its count, without the line end.
+std::string FaultText(const Fault& fault);
 
 // Report remarks, which do not stop the reading.
 enum class RemarkCode : uint8_t {
-  RepeatedHeader,      // "Unexpected second 0xffff format header"
-  PartialRunAddress,   // "Partial run address"
-  SecondRunAddress,    // "Unexpected second run address"
-  PartialInitAddress,  // "Partial init address"
+  RepeatedHeader,
+  PartialRunAddress,
+  SecondRunAddress,
+  PartialInitAddress,
 };
 
-// The remark as the report words it.
+struct RemarkRow {
+  RemarkCode code;
+  std::string_view text;  // as the report words it
+};
+
+// In the order of the codes.
+inline constexpr std::array<RemarkRow, 4> remarkTable{{
+    {RemarkCode::RepeatedHeader, "Unexpected second 0xffff format header"},
+    {RemarkCode::PartialRunAddress, "Partial run address"},
+    {RemarkCode::SecondRunAddress, "Unexpected second run address"},
+    {RemarkCode::PartialInitAddress, "Partial init address"},
+}};
+
 std::string_view RemarkText(RemarkCode code);
 
 struct Remark {
@@ -84,6 +129,9 @@ struct LoadScan {
   bool Sound() const { return fault.code == FaultCode::None && !segments.empty(); }
   // Just the $FFFF header: no fault, yet no segment and no "Ok!".
   bool HeaderOnly() const { return fault.code == FaultCode::None && segments.empty(); }
+  // The fault the reading ends at, the header alone counted as one (at the
+  // file's end).
+  Fault EndFault() const { return HeaderOnly() ? Fault{FaultCode::HeaderOnly, fileSize, 0, 0, 0} : fault; }
 };
 
 // How a file is read. The report takes a one-byte segment of a repeated byte

@@ -7,9 +7,9 @@
   const xex::Fault faultA = xex::ScanLoadFile(original).fault;
   const xex::Fault faultB = xex::ScanLoadFile(copy).fault;
   if (end == SameLoadEnd::BothToTheEnd && faultA.code != xex::FaultCode::None)
-    return ::testing::AssertionFailure() << "the original stops at " << faultA.text;
+    return ::testing::AssertionFailure() << "the original stops at " << xex::FaultText(faultA);
   if (faultB.code != xex::FaultCode::None)
-    return ::testing::AssertionFailure() << "the copy stops at " << faultB.text;
+    return ::testing::AssertionFailure() << "the copy stops at " << xex::FaultText(faultB);
   const compare::Comparison comparison =
       compare::CompareLoads(original, copy, {.nameA = "the original", .nameB = "the copy"});
   if (comparison.Same()) return ::testing::AssertionSuccess();

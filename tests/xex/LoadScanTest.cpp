@@ -131,10 +131,36 @@ TEST(LoadScan, SegmentsRemarksAndFaults) {
     }
     EXPECT_EQ(scan.fault.code, c.fault);
     EXPECT_EQ(scan.fault.offset, c.faultOffset);
-    EXPECT_EQ(scan.fault.text, c.faultText);
+    EXPECT_EQ(xex::FaultText(scan.fault), c.faultText);
     EXPECT_EQ(scan.Sound(), c.fault == FaultCode::None && !c.segments.empty());
     EXPECT_EQ(scan.HeaderOnly(), c.fault == FaultCode::None && c.segments.empty());
   }
+}
+
+// Each fault and remark is a row of its table, in the order of the codes; a
+// sentence has a blank for its count exactly when the row shows one, and each
+// fault but None has a word of its own.
+TEST(LoadScan, FaultAndRemarkTables) {
+  std::vector<std::string_view> words;
+  for (std::size_t index = 0; index < xex::faultTable.size(); ++index) {
+    const xex::FaultRow& row = xex::faultTable[index];
+    SCOPED_TRACE(row.sentence);
+    EXPECT_EQ(static_cast<std::size_t>(row.code), index);
+    EXPECT_EQ(row.sentence.find("{}") != std::string_view::npos, row.form != xex::CountForm::None);
+    if (row.code == FaultCode::None) continue;
+    EXPECT_FALSE(row.word.empty());
+    EXPECT_EQ(std::count(words.begin(), words.end(), row.word), 0);
+    words.push_back(row.word);
+  }
+  for (std::size_t index = 0; index < xex::remarkTable.size(); ++index) {
+    EXPECT_EQ(static_cast<std::size_t>(xex::remarkTable[index].code), index);
+    EXPECT_FALSE(xex::remarkTable[index].text.empty());
+  }
+  // The counts as the report has always shown them: four hex digits at least, or decimal.
+  EXPECT_EQ(xex::FaultText({FaultCode::GarbageFill, 0, 0, 0, 0x1F}), "Apparent garbage fill at end of file (001F bytes)");
+  EXPECT_EQ(xex::FaultText({FaultCode::InvalidRange, 0, 0, 0, 1234}), "1234 bytes in file after invalid load range");
+  EXPECT_EQ(xex::FaultText({FaultCode::Truncated, 0, 0, 0, 0x12345}),
+            "Truncated file:  missing data in load block (12345 bytes missing)");
 }
 
 TEST(LoadScan, SegmentQuestions) {
@@ -205,7 +231,7 @@ TEST(LoadReader, BytesThatNeverComeAreMissing) {
     char expected[96];
     std::snprintf(expected, sizeof expected, "Truncated file:  missing data in load block (%04lX bytes missing)",
                   static_cast<unsigned long>(0x100 - (delivered - 0x1A)));
-    EXPECT_EQ(fault.text, expected);
+    EXPECT_EQ(xex::FaultText(fault), expected);
   }
 }
 
