@@ -48,19 +48,6 @@ std::vector<uint8_t> ReadSource(CFile& source) {
   return bytes;
 }
 
-std::string_view MergeReport(repair::MergeRule rule) {
-  switch (rule) {
-    case repair::MergeRule::GapFill: return "\t\tBlock merges with a previous block (gap fill)\n";
-    case repair::MergeRule::AdjoinsAfter: return "\t\tBlock merges with a previous block\n";
-    case repair::MergeRule::AdjoinsBefore: return "\t\tBlock merges with a previous block (unexpected ordering)\n";
-    case repair::MergeRule::LiesInside: return "\t\tWarning:  Completely overlaps a previous block--merged\n";
-    case repair::MergeRule::CoversStart:
-    case repair::MergeRule::CoversEnd: return "\t\tWarning:  Partially overlaps a previous block--merged\n";
-    case repair::MergeRule::None: break;
-  }
-  return {};
-}
-
 // The report, the listing and the files of one source, printed over its
 // reading: segment by segment, with the address image loaded as DOS would.
 class FileRun final : public listing::TextSink {
@@ -221,7 +208,7 @@ void FileRun::PrintRemarks(xex::RemarkCode code) {
 void FileRun::HandOver(std::size_t segment, bool list) {
   const repair::HandOver& range = handOvers[nextHandOver++];
   if (options.split) WriteBlockFile(range.first, range.last);
-  if (range.rule != repair::MergeRule::None && !silent) Prefixed(MergeReport(range.rule));
+  if (range.rule != repair::MergeRule::None && !silent) Prefixed(repair::MergeWords(range.rule).report);
   if (list && options.disassemble) directives->Block(segment, range.first, range.last, image.get());
 }
 

@@ -70,19 +70,6 @@ constexpr std::array<LegendRow, 12> legend{{
     {"#f8e0e0", "hardware registers"},
 }};
 
-std::string_view MergeText(repair::MergeRule rule) {
-  switch (rule) {
-    case repair::MergeRule::GapFill: return "merges with a previous block (gap fill)";
-    case repair::MergeRule::AdjoinsAfter: return "merges with a previous block";
-    case repair::MergeRule::AdjoinsBefore: return "merges with a previous block (unexpected ordering)";
-    case repair::MergeRule::LiesInside: return "completely overlaps a previous block: merged";
-    case repair::MergeRule::CoversStart:
-    case repair::MergeRule::CoversEnd: return "partially overlaps a previous block: merged";
-    case repair::MergeRule::None: break;
-  }
-  return {};
-}
-
 
 std::string_view RoleClass(trace::ByteRole role) {
   switch (role) {
@@ -305,7 +292,7 @@ class PageWriter {
     };
     for (const xex::Remark& remark : scan.remarks) add(remark.segment, xex::RemarkText(remark.code));
     const repair::RepairPlan repair = repair::PlanRepair(scan, source.gapLength);
-    for (const repair::HandOver& handOver : repair.handOvers) add(handOver.segment, MergeText(handOver.rule));
+    for (const repair::HandOver& handOver : repair.handOvers) add(handOver.segment, repair::MergeWords(handOver.rule).page);
     std::vector<int32_t> owner(0x10000, -1);
     for (std::size_t s = 0; s < segments.size(); ++s) {
       const xex::Segment& segment = segments[s];

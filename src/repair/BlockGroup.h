@@ -4,8 +4,11 @@
 // (or, with -gaps, that it follows after a short gap), else it is a block of
 // its own. Ending the group gives its blocks in the order they are written.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace repair {
@@ -19,6 +22,25 @@ enum class MergeRule : uint8_t {
   CoversStart,    // overlaps a block's start
   CoversEnd,      // overlaps a block's end
 };
+
+struct MergeRow {
+  MergeRule rule;
+  std::string_view report;  // the report's line under the Block line, with its tabs and line end
+  std::string_view page;    // the study page's words
+};
+
+// In the order of the rules.
+inline constexpr std::array<MergeRow, 7> mergeTable{{
+    {MergeRule::None, "", ""},
+    {MergeRule::GapFill, "\t\tBlock merges with a previous block (gap fill)\n", "merges with a previous block (gap fill)"},
+    {MergeRule::AdjoinsAfter, "\t\tBlock merges with a previous block\n", "merges with a previous block"},
+    {MergeRule::AdjoinsBefore, "\t\tBlock merges with a previous block (unexpected ordering)\n", "merges with a previous block (unexpected ordering)"},
+    {MergeRule::LiesInside, "\t\tWarning:  Completely overlaps a previous block--merged\n", "completely overlaps a previous block: merged"},
+    {MergeRule::CoversStart, "\t\tWarning:  Partially overlaps a previous block--merged\n", "partially overlaps a previous block: merged"},
+    {MergeRule::CoversEnd, "\t\tWarning:  Partially overlaps a previous block--merged\n", "partially overlaps a previous block: merged"},
+}};
+
+constexpr const MergeRow& MergeWords(MergeRule rule) { return mergeTable[static_cast<std::size_t>(rule)]; }
 
 struct BlockRange {
   uint16_t first;

@@ -294,3 +294,17 @@ TEST_F(BlockGroups, GroupWritesWhatReadsAsPaddingFirstAndTheInitVectorLast) {
 }
 
 }  // namespace
+
+// Each merge rule is its row; every rule but None has words on the report's
+// line and on the page.
+TEST(MergeWords, OneRowPerRuleInOrder) {
+  for (std::size_t index = 0; index < repair::mergeTable.size(); ++index) {
+    const repair::MergeRow& row = repair::mergeTable[index];
+    EXPECT_EQ(static_cast<std::size_t>(row.rule), index);
+    EXPECT_EQ(row.report.empty(), row.rule == repair::MergeRule::None);
+    EXPECT_EQ(row.page.empty(), row.rule == repair::MergeRule::None);
+    if (!row.report.empty()) {
+      EXPECT_EQ(row.report.back(), '\n');
+    }
+  }
+}
