@@ -85,6 +85,10 @@ void PaddingWarning(const xex::LoadScan& scan, std::vector<Warning>& warnings) {
 
 std::string_view WarningWord(WarningCode code) { return Row(code).word; }
 
+std::string LintText(const Warning& warning) {
+  return "Lint :  " + std::string(WarningWord(warning.code)) + ": " + WarningText(warning);
+}
+
 std::string WarningText(const Warning& warning) {
   std::string text = warning.subject;
   text += ' ';

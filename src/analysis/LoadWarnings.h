@@ -67,6 +67,8 @@ struct Warning {
 std::string_view WarningWord(WarningCode code);
 // The sentence: the subject, a blank and the predicate.
 std::string WarningText(const Warning& warning);
+// "Lint :  CODE: SENTENCE", the warning's line in a report, without the line end.
+std::string LintText(const Warning& warning);
 
 // The warnings of a load read up to its end or its fault, in file order of
 // the segments they are about, then those about the whole file. Of a file

@@ -46,6 +46,12 @@ Place MemberOf(const Place& archive, const std::string& path) {
   return member;
 }
 
+// What the analysis of each file finds: the fingerprint only for the JSON
+// record that shows it.
+analysis::AnalysisOptions Analysis(const ReportOptions& options) {
+  return {.gapLength = options.gapLength, .fingerprint = options.json && !options.checksums};
+}
+
 void AddFile(FileReport& report, const FileCheck& check, const ReportOptions& options) {
   report.tally.AddFile(check);
   report.text += options.json ? JsonLine(check, options.checksums) : TextLines(check, options.lint);
@@ -87,7 +93,7 @@ void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t
   report.text += options.json ? ImageJsonLine(place.name, bytes, disk, place.inArchive)
                               : ImageLines(place.shown, disk, options.lint);
   for (disk::DiskFile& file : disk.listing.files) {
-    FileCheck check = CheckBytes(place.name + "!" + file.path, std::move(file.bytes), options.gapLength);
+    FileCheck check = CheckBytes(place.name + "!" + file.path, std::move(file.bytes), Analysis(options));
     check.shown = place.shown + "!" + file.path;
     check.onImage = OnImage{place.name, file.path, file.locked, file.sectors, std::move(file.faults)};
     AddFile(report, check, options);
@@ -100,7 +106,7 @@ FileCheck NotRead(const Place& place, archives::ArchiveFaultCode code, const std
   check.name = place.name;
   check.shown = place.shown;
   check.inArchive = place.inArchive;
-  check.verdict = Verdict::NotRead;
+  check.analysis.verdict = Verdict::NotRead;
   check.notRead = code;
   check.unreadable = archives::ArchiveFaultText(code, libarchiveText);
   return check;
@@ -120,10 +126,10 @@ void ReportCompressed(FileReport& report, const Place& place, archives::ArchiveR
   } else if (inside.fault != archives::MemberFault::None) {
     check = NotRead(place, archives::MemberFaultCode(inside.fault), inside.damage);
   } else {
-    check = CheckBytes(place.name, std::move(inside.bytes), options.gapLength);
+    check = CheckBytes(place.name, std::move(inside.bytes), Analysis(options));
     check.shown = place.shown;
     check.inArchive = place.inArchive;
-    if (check.verdict == Verdict::NotLoadFile) {
+    if (check.analysis.verdict == Verdict::NotLoadFile) {
       if (std::optional<disk::Disk> disk = disk::ReadDisk(place.name, check.bytes)) {
         ReportImage(report, place, check.bytes, *disk, options);
         return;
@@ -184,7 +190,7 @@ void ReportArchive(FileReport& report, const Place& place, archives::ArchiveRead
 void ReportChecked(FileReport& report, const Place& place, FileCheck check, const ReportOptions& options) {
   check.shown = place.shown;
   check.inArchive = place.inArchive;
-  if (check.verdict == Verdict::NotLoadFile && !check.readInPart) {
+  if (check.analysis.verdict == Verdict::NotLoadFile && !check.readInPart) {
     if (std::optional<disk::Disk> disk = disk::ReadDisk(check.name, check.bytes)) {
       ReportImage(report, place, check.bytes, *disk, options);
       return;
@@ -207,7 +213,7 @@ void ReportChecked(FileReport& report, const Place& place, FileCheck check, cons
 }
 
 void ReportBytes(FileReport& report, const Place& place, std::vector<uint8_t> bytes, const ReportOptions& options) {
-  ReportChecked(report, place, CheckBytes(place.name, std::move(bytes), options.gapLength), options);
+  ReportChecked(report, place, CheckBytes(place.name, std::move(bytes), Analysis(options)), options);
 }
 
 // A name that names no file, but a file on a disk image or a member of an
@@ -219,7 +225,7 @@ bool ReportNamed(FileReport& report, CollectionEntry& entry, const ReportOptions
     return false;
   }
   if (onDisk.named) {
-    FileCheck check = CheckBytes(std::move(entry.name), std::move(onDisk.bytes), options.gapLength);
+    FileCheck check = CheckBytes(std::move(entry.name), std::move(onDisk.bytes), Analysis(options));
     check.onImage = OnImage{std::move(onDisk.image), std::move(onDisk.path), onDisk.locked, onDisk.sectors,
                             std::move(onDisk.faults)};
     AddFile(report, check, options);
@@ -231,7 +237,7 @@ bool ReportNamed(FileReport& report, CollectionEntry& entry, const ReportOptions
     entry.unreadable = std::move(member.error);
     return false;
   }
-  FileCheck check = CheckBytes(std::move(entry.name), std::move(member.bytes), options.gapLength);
+  FileCheck check = CheckBytes(std::move(entry.name), std::move(member.bytes), Analysis(options));
   check.inArchive = InArchive{std::move(member.archive), std::move(member.path)};
   report.tally.members += 1;
   AddFile(report, check, options);
@@ -245,7 +251,7 @@ FileReport ReportEntry(CollectionEntry entry, const ReportOptions& options) {
   if (!entry.unreadable.empty() && entry.name.find('!') != std::string::npos && ReportNamed(report, entry, options)) {
     return report;
   }
-  FileCheck check = CheckFile(std::move(entry), options.gapLength, options.json);
+  FileCheck check = CheckFile(std::move(entry), Analysis(options), options.json);
   const Place place = Loose(check.name);
   ReportChecked(report, place, std::move(check), options);
   return report;

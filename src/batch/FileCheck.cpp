@@ -4,7 +4,6 @@
 
 #include "batch/WholeRead.h"
 #include "file/FileReading.h"
-#include "repair/RepairPlan.h"
 
 namespace batch {
 
@@ -19,8 +18,8 @@ FileCheck NotLoadFile(std::string name, std::vector<uint8_t> first) {
   check.name = std::move(name);
   check.bytes = std::move(first);
   check.readInPart = true;
-  check.scan = xex::ScanLoadFile(check.bytes);
-  check.verdict = Verdict::NotLoadFile;
+  check.analysis.scan = xex::ScanLoadFile(check.bytes);
+  check.analysis.verdict = Verdict::NotLoadFile;
   return check;
 }
 
@@ -42,7 +41,7 @@ bool ReadChecksums(FileReading& file, std::span<const uint8_t> first, digest::Ch
 
 }  // namespace
 
-FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength, bool checksums) {
+FileCheck CheckFile(CollectionEntry entry, const analysis::AnalysisOptions& options, bool checksums) {
   FileCheck check;
   check.name = std::move(entry.name);
   if (!entry.unreadable.empty()) {
@@ -62,33 +61,16 @@ FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength, bool checksums) {
     return partial;
   }
   if (!file.ReadRest(bytes, check.unreadable)) return check;
-  FileCheck checked = CheckBytes(std::move(check.name), std::move(bytes), gapLength);
+  FileCheck checked = CheckBytes(std::move(check.name), std::move(bytes), options);
   checked.modified = file.Modified();
   return checked;
 }
 
-FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapLength) {
+FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, const analysis::AnalysisOptions& options) {
   FileCheck check;
   check.name = std::move(name);
   check.bytes = std::move(bytes);
-  if (std::optional<sdx::Executable> executable = sdx::ReadExecutable(check.bytes)) {
-    check.executable = std::move(executable);
-    check.verdict = check.executable->Sound() ? Verdict::Sound : Verdict::Faulty;
-    check.loaders = analysis::JudgeLoaders(analysis::FindLoadCases(check.scan, check.facts, &*check.executable));
-    return check;
-  }
-  check.scan = xex::ScanLoadFile(check.bytes);
-  const xex::LoadScan& scan = check.scan;
-  if (scan.fault.code == xex::FaultCode::NotLoadFile) {
-    check.verdict = Verdict::NotLoadFile;
-    return check;
-  }
-  check.verdict = scan.Sound() ? Verdict::Sound : Verdict::Faulty;
-  check.facts = xex::SummarizeLoad(scan, check.bytes);
-  check.warnings = analysis::FindWarnings(scan, check.facts, check.bytes);
-  check.fill = analysis::ReadFill(scan, check.bytes);
-  check.loaders = analysis::JudgeLoaders(analysis::FindLoadCases(scan, check.facts, nullptr));
-  check.repairedDiffers = repair::RepairedDiffers(scan, repair::PlanRepair(scan, gapLength));
+  check.analysis = analysis::AnalyzeFile(check.bytes, options);
   return check;
 }
 

@@ -12,24 +12,13 @@
 
 #include "archive/ArchiveFaults.h"
 #include "batch/CollectionWalk.h"
-#include "analysis/FillAfterProgram.h"
-#include "analysis/LoaderVerdicts.h"
+#include "analysis/FileAnalysis.h"
 #include "digest/Digest.h"
 #include "disk/DiskFaults.h"
-#include "sdx/Executable.h"
-#include "xex/LoadSummary.h"
-#include "analysis/LoadWarnings.h"
-#include "xex/LoadScan.h"
 
 namespace batch {
 
-enum class Verdict : uint8_t {
-  Sound,        // read to its end: "Ok!"; an executable of sound structure
-  Faulty,       // a fault ends the reading, or no segment follows the header
-  NotLoadFile,  // no $FFFF header
-  Unreadable,
-  NotRead,      // a member of an archive, or a compressed file's inside, that could not be read
-};
+using analysis::Verdict;
 
 // Where a file on a disk image is, and what is wrong with its sectors.
 struct OnImage {
@@ -49,7 +38,6 @@ struct InArchive {
 struct FileCheck {
   std::string name;
   std::string shown;  // the name as the text report shows it; empty: as ShownName gives it
-  Verdict verdict = Verdict::Unreadable;
   std::string unreadable;      // the reason, for Unreadable and NotRead
   std::vector<uint8_t> bytes;  // the whole file, or its first bytes alone when readInPart
   // A large file whose first and last bytes showed that it is no load file
@@ -57,19 +45,18 @@ struct FileCheck {
   // further, or for -json in pieces for its checksums.
   bool readInPart = false;
   std::optional<digest::Checksums> checksums;  // of a file read in part, for -json
-  xex::LoadScan scan;
-  xex::LoadSummary facts;
-  std::vector<analysis::Warning> warnings;
-  analysis::Fill fill;
-  analysis::LoaderVerdicts loaders{};
-  std::optional<sdx::Executable> executable;  // a SpartaDOS X or MADS relocatable file
-  bool repairedDiffers = false;
+  analysis::FileAnalysis analysis;  // its verdict Unreadable or NotRead when there are no bytes to read
   std::optional<OnImage> onImage;  // for a file on a disk image
   std::optional<InArchive> inArchive;  // for a member of an archive
   // For NotRead: why (encrypted, too-large, damaged).
   archives::ArchiveFaultCode notRead = archives::ArchiveFaultCode::Damaged;
   std::string compression;  // a compressed single file, read as the file inside: "gzip", ...
   std::optional<int64_t> modified;  // of a file of its own: when it was last written, in seconds since 1970 (UTC)
+
+  // The file's verdict as every report gives it and the summary counts it.
+  Verdict Judged() const {
+    return analysis::PlacedVerdict(analysis.verdict, onImage && !onImage->faults.empty());
+  }
 };
 
 // What the report says of an archive: its line comes before its members'.
@@ -89,9 +76,9 @@ struct ArchiveCheck {
 
 // A file of its own, read whole unless NeedsWholeFile says otherwise; with
 // checksums, a file read in part has them, read in pieces.
-FileCheck CheckFile(CollectionEntry entry, uint16_t gapLength, bool checksums);
+FileCheck CheckFile(CollectionEntry entry, const analysis::AnalysisOptions& options, bool checksums);
 
 // The same for a file's bytes read already.
-FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, uint16_t gapLength);
+FileCheck CheckBytes(std::string name, std::vector<uint8_t> bytes, const analysis::AnalysisOptions& options);
 
 }  // namespace batch

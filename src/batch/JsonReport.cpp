@@ -9,7 +9,6 @@
 
 #include "archive/ArchiveFaults.h"
 #include "batch/JsonWriter.h"
-#include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
 #include "text/Hex.h"
 #include "xex/LoadModel.h"
@@ -18,22 +17,6 @@ namespace batch {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string_view VerdictWord(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Sound:
-      return "sound";
-    case Verdict::Faulty:
-      return "faulty";
-    case Verdict::NotLoadFile:
-      return "not-load-file";
-    case Verdict::Unreadable:
-      return "unreadable";
-    case Verdict::NotRead:
-      return "not-read";
-  }
-  return {};
-}
 
 // A name that is not valid UTF-8 comes out with U+FFFD for its invalid bytes
 // (the dump's replacing handler), so it also gets its exact bytes in hex. The
@@ -91,7 +74,7 @@ void DiskFaults(JsonWriter& json, const std::vector<disk::DiskFault>& found) {
 
 void Faults(JsonWriter& json, const FileCheck& check) {
   json.Key("faults").BeginArray();
-  const xex::Fault fault = check.scan.EndFault();
+  const xex::Fault fault = check.analysis.scan.EndFault();
   if (fault.code != xex::FaultCode::None) {
     json.BeginObject()
         .Field("code", xex::FaultWord(fault.code))
@@ -171,7 +154,7 @@ void Warnings(JsonWriter& json, const FileCheck& check) {
     std::vector<uint32_t> offsets;
   };
   std::vector<Entry> entries;
-  for (const analysis::Warning& warning : check.warnings) {
+  for (const analysis::Warning& warning : check.analysis.warnings) {
     auto known = std::find_if(entries.begin(), entries.end(),
                               [&](const Entry& entry) { return entry.first->code == warning.code; });
     if (known == entries.end()) known = entries.insert(entries.end(), Entry{&warning, 0, {}});
@@ -242,8 +225,8 @@ void EmptyList(JsonWriter& json, std::string_view key) { json.Key(key).BeginArra
 
 // What a load file or an executable says of itself, after its verdict.
 void LoadFields(JsonWriter& json, const FileCheck& check, bool checksumsOnly) {
-  const bool executable = check.executable.has_value();
-  const bool loadFile = check.verdict != Verdict::NotLoadFile && !executable;
+  const bool executable = check.analysis.executable.has_value();
+  const bool loadFile = check.analysis.verdict != Verdict::NotLoadFile && !executable;
   if (check.checksums) {
     AddDigests(json, *check.checksums);
   } else {
@@ -253,35 +236,34 @@ void LoadFields(JsonWriter& json, const FileCheck& check, bool checksumsOnly) {
   // What the file loads, as -fingerprint prints it: the one part of the
   // report that needs the whole loader model.
   // -checksums leaves it out: it costs more than all the checksums together.
-  const bool fingerprinted = loadFile && !checksumsOnly;
-  StringOrNull(json, "fingerprint", fingerprinted,
-               fingerprinted ? digest::Hex(compare::LoadFingerprint(check.bytes)) : std::string());
-  Segments(json, check.scan);
-  InitCalls(json, check.facts);
-  if (check.scan.segments.size() > listedMost || check.facts.initCalls.size() > listedMost) {
-    json.Field("segments_total", check.scan.segments.size())
-        .Field("init_calls_total", check.facts.initCalls.size())
+  const std::optional<digest::Sha256Value>& fingerprint = check.analysis.fingerprint;
+  StringOrNull(json, "fingerprint", fingerprint.has_value(), fingerprint ? digest::Hex(*fingerprint) : std::string());
+  Segments(json, check.analysis.scan);
+  InitCalls(json, check.analysis.facts);
+  if (check.analysis.scan.segments.size() > listedMost || check.analysis.facts.initCalls.size() > listedMost) {
+    json.Field("segments_total", check.analysis.scan.segments.size())
+        .Field("init_calls_total", check.analysis.facts.initCalls.size())
         .Field("truncated", true);
   }
-  json.Key("run_address").Number(check.facts.runAddress);
+  json.Key("run_address").Number(check.analysis.facts.runAddress);
   if (executable) {
-    ExecutableFaults(json, *check.executable);
+    ExecutableFaults(json, *check.analysis.executable);
   } else {
     Faults(json, check);
   }
   Warnings(json, check);
-  BoolOrNull(json, "repaired_differs", loadFile && !checksumsOnly, check.repairedDiffers);
+  BoolOrNull(json, "repaired_differs", loadFile && !checksumsOnly, check.analysis.repairedDiffers);
   StringOrNull(json, "format", executable || loadFile,
-               executable ? std::string_view(sdx::FormatWord(check.executable->format)) : std::string_view("xex"));
+               executable ? std::string_view(sdx::FormatWord(check.analysis.executable->format)) : std::string_view("xex"));
   // What a load file loads is whole: it is sound, or its fault lies in fill alone.
-  BoolOrNull(json, "intact", loadFile, check.verdict == Verdict::Sound || check.fill.intact);
+  BoolOrNull(json, "intact", loadFile, check.analysis.verdict == Verdict::Sound || check.analysis.fill.intact);
   if (loadFile || executable) {
-    Loaders(json, check.loaders);
+    Loaders(json, check.analysis.loaders);
   } else {
     json.Key("loaders").Null();
   }
   if (executable) {
-    Blocks(json, *check.executable);
+    Blocks(json, *check.analysis.executable);
   } else {
     json.Key("blocks").Null();
   }
@@ -303,13 +285,15 @@ std::string JsonLine(const FileCheck& check, bool checksumsOnly) {
         .Field("locked", check.onImage->locked)
         .Field("sectors", check.onImage->sectors);
   }
-  json.Field("verdict", VerdictWord(check.verdict));
+  // The bytes' own verdict decides which fields follow; the record's is the
+  // file's, which a fault of its sectors makes faulty.
+  json.Field("verdict", analysis::VerdictWord(check.Judged()));
   // Every record has every list, empty where there is nothing, so that a
   // query over them needs no test for their presence.
-  if (check.verdict == Verdict::Unreadable) {
+  if (check.analysis.verdict == Verdict::Unreadable) {
     json.Field("reason", check.unreadable);
     for (const char* list : {"segments", "init_calls", "faults", "warnings"}) EmptyList(json, list);
-  } else if (check.verdict == Verdict::NotRead) {
+  } else if (check.analysis.verdict == Verdict::NotRead) {
     json.Key("faults").BeginArray();
     ArchiveFault(json, check.notRead, check.unreadable);
     json.EndArray();

@@ -1,9 +1,6 @@
 #include "batch/ReportLines.h"
 
 #include "archive/ArchiveFaults.h"
-#include "text/Hex.h"
-#include <optional>
-
 #include "sdx/Executable.h"
 #include "text/Hex.h"
 
@@ -36,21 +33,21 @@ std::string ExecutableText(const sdx::Executable& executable) {
 }
 
 std::string VerdictText(const FileCheck& check) {
-  const xex::Fault& fault = check.scan.fault;
-  if (check.executable) return ExecutableText(*check.executable);
+  const xex::Fault& fault = check.analysis.scan.fault;
+  if (check.analysis.executable) return ExecutableText(*check.analysis.executable);
   // A disk holds BASIC programs and texts as well as load files.
-  if (check.onImage && check.verdict == Verdict::NotLoadFile) {
+  if (check.onImage && check.analysis.verdict == Verdict::NotLoadFile) {
     return "not a load file (" + Plural(check.bytes.size(), "byte", "bytes") + ")";
   }
-  switch (check.verdict) {
+  switch (check.analysis.verdict) {
     case Verdict::Sound: {
-      const std::size_t count = check.warnings.size();
+      const std::size_t count = check.analysis.warnings.size();
       if (count == 0) return "Ok!";
       return "Ok! (" + std::to_string(count) + (count == 1 ? " warning)" : " warnings)");
     }
     case Verdict::Faulty:
-      return "Error:  " + xex::FaultText(check.scan.EndFault()) +
-             (check.fill.intact ? " (after a complete program)" : "");
+      return "Error:  " + xex::FaultText(check.analysis.scan.EndFault()) +
+             (check.analysis.fill.intact ? " (after a complete program)" : "");
     case Verdict::NotLoadFile:
       return xex::FaultText(fault);
     case Verdict::Unreadable:
@@ -151,10 +148,6 @@ std::string ArchiveLine(const ArchiveCheck& archive) {
   return line;
 }
 
-std::string LintText(const analysis::Warning& warning) {
-  return "Lint :  " + std::string(analysis::WarningWord(warning.code)) + ": " + analysis::WarningText(warning);
-}
-
 std::string ImageLines(const std::string& shownName, const disk::Disk& disk, bool lint) {
   const std::string shown = shownName + ": ";
   std::string lines = shown + ImageText(disk) + "\n";
@@ -174,29 +167,13 @@ std::string TextLines(const FileCheck& check, bool lint) {
   }
   std::string lines = name + faults + VerdictText(check) + "\n";
   if (lint) {
-    for (const analysis::Warning& warning : check.warnings) lines += name + LintText(warning) + "\n";
-    const bool loads = check.verdict == Verdict::Sound || check.verdict == Verdict::Faulty;
+    for (const analysis::Warning& warning : check.analysis.warnings) lines += name + analysis::LintText(warning) + "\n";
+    const bool loads = check.analysis.verdict == Verdict::Sound || check.analysis.verdict == Verdict::Faulty;
     if (loads) {
-      for (const analysis::LoaderVerdict& verdict : check.loaders) lines += name + analysis::LoaderText(verdict) + "\n";
+      for (const analysis::LoaderVerdict& verdict : check.analysis.loaders) lines += name + analysis::LoaderText(verdict) + "\n";
     }
   }
   return lines;
-}
-
-void AppendLintLines(std::string& out, const xex::LoadScan& scan, std::span<const uint8_t> file,
-                     std::string_view prefix) {
-  const xex::LoadSummary facts = xex::SummarizeLoad(scan, file);
-  for (const analysis::Warning& warning : analysis::FindWarnings(scan, facts, file)) {
-    out += prefix;
-    out += LintText(warning);
-    out += '\n';
-  }
-  const std::optional<sdx::Executable> executable = sdx::ReadExecutable(file);
-  for (const analysis::LoaderVerdict& verdict : analysis::JudgeLoaders(analysis::FindLoadCases(scan, facts, executable ? &*executable : nullptr))) {
-    out += prefix;
-    out += analysis::LoaderText(verdict);
-    out += '\n';
-  }
 }
 
 }  // namespace batch

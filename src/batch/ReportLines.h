@@ -25,10 +25,7 @@
 //   ARCHIVE!MEMBER: Ok!
 //   ARCHIVE!MEMBER: [encrypted: encrypted, and not read]
 
-#include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "batch/FileCheck.h"
 #include "disk/DiskWalk.h"
@@ -47,13 +44,5 @@ std::string ImageLines(const std::string& shown, const disk::Disk& disk, bool li
 
 // The line of an archive.
 std::string ArchiveLine(const ArchiveCheck& archive);
-
-// A warning as a report line, without the line end: "Lint :  CODE: SENTENCE".
-std::string LintText(const analysis::Warning& warning);
-
-// -lint in the report of one file: its warnings and loader verdicts, each
-// line beginning with prefix, appended to out.
-void AppendLintLines(std::string& out, const xex::LoadScan& scan, std::span<const uint8_t> file,
-                     std::string_view prefix);
 
 }  // namespace batch

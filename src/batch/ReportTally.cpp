@@ -20,16 +20,10 @@ void Tally::Add(const Tally& other) {
 void Tally::AddFile(const FileCheck& check) {
   ++files;
   if (check.onImage) ++filesOnImages;
-  const bool diskFault = check.onImage && !check.onImage->faults.empty();
-  if (diskFault && check.verdict != Verdict::Unreadable) {
-    ++faulty;
-    failing = true;
-    return;
-  }
-  switch (check.verdict) {
+  switch (check.Judged()) {
     case Verdict::Sound:
       ++sound;
-      if (!check.warnings.empty()) ++warned;
+      if (!check.analysis.warnings.empty()) ++warned;
       break;
     case Verdict::Faulty:
     case Verdict::NotRead:

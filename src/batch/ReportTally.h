@@ -12,9 +12,7 @@ struct Tally {
   uint64_t files = 0;  // loose files and files on images
   uint64_t sound = 0;
   uint64_t warned = 0;  // sound files with warnings
-  // A file on an image with a fault of its sectors counts here, whatever its
-  // bytes, and so does a member that cannot be read.
-  uint64_t faulty = 0;
+  uint64_t faulty = 0;  // a member that cannot be read among them
   uint64_t notLoadFiles = 0;
   uint64_t unreadable = 0;
   uint64_t images = 0;

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/ReportLines.h"
+#include "analysis/FileAnalysis.h"
+#include "analysis/RepairCheck.h"
 #include "cli/CommentName.h"
 #include "cli/ContainedSource.h"
 #include "cli/FileSource.h"
@@ -21,6 +22,7 @@
 #include "file/Console.h"
 #include "file/File.h"
 #include "file/OpenFailure.h"
+#include "file/WholeFile.h"
 #include "listing/ListingDirectives.h"
 #include "listing/SymbolDump.h"
 #include "repair/RepairPlan.h"
@@ -94,6 +96,7 @@ class FileRun final : public listing::TextSink {
   }
 
   void WriteSymbolFile();
+  void PrintLint();
   void PrintNameLine();
   void PrintOffset(uint32_t offset);
   void ReportBlock(bool prefixed, uint16_t first, uint16_t last, int32_t length);
@@ -146,6 +149,21 @@ void FileRun::WriteSymbolFile() {
     return;
   }
   if (!DumpSymbols(name, options.syntax, options.SymbolMask())) Fail("Unable to write file %s\n", name);
+}
+
+// -lint: the warnings and the loaders' verdicts, of the file read as a load
+// file whatever else it is.
+void FileRun::PrintLint() {
+  const analysis::FileAnalysis analysis =
+      analysis::AnalyzeFile(bytes, {.repair = false, .executableAsLoadFile = true});
+  for (const analysis::Warning& warning : analysis.warnings) {
+    Prefixed(analysis::LintText(warning));
+    Put("\n");
+  }
+  for (const analysis::LoaderVerdict& verdict : analysis.loaders) {
+    Prefixed(analysis::LoaderText(verdict));
+    Put("\n");
+  }
 }
 
 void FileRun::PrintNameLine() {
@@ -424,7 +442,7 @@ int FileRun::Run(const trace::Hints& hints) {
   }
 
   if (sound) Prefixed("Ok!\n");
-  if (options.lint) batch::AppendLintLines(text, xex::ScanLoadFile(bytes), bytes, prefix);
+  if (options.lint) PrintLint();
   Flush();
   return outputFailed ? -1 : 0;
 }
@@ -437,7 +455,14 @@ bool FileRun::CheckDestination(CFile& written) {
     return false;
   }
   Flush();
-  return CheckRepairedFile(bytes, destName, options.gapLength);
+  std::vector<uint8_t> repaired;
+  std::string reason;
+  // A destination that cannot be read back, as a device cannot, is not checked.
+  if (!ReadWholeFile(destName, repaired, reason)) return true;
+  const std::string difference = analysis::RepairDifference(bytes, repaired, options.gapLength);
+  if (difference.empty()) return true;
+  console::ErrF("The repaired file does not load the same as the source: %s\n", difference.c_str());
+  return false;
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "file/OpenFailure.h"
 #include "file/WholeFile.h"
 #include "xex/LoadScan.h"
-#include "batch/FileCheck.h"
 #include "cli/ContainedSource.h"
 #include "cli/Version.h"
 #include "disk/DiskSource.h"
@@ -33,19 +32,20 @@ const char* ConflictingSwitch(const Options& options) {
 struct NamedLoad {
   std::vector<uint8_t> bytes;
   xex::Fault fault;
-  uint32_t size = 0;
-  bool headerOnly = false;  // just the $FFFF header: no fault, yet no segment
 };
 
 // Reads the file as far as the report does, keeping none of its segments.
-void ReadToEnd(NamedLoad& load, xex::ScanRules rules) {
+void ReadToEnd(NamedLoad& load) {
   xex::MemorySource source(load.bytes);
-  load.size = static_cast<uint32_t>(load.bytes.size());
-  xex::LoadReader reader(source, load.size, rules);
+  const auto size = static_cast<uint32_t>(load.bytes.size());
+  xex::LoadReader reader(source, size);
   while (reader.Next()) {
   }
   load.fault = reader.LastFault();
-  load.headerOnly = load.fault.code == xex::FaultCode::None && reader.SegmentsRead() == 0;
+  // A file of just the header loads nothing, and is no sound file either: the
+  // queries stop at it as at a fault.
+  if (load.fault.code == xex::FaultCode::None && reader.SegmentsRead() == 0)
+    load.fault = {xex::FaultCode::HeaderOnly, size};
 }
 
 // A file read, and how its reading ends. Null, after a message, when it
@@ -57,7 +57,7 @@ std::unique_ptr<NamedLoad> LoadNamedFile(const char* name) {
     ReportOpenFailure(name, reason);
     return nullptr;
   }
-  ReadToEnd(*load, {});
+  ReadToEnd(*load);
   if (load->fault.code == xex::FaultCode::NotLoadFile) {
     console::OutF("%s: %s\n", name, xex::FaultText(load->fault).c_str());
     const std::string hint = disk::BareImageHint(name, load->bytes);
@@ -67,19 +67,10 @@ std::unique_ptr<NamedLoad> LoadNamedFile(const char* name) {
   return load;
 }
 
-bool StopsAtFault(const NamedLoad& load) { return load.fault.code != xex::FaultCode::None; }
-
-// A file of just the header loads nothing, and is no sound file either: the
-// queries stop at it as at a fault.
-bool StopsEarly(const NamedLoad& load) { return StopsAtFault(load) || load.headerOnly; }
+bool StopsEarly(const NamedLoad& load) { return load.fault.code != xex::FaultCode::None; }
 
 // "[0106] Error:  Truncated file: ..." as the report shows the fault.
-std::string FaultText(const NamedLoad& load) {
-  char offset[16];
-  std::snprintf(offset, sizeof offset, "[%04lX] ",
-                static_cast<unsigned long>(load.headerOnly ? load.size : load.fault.offset));
-  return offset + std::string("Error:  ") + xex::FaultText(load.headerOnly ? xex::Fault{xex::FaultCode::HeaderOnly} : load.fault);
-}
+std::string FaultText(const NamedLoad& load) { return xex::FaultLine(load.fault); }
 
 int RunCompare(const Options& options) {
   const char* nameA = options.compareFirst;
@@ -164,31 +155,4 @@ int RunLoadQuery(const Options& options, int argc, char** argv) {
   }
   console::ErrF("%s", versionBanner);
   return options.compareFirst != nullptr ? RunCompare(options) : RunFingerprints(argc, argv);
-}
-
-bool CheckRepairedFile(std::span<const uint8_t> sourceBytes, const char* destName, uint16_t gapLength) {
-  NamedLoad repaired;
-  std::string reason;
-  if (!ReadWholeFile(destName, repaired.bytes, reason)) return true;
-  // The repaired file is read as a loader reads it: a block of one repeated
-  // byte that merging brought near its end is a block, not padding.
-  constexpr xex::ScanRules asLoaded{.garbageFillEnds = false};
-  ReadToEnd(repaired, asLoaded);
-  std::string difference;
-  if (StopsAtFault(repaired)) {
-    difference = "the repaired file stops at " + FaultText(repaired);
-  } else {
-    // The source is compared as far as it loads: the repair holds what came
-    // before its fault. With -gaps the repair loads the gaps it fills.
-    const compare::Comparison comparison =
-        compare::CompareLoads(sourceBytes, repaired.bytes,
-                              {.zeroFillInB = gapLength != 0,
-                               .readB = asLoaded,
-                               .nameA = "the source",
-                               .nameB = "the repaired file"});
-    if (comparison.Same()) return true;
-    difference = comparison.told.front();
-  }
-  console::ErrF("The repaired file does not load the same as the source: %s\n", difference.c_str());
-  return false;
 }

@@ -33,6 +33,12 @@ std::string FaultText(const Fault& fault) {
   return text;
 }
 
+std::string FaultLine(const Fault& fault) {
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "[%04lX] ", static_cast<unsigned long>(fault.offset));
+  return offset + ("Error:  " + FaultText(fault));
+}
+
 std::string_view RemarkText(RemarkCode code) { return remarkTable[static_cast<std::size_t>(code)].text; }
 
 LoadReader::LoadReader(ByteSource& source, uint32_t size, ScanRules rules)

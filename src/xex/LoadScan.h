@@ -71,6 +71,8 @@ struct Fault {
 std::string_view FaultWord(FaultCode code);
 // The sentence with its count, without the line end.
 std::string FaultText(const Fault& fault);
+// "[0106] Error:  SENTENCE": the fault as the report shows it, at its offset.
+std::string FaultLine(const Fault& fault);
 
 // Report remarks, which do not stop the reading.
 enum class RemarkCode : uint8_t {

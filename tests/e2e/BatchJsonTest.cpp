@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -14,6 +15,7 @@
 #include "Documents.h"
 #include "RunCase.h"
 #include "disk/DiskFaults.h"
+#include "support/ArchiveTools.h"
 #include "support/DiskImageBuilder.h"
 #include "support/ExternalTool.h"
 #include "support/TempDir.h"
@@ -603,6 +605,104 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
     for (const char c : word) written += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(page.find(".B " + written + "\n"), std::string::npos) << word;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that holds a file for each fault a file's sectors can have on a DOS 2
+// disk, a sound file, and a text with a fault of its own.
+Bytes DiskWithEveryFileFault() {
+  const Bytes longer = LoadFileBuilder().Filled(0x3000, 0x120, 1).Run(0x3000);  // three sectors
+  Dos2Disk dos(Dos2Disk::Kind::Dos2, 128, 720);
+  dos.AddFile("OK.COM", sound);
+  const std::vector<uint32_t> number = dos.AddFile("NUMBER.COM", longer);
+  const std::vector<uint32_t> link = dos.AddFile("LINK.COM", longer);
+  const std::vector<uint32_t> loop = dos.AddFile("LOOP.COM", longer);
+  const std::vector<uint32_t> crossing = dos.AddFile("CROSS.COM", sound);
+  const uint32_t countEntry = dos.NextEntry();
+  dos.AddFile("COUNT.COM", sound);
+  const std::vector<uint32_t> bytes = dos.AddFile("BYTES.COM", longer);
+  dos.AddFile("OPEN.COM", sound, 0x43);
+  const uint32_t textEntry = dos.NextEntry();
+  dos.AddFile("TEXT.TXT", TextBytes("Read me first\n"));
+  DiskBuilder disk = dos.Build();
+  // The link bytes: the file number and the next sector's high bits, its low
+  // byte, the count of bytes.
+  const auto linkTo = [&](uint32_t sector, uint32_t next) {
+    Bytes& data = disk.Sector(sector);
+    data[125] = static_cast<uint8_t>((data[125] & 0xFC) | next >> 8);
+    data[126] = static_cast<uint8_t>(next);
+  };
+  disk.Sector(number[1])[125] ^= 0x04;
+  linkTo(link[0], 1000);
+  linkTo(loop[2], loop[0]);
+  linkTo(crossing[0], number[2]);
+  disk.Sector(bytes[0])[127] = 126;
+  disk.Sector(361 + countEntry / 8)[countEntry % 8 * 16 + 1] = 9;
+  disk.Sector(361 + textEntry / 8)[textEntry % 8 * 16 + 1] = 9;
+  return disk.Atr();
+}
+
+// What the text report's line says of a file, in the JSON record's words.
+std::string TextVerdict(const std::string& line) {
+  const std::size_t name = line.find(": ");
+  const std::string said = line.substr(name + 2);
+  if (said.starts_with("[") || said.find("Error:") != std::string::npos) return "faulty";
+  if (said.starts_with("Ok!")) return "sound";
+  if (said.starts_with("not a load file") || said.starts_with("Not an Atari")) return "not-load-file";
+  if (said.starts_with("unreadable:")) return "unreadable";
+  return "?";
+}
+
+using VerdictAgreement = ArchiveToolsTest;
+
+// The record's verdict is the one the text line gives and the summary counts,
+// for loose files, files on an image with each fault of a file's sectors, and
+// the members of an archive that holds them all.
+TEST_F(VerdictAgreement, RecordLineAndSummaryCountAlike) {
+  if (IsSkipped() || HasFailure()) return;
+  if (auto missing = JsonMissing()) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  Put("d.atr", DiskWithEveryFileFault());
+  Put("sound.xex", sound);
+  Put("cut.xex", truncated);
+  Put("notes.txt", TextBytes("Read me first\n"));
+  Shell("zip -q -X pack.zip d.atr sound.xex cut.xex notes.txt");
+  const std::vector<std::string> args = {"-batch", "d.atr", "sound.xex", "cut.xex", "notes.txt", "pack.zip"};
+  const ProgramResult text = RunTolvane(args, dir.path());
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.insert(jsonArgs.begin(), "-json");
+  const ProgramResult json = RunTolvane(jsonArgs, dir.path());
+  EXPECT_EQ(text.status, json.status);
+
+  std::map<std::string, std::string> told;  // by name, what the text line says
+  for (const std::string& line : SplitLines(text.out)) {
+    if (line.find(": disk image:") != std::string::npos || line.find(": archive:") != std::string::npos) continue;
+    told[line.substr(0, line.find(": "))] = TextVerdict(line);
+  }
+  std::map<std::string, int> counted;
+  std::size_t files = 0;
+  for (const Json& record : Objects(json.out)) {
+    if (record["kind"] != "file") continue;
+    ++files;
+    const std::string name = record["name"];
+    const std::string verdict = record["verdict"];
+    ++counted[verdict];
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(told.contains(name));
+    EXPECT_EQ(verdict, told[name]);
+  }
+  EXPECT_EQ(files, told.size());
+  // Each fault of the image's files, and of the copies of them in the archive.
+  EXPECT_EQ(counted["faulty"], 2 * 8 + 2);
+  EXPECT_EQ(text.err, "Files: " + std::to_string(files) + ", sound: " + std::to_string(counted["sound"]) +
+                          ", with warnings: 0, faulty: " + std::to_string(counted["faulty"]) +
+                          ", not load files: " + std::to_string(counted["not-load-file"]) +
+                          ", unreadable: 0, images: 2, files on images: 18, archives: 1, members: 4\n");
 }
 
 }  // namespace

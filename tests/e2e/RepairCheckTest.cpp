@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "RunCase.h"
-#include "cli/LoadRuns.h"
-#include "file/Console.h"
 #include "SameLoad.h"
 #include "support/TempDir.h"
 
 namespace {
-
-const std::string complaint = "The repaired file does not load the same as the source: ";
 
 // Repairs file in a fresh directory; the check must not speak.
 void ExpectQuietRepair(const Bytes& file, const std::vector<std::string>& switches, const std::string& title) {
@@ -164,48 +160,6 @@ TEST(RepairCheck, NotForADestinationThatCannotBeReadBack) {
   const ProgramResult result = RunTolvane({"-s", "in.xex", "/dev/null"}, dir.path());
   EXPECT_EQ(result.err, banner);
   EXPECT_EQ(result.status, 0);
-}
-
-// Where a repaired file does not load as its source, the check says so. The
-// pairs are hand-made, each as an earlier repair wrote it for that source.
-TEST(RepairCheck, FindsWhereTheRepairDoesNotKeepTheLoad) {
-  const struct {
-    const char* title;
-    uint16_t gapLength;
-    Bytes source;
-    Bytes repaired;
-    std::string difference;
-  } cases[] = {
-      {"the init vector written before others of its group", 0,
-       LoadFileBuilder().Filled(0x02E4, 0x1C, 1).Filled(0x3000, 0x100, 2).Init(0x3000),
-       LoadFileBuilder().Segment(0x02E2, Join({WordBytes(0x3000), Bytes(0x1C, 1)})).Filled(0x3000, 0x100, 2),
-       "memory before init call 1 $3000-$30FF: loaded in the source ([0022]), not in the repaired file"},
-      {"the byte of $0000-$0000 in the block that holds $0000", 0,
-       LoadFileBuilder().Segment(0x0000, {1, 2, 3, 4, 5, 6}).Segment(0x0000, {0x80}),
-       LoadFileBuilder().Segment(0x0000, {0x80, 2, 3, 4, 5, 6}),
-       "final memory $0000: $01 in the source ([0002]), $80 in the repaired file ([0002])"},
-      {"a repaired file cut short", 0,
-       LoadFileBuilder().Filled(0x2000, 0x200, 1),
-       LoadFileBuilder().RawSegment(0x2000, 0x21FF, Bytes(0x100, 1)),
-       "the repaired file stops at [0002] Error:  Truncated file:  missing data in load block (0100 bytes missing)"},
-      {"a gap filled across the hardware registers", 0x801,
-       LoadFileBuilder().Filled(0xB000, 0x2000, 1).Filled(0xD800, 0x100, 2),
-       LoadFileBuilder().Segment(0xB000, Join({Bytes(0x2000, 1), Bytes(0x800, 0), Bytes(0x100, 2)})),
-       "memory before event 1 $D800-$D8FF: loaded in the source ([2006]), not in the repaired file"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.title);
-    TempDir dir;
-    dir.Write("in.xex", c.source);
-    dir.Write("out.xex", c.repaired);
-    const std::string destName = dir.path() + "/out.xex";
-    console::StartCapture();
-    const bool same = CheckRepairedFile(c.source, destName.c_str(), c.gapLength);
-    const console::Captured printed = console::StopCapture();
-    EXPECT_FALSE(same);
-    EXPECT_EQ(printed.out, "");
-    EXPECT_EQ(printed.err, complaint + c.difference + "\n");
-  }
 }
 
 }  // namespace

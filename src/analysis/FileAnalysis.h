@@ -1,0 +1,49 @@
+#pragma once
+// One analysis of a file's bytes, made once and rendered by every report: the
+// reading and its verdict, what the load does, its warnings, what each loader
+// makes of it, whether the repair changes it, and what it loads as a
+// fingerprint. Safe to make in several threads at once.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "analysis/FillAfterProgram.h"
+#include "analysis/LoadWarnings.h"
+#include "analysis/LoaderVerdicts.h"
+#include "analysis/Verdict.h"
+#include "digest/Digest.h"
+#include "sdx/Executable.h"
+#include "xex/LoadScan.h"
+#include "xex/LoadSummary.h"
+
+namespace analysis {
+
+struct AnalysisOptions {
+  uint16_t gapLength = 0;    // as -gaps gives it, for the repair
+  bool repair = true;        // whether the repaired file would differ
+  bool fingerprint = false;  // what the load leaves in memory, which costs more than the rest
+  // The report of one file reads an executable as the load file it also is;
+  // its loaders still know it for an executable.
+  bool executableAsLoadFile = false;
+};
+
+struct FileAnalysis {
+  Verdict verdict = Verdict::Unreadable;  // of the bytes alone
+  xex::LoadScan scan;
+  xex::LoadSummary facts;
+  std::vector<Warning> warnings;
+  Fill fill;
+  LoaderVerdicts loaders{};
+  std::optional<sdx::Executable> executable;  // a SpartaDOS X or MADS relocatable file
+  bool repairedDiffers = false;               // the repaired file would not be the same bytes
+  std::optional<digest::Sha256Value> fingerprint;
+
+  // A load file, read up to its end or its fault (not an executable).
+  bool IsLoadFile() const { return verdict != Verdict::NotLoadFile && !executable; }
+};
+
+FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& options = {});
+
+}  // namespace analysis
