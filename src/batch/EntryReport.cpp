@@ -5,13 +5,12 @@
 
 #include "archive/ArchiveFaults.h"
 #include "archive/ArchiveReader.h"
+#include "archive/ContainedSource.h"
 #include "archive/MemberName.h"
-#include "archive/MemberSource.h"
 #include "batch/Extract.h"
 #include "batch/FileCheck.h"
 #include "batch/JsonReport.h"
 #include "batch/ReportLines.h"
-#include "disk/DiskSource.h"
 #include "disk/DiskWalk.h"
 
 namespace batch {
@@ -219,27 +218,20 @@ void ReportBytes(FileReport& report, const Place& place, std::vector<uint8_t> by
 // A name that names no file, but a file on a disk image or a member of an
 // archive: checked as a file. False when it names neither.
 bool ReportNamed(FileReport& report, CollectionEntry& entry, const ReportOptions& options) {
-  disk::SourceOnDisk onDisk = disk::ResolveSource(entry.name);
-  if (onDisk.named && !onDisk.reason.empty()) {
-    entry.unreadable = std::move(onDisk.reason);
+  archives::ContainedSource contained = archives::ReadContainedSource(entry.name);
+  if (!contained.named) return false;
+  if (!contained.reason.empty()) {
+    entry.unreadable = std::move(contained.reason);
     return false;
   }
-  if (onDisk.named) {
-    FileCheck check = CheckBytes(std::move(entry.name), std::move(onDisk.bytes), Analysis(options));
-    check.onImage = OnImage{std::move(onDisk.image), std::move(onDisk.path), onDisk.locked, onDisk.sectors,
-                            std::move(onDisk.faults)};
-    AddFile(report, check, options);
-    return true;
+  FileCheck check = CheckBytes(std::move(entry.name), std::move(contained.bytes), Analysis(options));
+  if (contained.onDisk) {
+    check.onImage = OnImage{std::move(contained.container), std::move(contained.path), contained.locked,
+                            contained.sectors, std::move(contained.faults)};
+  } else {
+    check.inArchive = InArchive{std::move(contained.container), std::move(contained.path)};
+    report.tally.members += 1;
   }
-  archives::MemberSource member = archives::ReadMemberSource(entry.name);
-  if (!member.named) return false;
-  if (!member.error.empty()) {
-    entry.unreadable = std::move(member.error);
-    return false;
-  }
-  FileCheck check = CheckBytes(std::move(entry.name), std::move(member.bytes), Analysis(options));
-  check.inArchive = InArchive{std::move(member.archive), std::move(member.path)};
-  report.tally.members += 1;
   AddFile(report, check, options);
   return true;
 }

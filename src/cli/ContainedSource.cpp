@@ -2,26 +2,18 @@
 
 #include <cstring>
 
-#include "archive/MemberSource.h"
-#include "disk/DiskSource.h"
+#include "archive/ContainedSource.h"
 #include "file/WholeFile.h"
 
 ContainedSource ResolveContainedSource(const char* name) {
   ContainedSource source;
   if (std::strchr(name, '!') == nullptr || IdentifyPath(name).known) return source;
-  const auto take = [&source](std::string& reason, std::vector<uint8_t>& bytes, const std::string& container) {
-    source.named = true;
-    source.reason = std::move(reason);
-    source.bytes = std::move(bytes);
-    source.container = IdentifyPath(container.c_str());
-  };
-  disk::SourceOnDisk onDisk = disk::ResolveSource(name);
-  if (onDisk.named) {
-    take(onDisk.reason, onDisk.bytes, onDisk.image);
-    return source;
-  }
-  archives::MemberSource member = archives::ReadMemberSource(name);
-  if (member.named) take(member.error, member.bytes, member.archive);
+  archives::ContainedSource contained = archives::ReadContainedSource(name);
+  if (!contained.named) return source;
+  source.named = true;
+  source.reason = std::move(contained.reason);
+  source.bytes = std::move(contained.bytes);
+  source.container = IdentifyPath(contained.container.c_str());
   return source;
 }
 
