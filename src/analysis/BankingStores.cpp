@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cpu/OpcodeTable.h"
+#include "xex/AddressSet.h"
 
 namespace analysis {
 namespace {
@@ -23,22 +24,16 @@ class LoadedMemory {
     if (segment.IsPadding()) return;
     const std::span<const uint8_t> data = file.subspan(segment.dataOffset, segment.Length());
     std::copy(data.begin(), data.end(), bytes.get() + segment.first);
-    // Marked 64 addresses a word.
-    for (uint32_t address = segment.first, end = uint32_t{segment.last} + 1; address < end;) {
-      const uint32_t wordEnd = std::min(end, (address / 64 + 1) * 64);
-      const uint32_t count = wordEnd - address;
-      loaded[address / 64] |= (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << (address % 64);
-      address = wordEnd;
-    }
+    loaded.SetRange(segment.first, segment.last);
   }
   std::optional<uint8_t> At(uint16_t address) const {
-    if ((loaded[address / 64] >> (address % 64) & 1) == 0) return std::nullopt;
+    if (!loaded.Test(address)) return std::nullopt;
     return bytes[address];
   }
 
  private:
   std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(0x10000);
-  std::array<uint64_t, 0x10000 / 64> loaded{};
+  xex::AddressSet loaded;
 };
 
 // Instructions that change no register, so that a value loaded before them is still known.

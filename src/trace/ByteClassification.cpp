@@ -78,7 +78,7 @@ bool TakeSplit(PlanState& state, std::size_t s, uint32_t at, uint32_t end, std::
 // traced addresses, which are few: the others are passed over.
 void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end,
                  std::vector<SplitInstruction>& splits) {
-  for (uint32_t at = NextAddressIn(state.traced, first, end); at < end; at = NextAddressIn(state.traced, at, end)) {
+  for (uint32_t at = state.traced.FirstIn(first, end); at < end; at = state.traced.FirstIn(at, end)) {
     const uint8_t byte0 = state.Byte(s, at);
     if (!(byte0 & PlanSegment::reached) || (byte0 & PlanSegment::split)) {
       ++at;
@@ -97,7 +97,7 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
     }
     if (HidesAnInstruction(state, image, s, at, instruction)) {
       if (state.finalOwner[at] == static_cast<int32_t>(s)) {
-        state.skipOpcodes.set(at);
+        state.skipOpcodes.Set(at);
       } else {
         state.earlierSkipOpcodes.emplace_back(static_cast<uint32_t>(s), static_cast<uint16_t>(at));
       }
@@ -118,7 +118,7 @@ std::size_t WordRun(const PlanState& state, const Memory& image, std::size_t s, 
     const ByteRole high = state.Role(s, at + 1);
     if (state.Role(s, at) != ByteRole::Data || (high != ByteRole::Data && high != ByteRole::Text)) break;
     if (state.ForcedIn(s, at) != Forced::None || state.ForcedIn(s, at + 1) != Forced::None) break;
-    if (!state.traced[WordAt(image, at)]) break;
+    if (!state.traced.Test(WordAt(image, at))) break;
     ++count;
   }
   return count;
@@ -139,7 +139,7 @@ void ClaimReadTables(PlanState& state, const Memory& image, std::size_t s, uint3
     return std::pair<uint32_t, uint32_t>(h.segment, h.address) < w;
   });
   for (; half != halves.end() && half->segment == segment && half->address < end; ++half) {
-    if (!claimable(half->address, true) || !state.traced.test(half->target) || !state.Labelable(half->target)) continue;
+    if (!claimable(half->address, true) || !state.traced.Test(half->target) || !state.Labelable(half->target)) continue;
     const auto value = static_cast<uint16_t>(half->target - (half->beforeTarget ? 1 : 0));
     if (image[half->address] != (half->high ? value >> 8 : value & 0xFF)) continue;
     state.SetRole(s, half->address, half->high ? ByteRole::SplitHigh : ByteRole::SplitLow);
@@ -148,7 +148,7 @@ void ClaimReadTables(PlanState& state, const Memory& image, std::size_t s, uint3
   }
   for (const auto& [owner, vector] : state.vectorWords) {
     if (owner != segment || vector < first || !claimable(vector, false) || !claimable(vector + 1u, false)) continue;
-    if (!state.traced.test(WordAt(image, vector))) continue;
+    if (!state.traced.Test(WordAt(image, vector))) continue;
     state.SetRole(s, vector, ByteRole::Word);
     state.SetRole(s, vector + 1u, ByteRole::WordHigh);
     WantPointer(state, image, s, vector);
@@ -204,7 +204,7 @@ void ClassifyFree(PlanState& state, const Memory& image, std::size_t s, uint32_t
   };
   for (uint32_t at = first; at + 1 < end;) {
     // A table starts at a data byte whose word is the address of traced code.
-    while (at + 1 < end && !(tracedPages[image[at + 1]] && isData(at) && state.traced[WordAt(image, at)])) ++at;
+    while (at + 1 < end && !(tracedPages[image[at + 1]] && isData(at) && state.traced.Test(WordAt(image, at)))) ++at;
     if (at + 1 >= end) break;
     const std::size_t words = WordRun(state, image, s, at, end);
     if (words < wordTableMinimum) {
@@ -300,7 +300,7 @@ void WantOperand(PlanState& state, std::size_t s, uint16_t address, uint8_t opco
 void WantOperands(PlanState& state, const Memory& image, std::size_t s, uint32_t first, uint32_t end) {
   const uint8_t* const bytes = state.tables.segments[s].bytes.data();
   const uint32_t segmentFirst = state.tables.segments[s].first;
-  for (uint32_t at = NextAddressIn(state.traced, first, end); at < end; at = NextAddressIn(state.traced, at + 1, end)) {
+  for (uint32_t at = state.traced.FirstIn(first, end); at < end; at = state.traced.FirstIn(at + 1, end)) {
     if ((bytes[at - segmentFirst] & PlanSegment::roleMask) != static_cast<uint8_t>(ByteRole::Instruction)) continue;
     const auto address = static_cast<uint16_t>(at);
     const uint8_t opcode = image[at];
@@ -316,7 +316,7 @@ void ClassifyBytes(PlanState& state) {
   const std::vector<xex::Segment>& segments = state.load.scan.segments;
   auto image = std::make_unique<Memory>();
   TracedPages tracedPages{};
-  ForEachAddress(state.traced, [&](uint16_t at) { tracedPages[at >> 8] = true; });
+  state.traced.ForEach([&](uint16_t at) { tracedPages[at >> 8] = true; });
   std::vector<SplitInstruction> splits;  // those the classification takes
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const xex::Segment& segment = segments[s];
@@ -346,7 +346,7 @@ void ClassifyBytes(PlanState& state) {
   // Every entry the trace starts from where it finds code has a label: the
   // run and init addresses, the hints' entries, and the code found without a
   // reference (pointers' targets, routines after a routine's end).
-  ForEachAddress(state.entries, [&](uint16_t at) { state.Want(at); });
+  state.entries.ForEach([&](uint16_t at) { state.Want(at); });
 }
 
 }  // namespace trace

@@ -24,12 +24,12 @@ HintKind KindOf(const PlanState& state, std::size_t s, uint32_t at) {
   // A BIT skip's opcode runs as code, though it is listed as a byte, and so
   // does an instruction that runs on into the next segment.
   const bool skip = state.finalOwner[at] == static_cast<int32_t>(s)
-                        ? state.skipOpcodes.test(at)
+                        ? state.skipOpcodes.Test(at)
                         : std::binary_search(state.earlierSkipOpcodes.begin(), state.earlierSkipOpcodes.end(),
                                              std::pair(static_cast<uint32_t>(s), static_cast<uint16_t>(at)));
   if (skip || state.tables.segments[s].IsSplitAt(at)) return HintKind::Code;
   // A word that a label splits still wants what it points at.
-  if (state.splitWords.test(at)) return HintKind::Words;
+  if (state.splitWords.Test(at)) return HintKind::Words;
   return HintKind::Data;
 }
 

@@ -42,14 +42,14 @@ void PlaceLabels(PlanState& state) {
   AddressSet& wanted = state.wanted;
   const std::vector<PlanSegment>& segments = state.tables.segments;
   Homes homes;
-  ForEachAddress(wanted, [&](uint16_t at) { homes.addresses.push_back(at); });
+  wanted.ForEach([&](uint16_t at) { homes.addresses.push_back(at); });
   homes.segments.assign(homes.addresses.size(), nowhere);
   // A hints name of an init call's moment stands in the segment that holds
   // its address then, where a line begins there.
   MomentOwners owners(state);
   for (const std::size_t i : InMomentOrder(state.hints.labels)) {
     const HintLabel& label = state.hints.labels[i];
-    if (label.moment == 0 || !wanted.test(label.address)) continue;
+    if (label.moment == 0 || !wanted.Test(label.address)) continue;
     const int32_t s = owners.At(label.moment)[label.address];
     if (s >= 0 && segments[static_cast<std::size_t>(s)].LineStartsAt(label.address))
       homes.segments[homes.IndexOf(label.address)] = static_cast<uint32_t>(s);
@@ -65,7 +65,7 @@ void PlaceLabels(PlanState& state) {
     uint32_t line = at;
     while (!segment.LineStartsAt(line)) --line;
     relative.push_back({static_cast<uint32_t>(s), static_cast<uint16_t>(line), at});
-    if (!wanted.test(line)) bases.push_back(static_cast<uint16_t>(line));
+    if (!wanted.Test(line)) bases.push_back(static_cast<uint16_t>(line));
   }
   // The bases are labels too, each standing on its own first line.
   if (!bases.empty()) {
@@ -80,13 +80,13 @@ void PlaceLabels(PlanState& state) {
       all.segments[j++] = homes.segments[i];
     }
     homes = std::move(all);
-    for (const uint16_t base : bases) wanted.set(base);
+    for (const uint16_t base : bases) wanted.Set(base);
     HomeAllLabels(state, homes);
   }
   std::sort(relative.begin(), relative.end(), [](const RelativeLabel& a, const RelativeLabel& b) {
     return std::tuple(a.segment, a.line, a.address) < std::tuple(b.segment, b.line, b.address);
   });
-  for (const RelativeLabel& label : relative) state.tables.sets->relativeLines.set(label.line);
+  for (const RelativeLabel& label : relative) state.tables.sets->relativeLines.Set(label.line);
   state.tables.relative = std::move(relative);
   for (std::size_t i = 0; i < homes.addresses.size(); ++i) {
     if (homes.segments[i] != nowhere) state.tables.homes.emplace_back(homes.addresses[i], homes.segments[i]);

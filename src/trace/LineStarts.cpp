@@ -60,7 +60,7 @@ class DataBreaks {
   // The first address of a set from an address on, asked in increasing order.
   struct Cursor {
     uint32_t From(const AddressSet& set, uint32_t from, uint32_t end) {
-      if (!started || from > next) next = NextAddressIn(set, from, end);
+      if (!started || from > next) next = set.FirstIn(from, end);
       started = true;
       return next;
     }
@@ -101,8 +101,8 @@ void StartLines(PlanState& state, std::size_t s) {
       bytes[i + 1] = static_cast<uint8_t>(ByteRole::Data);
       // -infoout keeps it a word, so that -info wants its label again.
       if (state.finalOwner[segmentFirst + i] == static_cast<int32_t>(s)) {
-        state.splitWords.set(segmentFirst + i);
-        state.splitWords.set(segmentFirst + i + 1);
+        state.splitWords.Set(segmentFirst + i);
+        state.splitWords.Set(segmentFirst + i + 1);
       }
     }
   }

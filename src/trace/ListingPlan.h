@@ -45,7 +45,7 @@ class ListingPlan {
     return next + plan.first;
   }
 
-  bool HasLabel(uint16_t address) const { return tables.sets && tables.sets->labelled[address]; }
+  bool HasLabel(uint16_t address) const { return tables.sets && tables.sets->labelled.Test(address); }
   // The label's name; valid while the plan lives (and generated names while
   // the buffer does).
   std::string_view LabelName(uint16_t address, GeneratedName& buffer) const;
@@ -55,7 +55,7 @@ class ListingPlan {
   }
   // The labels to define after the line at address of segment.
   std::span<const RelativeLabel> RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
-    if (!tables.sets || !tables.sets->relativeLines[address]) return {};
+    if (!tables.sets || !tables.sets->relativeLines.Test(address)) return {};
     return RelativeLabelsOfLine(segment, address);
   }
   // The pointer half of the immediate operand at address, if the code builds one there.

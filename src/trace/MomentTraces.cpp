@@ -51,11 +51,11 @@ void Mark(PlanState& state, const Memory& memory, const TraceResult& result, con
   for (const uint16_t at : result.starts) {
     if (owner[at] < 0) continue;
     state.Byte(static_cast<std::size_t>(owner[at]), at) |= PlanSegment::reached;
-    state.traced.set(at);
+    state.traced.Set(at);
     NoteSplit(state, memory, owner, static_cast<std::size_t>(owner[at]), at);
   }
   for (const uint16_t at : result.entries) {
-    if (owner[at] >= 0) state.entries.set(at);
+    if (owner[at] >= 0) state.entries.Set(at);
   }
   for (const Pointer& pointer : result.pointers) {
     for (const auto& [at, high] : {std::pair(pointer.lowAt, false), std::pair(pointer.highAt, true)}) {
@@ -99,7 +99,7 @@ class MomentHints {
     for (std::size_t i = rangeAt; Of(ranges, hints.ranges, i, moment); ++i) {
       const HintRange& range = hints.ranges[ranges[i]];
       if (range.kind == HintKind::Code) continue;
-      for (uint32_t at = range.first; at <= range.last; ++at) input.dataStops.set(at);
+      input.dataStops.SetRange(range.first, range.last);
     }
     for (std::size_t i = entryAt; Of(entries, hints.entries, i, moment); ++i)
       input.trusted.push_back(hints.entries[entries[i]].address);
@@ -144,7 +144,7 @@ void TraceAtTheEnd(PlanState& state, MomentHints& moments) {
   TraceInput input;
   input.memory = &load.memory;
   input.executable = load.loaded;
-  for (uint32_t at = xex::runVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
+  for (uint32_t at = xex::runVector; at <= xex::initVector + 1u; ++at) input.executable.Reset(at);
   if (load.runAddress) input.trusted.push_back(*load.runAddress);
   moments.AddTo(0, input);
   const TraceResult result = TraceCode(input, state.budget);
@@ -198,7 +198,7 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
       input.memory = &replay->CurrentMemory();
       input.executable = replay->CurrentLoaded();
     }
-    for (uint32_t at = xex::initVector; at <= xex::initVector + 1u; ++at) input.executable.reset(at);
+    for (uint32_t at = xex::initVector; at <= xex::initVector + 1u; ++at) input.executable.Reset(at);
     input.trusted.push_back(event.first);
     moments.AddTo(call, input);
     const TraceResult result = TraceCode(input, state.budget);
@@ -233,7 +233,7 @@ void TraceMoments(PlanState& state) {
   immediates.erase(std::unique(immediates.begin(), immediates.end(),
                                [&](const ImmediateHalf& a, const ImmediateHalf& b) { return key(a) == key(b); }),
                    immediates.end());
-  for (const ImmediateHalf& half : immediates) state.tables.sets->immediateInstructions.set(half.instruction);
+  for (const ImmediateHalf& half : immediates) state.tables.sets->immediateInstructions.Set(half.instruction);
   // A byte two traces find in a table is the first one's.
   auto& halves = state.tables.tableHalves;
   const auto at = [](const TableHalf& half) { return std::pair(half.segment, half.address); };

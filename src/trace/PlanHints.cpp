@@ -101,7 +101,7 @@ void ForceHints(PlanState& state) {
     homes[i] = static_cast<uint32_t>(owners.At(comments[i].moment)[comments[i].address]);
   for (std::size_t i = 0; i < comments.size(); ++i) {
     state.tables.comments.push_back({homes[i], comments[i].address, comments[i].text});
-    state.commented.set(comments[i].address);
+    state.commented.Set(comments[i].address);
   }
   std::stable_sort(state.tables.comments.begin(), state.tables.comments.end(),
                    [](const PlanComment& a, const PlanComment& b) {

@@ -33,7 +33,7 @@ PlanState::PlanState(std::span<const uint8_t> file, const Hints& hints)
     tables.segments[s].bytes = std::span<uint8_t>(tables.storage.data() + offset, segments[s].Length());
     if (segments[s].IsPadding()) continue;
     finalOwner.Assign(segments[s].first, segments[s].last, static_cast<int32_t>(s));
-    ForEachListedRange(segments[s], [&](uint32_t first, uint32_t last) { xex::SetRange(listed, first, last); });
+    ForEachListedRange(segments[s], [&](uint32_t first, uint32_t last) { listed.SetRange(first, last); });
   }
   // The first lister is the last to claim an address, going backwards; the
   // vectors are listed by no segment.

@@ -70,30 +70,30 @@ struct PlanState {
 
   // A label may stand at the address: it is listed, and no hardware register.
   bool Labelable(uint32_t address) const {
-    return address < addressCount && listed[address] && !IsHardwareRegister(address);
+    return address < addressCount && listed.Test(address) && !IsHardwareRegister(address);
   }
   // Loaded at the end, and no vector: where code may start.
   bool Executable(uint32_t address) const {
-    return address < addressCount && load.loaded[address] && !IsLoaderVector(address);
+    return address < addressCount && load.loaded.Test(address) && !IsLoaderVector(address);
   }
   // indexed: wanted by an indexed operand (LDA tab+1,X), which reads a table
   // from the side and need not split it.
   void Want(uint16_t address, bool indexed = false) {
     if (!Labelable(address)) return;
     if (!indexed) {
-      inTable.reset(address);
-    } else if (!wanted.test(address)) {
-      inTable.set(address);
+      inTable.Reset(address);
+    } else if (!wanted.Test(address)) {
+      inTable.Set(address);
     }
-    wanted.set(address);
+    wanted.Set(address);
   }
   // A data line breaks at a wanted label, unless only indexed operands want
   // it and the byte before it has a label: then it is defined from the line's
   // start (L2F25 = table+1), and the table stays whole.
   // A hints comment breaks it too. The address is below addressCount.
   bool BreaksDataAt(uint32_t address) const {
-    if (commented[address]) return true;
-    return wanted[address] && !(inTable[address] && address > 0 && wanted[address - 1]);
+    if (commented.Test(address)) return true;
+    return wanted.Test(address) && !(inTable.Test(address) && address > 0 && wanted.Test(address - 1));
   }
 
   std::span<const uint8_t> file;

@@ -21,7 +21,7 @@ std::optional<Row> RowAt(const std::vector<Row>& rows, std::size_t segment, uint
 }  // namespace
 
 std::optional<ImmediateHalf> PlanTables::ImmediateAt(std::size_t segment, uint16_t address) const {
-  if (!sets || !sets->immediateInstructions[address]) return std::nullopt;
+  if (!sets || !sets->immediateInstructions.Test(address)) return std::nullopt;
   return RowAt(immediates, segment, address, [](const ImmediateHalf& half) { return half.instruction; });
 }
 

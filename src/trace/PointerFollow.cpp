@@ -84,7 +84,7 @@ bool FollowPointers(TraceState& state) {
   TableReads reads;
   const std::vector<Pointer> pointers = KeptPointers(state, &reads);
   for (const uint16_t read : reads.indexed) {
-    if (state.input.executable.test(read) && !InTrustedCode(state, read)) state.tableData.set(read);
+    if (state.input.executable.Test(read) && !InTrustedCode(state, read)) state.tableData.Set(read);
   }
   // An address handed to the OS, or pushed for an RTS, is where code runs.
   for (const Pointer& pointer : pointers)
@@ -98,7 +98,7 @@ bool FollowPointers(TraceState& state) {
     jumpVectors.push_back(vector);
     if (!state.Runnable(vector) || !state.Runnable(high)) continue;
     for (const uint16_t byte : {vector, high}) {
-      if (!InTrustedCode(state, byte)) state.tableData.set(byte);
+      if (!InTrustedCode(state, byte)) state.tableData.Set(byte);
     }
     TryTarget(state, static_cast<uint16_t>(state.memory[vector] | state.memory[high] << 8), false);
     const bool noted = std::find(state.vectors.begin(), state.vectors.end(), vector) != state.vectors.end();

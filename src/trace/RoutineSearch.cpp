@@ -13,7 +13,7 @@ namespace {
 
 bool Free(const TraceState& state, uint32_t address) {
   return state.Runnable(address) && !state.Has(address, codeByte) && !state.Has(address, text) &&
-         !state.tableData.test(address);
+         !state.tableData.Test(address);
 }
 
 }  // namespace

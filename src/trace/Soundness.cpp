@@ -10,8 +10,8 @@ namespace {
 // executable bytes it is sound only for a jump or call (the ROM, say).
 bool WayIsSound(const TraceState& state, uint32_t to, bool outsideIsSound) {
   if (to >= addressCount) return false;
-  if (state.input.dataStops[to]) return true;
-  if (!state.input.executable[to]) return outsideIsSound;
+  if (state.input.dataStops.Test(to)) return true;
+  if (!state.input.executable.Test(to)) return outsideIsSound;
   return state.Has(to, explored) && !state.Has(to, unsound);
 }
 
@@ -21,7 +21,7 @@ bool Sound(TraceState& state, uint16_t at) {
   if (!state.Fits(instruction, at)) return false;
   const uint32_t next = After(instruction, at);
   for (uint32_t byte = at; byte < next; ++byte) {
-    if (state.tableData[byte]) return false;
+    if (state.tableData.Test(byte)) return false;
   }
   switch (instruction.flow) {
     case Flow::Next: return WayIsSound(state, next, false);
@@ -41,7 +41,7 @@ bool Sound(TraceState& state, uint16_t at) {
 }  // namespace
 
 bool PlausibleTarget(const TraceState& state, uint16_t target) {
-  if (state.input.executable[target]) return true;
+  if (state.input.executable.Test(target)) return true;
   return target < 0x0700 || (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
 }
 

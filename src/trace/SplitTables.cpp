@@ -15,7 +15,7 @@ std::optional<uint16_t> PairTarget(const TraceState& state, const SplitTable& ta
   const uint32_t low = table.low + pair;
   const uint32_t high = table.high + pair;
   for (const uint32_t at : {low, high}) {
-    if (at >= addressCount || !state.input.executable.test(at) || state.Has(at, codeByte)) return std::nullopt;
+    if (at >= addressCount || !state.input.executable.Test(at) || state.Has(at, codeByte)) return std::nullopt;
   }
   const auto target = static_cast<uint16_t>(state.memory[low] | state.memory[high] << 8);
   return table.use == SplitUse::Pushed ? static_cast<uint16_t>(target + 1) : target;

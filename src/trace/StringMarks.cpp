@@ -44,7 +44,7 @@ void MarkStringBefore(TraceState& state, uint32_t end) {
   const Memory& memory = state.memory;
   uint32_t first = end;
   std::size_t letters = 0;
-  for (; first > 0 && IsTextCharacter(memory[first - 1]) && state.runnable[first - 1]; --first) {
+  for (; first > 0 && IsTextCharacter(memory[first - 1]) && state.runnable.Test(first - 1); --first) {
     letters += asciiLetters[memory[first - 1]] ? 1 : 0;
   }
   const std::size_t length = end - first;

@@ -4,10 +4,19 @@
 
 namespace trace {
 
+namespace {
+
+AddressSet Without(AddressSet set, const AddressSet& taken) {
+  set.Remove(taken);
+  return set;
+}
+
+}  // namespace
+
 TraceState::TraceState(const TraceInput& input, uint64_t budget)
     : memory(*input.memory),
       input(input),
-      runnable(input.executable & ~input.dataStops),
+      runnable(Without(input.executable, input.dataStops)),
       budget(budget),
       flags(addressCount),
       predHead(std::make_unique_for_overwrite<int32_t[]>(addressCount)) {}

@@ -46,7 +46,7 @@ struct TraceState {
   bool Has(uint32_t address, uint8_t flag) const { return (flags[address] & flag) != 0; }
 
   // Where code may be: loaded, and not called data by a hint.
-  bool Runnable(uint32_t address) const { return address < addressCount && runnable[address]; }
+  bool Runnable(uint32_t address) const { return address < addressCount && runnable.Test(address); }
 
   // The instruction's bytes are all where code may be.
   bool Fits(const Instruction& instruction, uint16_t address) const {

@@ -9,7 +9,6 @@ Load LoadInModel(std::span<const uint8_t> file, ScanRules rules) {
   std::size_t changedBefore = 0;  // the first events, which a later change follows
   for (;;) {
     const bool atEvent = walk.Next();
-    for (const ChangedRun& run : walk.Changes()) SetRange(load.loaded, run.first, run.last);
     if (!walk.Changes().empty()) changedBefore = load.events.size();
     if (!atEvent) break;
     const WalkEvent& event = *walk.Event();
@@ -17,6 +16,7 @@ Load LoadInModel(std::span<const uint8_t> file, ScanRules rules) {
                                     std::vector<uint8_t>(event.bytes.begin(), event.bytes.end()), false});
   }
   for (std::size_t e = 0; e < changedBefore; ++e) load.events[e].changedAfter = true;
+  load.loaded = walk.LoadedAddresses();
   load.runAddress = walk.RunAddress();
   return load;
 }
@@ -26,9 +26,7 @@ LoadReplay::LoadReplay(std::span<const uint8_t> file, ScanRules rules)
 
 bool LoadReplay::Next() {
   started = true;
-  const bool atEvent = walk.Next();
-  for (const ChangedRun& run : walk.Changes()) SetRange(loaded, run.first, run.last);
-  return atEvent;
+  return walk.Next();
 }
 
 const WalkEvent* LoadReplay::Event() const { return started ? walk.Event() : nullptr; }

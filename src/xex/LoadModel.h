@@ -14,37 +14,19 @@
 // $D000-$D7FF is not memory: a store there is an event of its own.
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "xex/AddressSet.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadWalk.h"
 
 namespace xex {
 
 using Memory = std::array<uint8_t, memorySize>;
-using LoadedSet = std::bitset<memorySize>;
-
-// Sets first..last (first <= last < memorySize): a few addresses one by one,
-// many through a mask shifted into place, which takes a pass over the set's
-// words whatever the range.
-inline void SetRange(LoadedSet& set, uint32_t first, uint32_t last) {
-  constexpr uint32_t fewest = 4096;
-  const uint32_t count = last - first + 1;
-  if (count < fewest) {
-    for (uint32_t address = first; address <= last; ++address) set[address] = true;
-    return;
-  }
-  LoadedSet range;
-  range.set();
-  range >>= memorySize - count;
-  range <<= first;
-  set |= range;
-}
 
 struct LoadEvent {
   EventKind kind = EventKind::InitCall;
@@ -61,7 +43,7 @@ struct Load {
   LoadScan scan;
   std::vector<LoadEvent> events;         // in the order the loader meets them
   Memory memory{};                       // at the end
-  LoadedSet loaded;                      // addresses some segment stored at the end
+  AddressSet loaded;                     // addresses some segment stored at the end
   std::optional<uint16_t> runAddress;    // the word at RUNAD when a segment stored a byte of it
                                          // (at the end; a byte never stored reads as 0)
 };
@@ -81,12 +63,11 @@ class LoadReplay {
   bool Next();
   const WalkEvent* Event() const;  // nullptr before the first Next and after the last
   const Memory& CurrentMemory() const { return *memory; }
-  const LoadedSet& CurrentLoaded() const { return loaded; }
+  const AddressSet& CurrentLoaded() const { return walk.LoadedAddresses(); }
 
  private:
   std::unique_ptr<Memory> memory;  // all 0 at first: the walk stores into it
   LoadWalk walk;
-  LoadedSet loaded;
   bool started = false;
 };
 

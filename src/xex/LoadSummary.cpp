@@ -3,36 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "xex/AddressSet.h"
+
 namespace xex {
 namespace {
-
-// One bit per address, set a range at a time.
-class AddressSet {
- public:
-  // Adds first..end-1.
-  void Add(uint32_t first, uint32_t end) {
-    for (uint32_t address = first; address < end;) {
-      const uint32_t word = address / 64;
-      const uint32_t wordEnd = std::min(end, (word + 1) * 64);
-      const uint32_t count = wordEnd - address;
-      const uint64_t bits = count == 64 ? ~uint64_t{0} : ((uint64_t{1} << count) - 1) << (address % 64);
-      words[word] |= bits;
-      address = wordEnd;
-    }
-  }
-  bool Holds(uint16_t address) const { return (words[address / 64] >> (address % 64) & 1) != 0; }
-
- private:
-  std::array<uint64_t, 0x10000 / 64> words{};
-};
 
 // Adds first..end-1 less the vectors RUNAD and INITAD.
 void AddMemory(AddressSet& loaded, uint32_t first, uint32_t end) {
   if (first >= end) return;
-  constexpr uint32_t vectorsFirst = runVector;
-  constexpr uint32_t vectorsEnd = initVector + 2;
-  loaded.Add(first, std::min(end, vectorsFirst));
-  loaded.Add(std::max(first, vectorsEnd), end);
+  if (first < runVector) loaded.SetRange(first, std::min(end, uint32_t{runVector}) - 1);
+  if (end > vectorsLast + 1u) loaded.SetRange(std::max(first, vectorsLast + 1u), end - 1);
 }
 
 uint16_t Word(const std::array<uint8_t, 2>& bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
@@ -63,12 +43,12 @@ LoadSummary SummarizeLoad(const LoadScan& scan, std::span<const uint8_t> file) {
     }
     if (segment.TouchesInitVector()) {
       const uint16_t address = Word(initBytes);
-      summary.initCalls.push_back({address, index, loaded.Holds(address)});
+      summary.initCalls.push_back({address, index, loaded.Test(address)});
     }
   }
   if (runStored) {
     summary.runAddress = Word(runBytes);
-    summary.runLoaded = loaded.Holds(*summary.runAddress);
+    summary.runLoaded = loaded.Test(*summary.runAddress);
   }
   return summary;
 }

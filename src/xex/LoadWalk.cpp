@@ -22,7 +22,7 @@ uint32_t PlainEnd(uint32_t address) {
 
 // Ranges are sorted only when there is at most one to 16 words of the
 // touched set, which has 1024: past 64 they are not kept.
-constexpr std::size_t sortedRangesMost = memorySize / 64 / 16;
+constexpr std::size_t sortedRangesMost = AddressSet::wordCount / 16;
 
 // Eight bytes as a word, the first lowest (one load where the host is little-endian).
 uint64_t EightBytes(const uint8_t* bytes) {
@@ -124,17 +124,13 @@ uint16_t LoadWalk::VectorWord(uint16_t vector) const {
 
 // Stores first..end-1, noting the range until the next event.
 void LoadWalk::Store(uint32_t first, uint32_t end, const uint8_t* bytes) {
-  for (uint32_t at = first; at < end;) {
-    const uint32_t index = at / 64;
-    const uint32_t wordEnd = std::min(end, (index + 1) * 64);
-    const uint32_t count = wordEnd - at;
+  for (uint32_t index = first / 64; index <= (end - 1) / 64; ++index) {
     // The first store since the last event into 64 addresses some of which
     // were loaded then keeps what they held, to find which of them change.
-    if (touched[index] == 0 && loadedWords[index] != 0)
+    if (touched.Word(index) == 0 && loaded.Word(index) != 0)
       std::memcpy(atEvent.get() + index * 64, memory + index * 64, 64);
-    touched[index] |= (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << (at % 64);
-    at = wordEnd;
   }
+  touched.SetRange(first, end - 1);
   std::copy(bytes, bytes + (end - first), memory + first);
   if (origins) std::fill(origins.get() + first, origins.get() + end, reader.Current().offset);
   if (ranges.empty()) {
@@ -171,14 +167,14 @@ void LoadWalk::RecordChanges() {
 // An address stored since the last event is a change when it is loaded for
 // the first time or holds another value.
 void LoadWalk::RecordWord(uint32_t index) {
-  const uint64_t stored = touched[index];
+  const uint64_t stored = touched.Word(index);
   if (stored == 0) return;
-  touched[index] = 0;
+  touched.SetWord(index, 0);
   const uint32_t base = index * 64;
-  const uint64_t before = loadedWords[index];
+  const uint64_t before = loaded.Word(index);
   uint64_t changed = stored & ~before;
   if ((stored & before) != 0) changed |= stored & before & DifferingBytes(memory + base, atEvent.get() + base);
-  loadedWords[index] = before | stored;
+  loaded.SetWord(index, before | stored);
   while (changed != 0) {
     const uint32_t start = static_cast<uint32_t>(std::countr_zero(changed));
     const uint32_t length = static_cast<uint32_t>(std::countr_one(changed >> start));

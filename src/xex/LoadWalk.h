@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "xex/AddressSet.h"
 #include "xex/LoadScan.h"
 
 namespace xex {
@@ -60,7 +61,8 @@ class LoadWalk {
   const WalkEvent* Event() const { return atEnd ? nullptr : &event; }
   // The memory the event sees (at the end: the final memory): the addresses
   // some segment stored, and their bytes (0 where none did).
-  bool Loaded(uint16_t address) const { return (loadedWords[address / 64] >> (address % 64) & 1) != 0; }
+  bool Loaded(uint16_t address) const { return loaded.Test(address); }
+  const AddressSet& LoadedAddresses() const { return loaded; }
   uint8_t Byte(uint16_t address) const { return Loaded(address) ? memory[address] : 0; }
   std::span<const uint8_t> Bytes(const ChangedRun& run) const {
     return {memory + run.first, std::size_t{run.last} - run.first + 1};
@@ -102,7 +104,7 @@ class LoadWalk {
   bool atEnd = false;
   std::vector<ChangedRun> runs;
 
-  // The memory as stored so far; where loadedWords is set and the word was
+  // The memory as stored so far; where loaded is set and the word was
   // stored since the last event, atEvent holds the value at the last event
   // (kept at the word's first store since). Neither is cleared here, which
   // would cost more than the walk of a small file: only bytes that were
@@ -111,11 +113,11 @@ class LoadWalk {
   uint8_t* memory;
   std::unique_ptr<uint8_t[]> atEvent;
   std::unique_ptr<uint32_t[]> origins;               // with StoreOrigins::Keep
-  std::array<uint64_t, memorySize / 64> loadedWords{};  // at the last event, 64 addresses a word
-  // Stored since the last event: the first ranges, and the same as a set, 64
-  // addresses a word, over the words lowWord..highWord.
+  AddressSet loaded;  // at the last event
+  // Stored since the last event: the first ranges, and the same as a set,
+  // over its words lowWord..highWord.
   std::vector<Range> ranges;
-  std::array<uint64_t, memorySize / 64> touched{};
+  AddressSet touched;
   uint32_t lowWord = 0;
   uint32_t highWord = 0;
 

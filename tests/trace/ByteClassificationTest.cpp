@@ -26,7 +26,7 @@ struct Classified {
   std::set<uint16_t> Wanted() const {
     std::set<uint16_t> wanted;
     for (uint32_t at = 0; at < addressCount; ++at) {
-      if (state.wanted.test(at)) wanted.insert(static_cast<uint16_t>(at));
+      if (state.wanted.Test(at)) wanted.insert(static_cast<uint16_t>(at));
     }
     return wanted;
   }

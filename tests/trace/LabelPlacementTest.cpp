@@ -43,8 +43,8 @@ TEST(LabelPlacement, ALabelStandsOnTheFirstLineThatBeginsAtIt) {
   };
   EXPECT_EQ(relative(0), std::tuple(0u, 0x2000, 0x2001));
   EXPECT_EQ(relative(1), std::tuple(0u, 0x2003, 0x2005));
-  EXPECT_TRUE(state.wanted.test(0x2003));
-  EXPECT_EQ(state.wanted.count(), 6u);
+  EXPECT_TRUE(state.wanted.Test(0x2003));
+  EXPECT_EQ(state.wanted.Count(), 6u);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string Lines(uint16_t first, const std::string& roles, const std::vector<ui
   const Hints hints;
   PlanState state(file, hints);
   for (std::size_t i = 0; i < roles.size(); ++i) state.SetRole(0, first + i, RoleOf(roles[i]));
-  for (uint16_t offset : labels) state.wanted.set(first + offset);
+  for (uint16_t offset : labels) state.wanted.Set(first + offset);
   SetLineStarts(state);
   return RolesOf(state, 0, true);
 }

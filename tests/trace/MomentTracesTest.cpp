@@ -35,8 +35,8 @@ TEST(MomentTraces, EachSegmentKeepsWhatItsOwnMomentMadeOfIt) {
   EXPECT_EQ(ReachedOf(state, 0), "r.r..r");
   EXPECT_EQ(ReachedOf(state, 2), "......");
   EXPECT_EQ(ReachedOf(state, 3), "r.r.r..r");
-  EXPECT_EQ(state.traced.count(), 7u);
-  EXPECT_TRUE(state.traced.test(0x3005) && state.traced.test(0x2007));
+  EXPECT_EQ(state.traced.Count(), 7u);
+  EXPECT_TRUE(state.traced.Test(0x3005) && state.traced.Test(0x2007));
   ASSERT_EQ(state.tables.immediates.size(), 2u);
   const ImmediateHalf& low = state.tables.immediates[0];
   const ImmediateHalf& high = state.tables.immediates[1];

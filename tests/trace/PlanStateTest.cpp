@@ -32,7 +32,7 @@ TEST(PlanState, LaysOutEverySegmentWithItsOwners) {
   for (const auto& [address, finalOwner, firstLister] : owners) {
     EXPECT_EQ(state.finalOwner[address], finalOwner) << address;
     EXPECT_EQ(state.firstLister[address], firstLister) << address;
-    EXPECT_EQ(state.listed.test(address), firstLister >= 0) << address;
+    EXPECT_EQ(state.listed.Test(address), firstLister >= 0) << address;
   }
   EXPECT_EQ(state.budget, planTraceBudget);
 }
@@ -52,7 +52,7 @@ TEST(PlanState, LabelsStandOnListedBytesOutsideTheHardwareAndCodeStartsOnLoadedO
   state.Want(0x2000);
   state.Want(0xD000);
   state.Want(0x3000);
-  EXPECT_EQ(state.wanted.count(), 1u);
+  EXPECT_EQ(state.wanted.Count(), 1u);
 }
 
 }  // namespace

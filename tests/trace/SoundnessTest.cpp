@@ -53,7 +53,7 @@ TEST(Soundness, JudgesEachWayOn) {
     std::vector<std::pair<uint16_t, uint16_t>> data = c.data;
     TraceSetup setup({{0x2000, c.code}});
     for (const auto& [first, last] : data) {
-      for (uint32_t at = first; at <= last; ++at) setup.input.dataStops.set(at);
+      for (uint32_t at = first; at <= last; ++at) setup.input.dataStops.Set(at);
     }
     TraceState state(setup.input, 1000);
     Explore(state, 0x2000);

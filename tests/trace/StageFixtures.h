@@ -31,11 +31,11 @@ struct TraceSetup {
     for (const LoadedPiece& piece : pieces) {
       for (std::size_t i = 0; i < piece.bytes.size(); ++i) {
         (*memory)[piece.first + i] = piece.bytes[i];
-        input.executable.set(piece.first + i);
+        input.executable.Set(piece.first + i);
       }
     }
     for (const auto& [first, last] : data) {
-      for (uint32_t at = first; at <= last; ++at) input.dataStops.set(at);
+      for (uint32_t at = first; at <= last; ++at) input.dataStops.Set(at);
     }
     input.memory = memory.get();
   }

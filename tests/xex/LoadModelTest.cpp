@@ -33,10 +33,10 @@ TEST(LoadModel, InitCallSeesWhatWasLoadedBeforeIt) {
   EXPECT_EQ(load.runAddress, 0x2000);
   // The vectors are the run address and the init calls, not memory.
   for (uint16_t vector = 0x02E0; vector <= 0x02E3; ++vector) {
-    EXPECT_FALSE(load.loaded[vector]);
+    EXPECT_FALSE(load.loaded.Test(vector));
     EXPECT_EQ(load.memory[vector], 0);
   }
-  EXPECT_EQ(load.loaded.count(), 4u);
+  EXPECT_EQ(load.loaded.Count(), 4u);
 }
 
 // A later segment changes what an event sees when it gives an address
@@ -72,7 +72,7 @@ TEST(LoadModel, HardwareStoreSplitsTheSegmentInAscendingOrder) {
   EXPECT_EQ(store.bytes.back(), static_cast<uint8_t>(0x801));
   EXPECT_TRUE(store.changedAfter);  // $D800-$D801, after the registers
   EXPECT_EQ(load.memory[0xD801], static_cast<uint8_t>(0x803));
-  EXPECT_FALSE(load.loaded[0xD000] || load.loaded[0xD7FF]);
+  EXPECT_FALSE(load.loaded.Test(0xD000) || load.loaded.Test(0xD7FF));
   EXPECT_FALSE(load.runAddress.has_value());
 }
 
@@ -87,7 +87,7 @@ TEST(LoadModel, WholeAddressSpaceInOneSegment) {
   EXPECT_EQ(load.events[1].first, 0xAAAA);
   EXPECT_TRUE(load.events[0].changedAfter);
   EXPECT_FALSE(load.events[1].changedAfter);
-  EXPECT_EQ(load.loaded.count(), 0x10000u - 0x800 - 4);
+  EXPECT_EQ(load.loaded.Count(), 0x10000u - 0x800 - 4);
   EXPECT_EQ(load.runAddress, 0xAAAA);
 }
 
@@ -103,8 +103,8 @@ TEST(LoadModel, VectorsPaddingAndPartialWords) {
   EXPECT_EQ(load.events[1].first, 0x1234);
   EXPECT_EQ(load.events[1].segment, 3u);
   EXPECT_EQ(load.runAddress, 0x5000);
-  EXPECT_FALSE(load.loaded[0x0000]);
-  EXPECT_EQ(load.loaded.count(), 0u);
+  EXPECT_FALSE(load.loaded.Test(0x0000));
+  EXPECT_EQ(load.loaded.Count(), 0u);
 }
 
 TEST(LoadModel, LoadEndsAtTheFault) {
@@ -112,7 +112,7 @@ TEST(LoadModel, LoadEndsAtTheFault) {
   const xex::Load load = xex::LoadInModel(file);
   EXPECT_EQ(load.scan.fault.code, xex::FaultCode::Truncated);
   EXPECT_EQ(load.events.size(), 1u);
-  EXPECT_FALSE(load.loaded[0x3000]);
+  EXPECT_FALSE(load.loaded.Test(0x3000));
   EXPECT_TRUE(xex::LoadInModel(Bytes{0x00, 0x01}).events.empty());
 }
 
@@ -153,7 +153,7 @@ TEST(LoadModel, ReplayShowsTheMemoryOfEachEvent) {
   ASSERT_TRUE(replay.Next());
   EXPECT_EQ(replay.Event()->kind, EventKind::InitCall);
   EXPECT_EQ(replay.CurrentMemory()[0x2000], 1);
-  EXPECT_TRUE(replay.CurrentLoaded()[0x2000]);
+  EXPECT_TRUE(replay.CurrentLoaded().Test(0x2000));
 
   ASSERT_TRUE(replay.Next());
   EXPECT_EQ(replay.Event()->kind, EventKind::HardwareStore);
@@ -169,23 +169,6 @@ TEST(LoadModel, ReplayShowsTheMemoryOfEachEvent) {
   EXPECT_EQ(replay.CurrentMemory(), load.memory);
   EXPECT_EQ(replay.CurrentLoaded(), load.loaded);
   EXPECT_FALSE(replay.Next());
-}
-
-// A range set one by one or through a shifted mask sets the same addresses.
-TEST(LoadModel, SetRangeSetsExactlyTheRange) {
-  const std::vector<std::pair<uint32_t, uint32_t>> ranges = {
-      {0x0000, 0x0000}, {0x2000, 0x2FFE}, {0x2000, 0x2FFF}, {0x2001, 0x3000},
-      {0x0000, 0xFFFF}, {0x8000, 0xFFFF}, {0xFFFF, 0xFFFF}, {0x0001, 0xFFFE},
-  };
-  for (const auto& [first, last] : ranges) {
-    xex::LoadedSet set;
-    set[0x1000] = true;  // kept
-    xex::SetRange(set, first, last);
-    xex::LoadedSet expected;
-    expected[0x1000] = true;
-    for (uint32_t address = first; address <= last; ++address) expected[address] = true;
-    EXPECT_EQ(set, expected) << std::hex << first << "-" << last;
-  }
 }
 
 }  // namespace

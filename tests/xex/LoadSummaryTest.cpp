@@ -22,13 +22,13 @@ xex::LoadSummary SummaryOfTheModel(const Bytes& file) {
   while (replay.Next()) {
     const xex::WalkEvent& event = *replay.Event();
     if (event.kind == xex::EventKind::InitCall) {
-      summary.initCalls.push_back({event.first, event.segment, replay.CurrentLoaded()[event.first]});
+      summary.initCalls.push_back({event.first, event.segment, replay.CurrentLoaded().Test(event.first)});
     } else if (event.first <= xex::portb && xex::portb <= event.last) {
       summary.portbStores.push_back(event.segment);
     }
   }
   summary.runAddress = model.runAddress;
-  summary.runLoaded = model.runAddress && model.loaded[*model.runAddress];
+  summary.runLoaded = model.runAddress && model.loaded.Test(*model.runAddress);
   return summary;
 }
 
