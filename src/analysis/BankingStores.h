@@ -19,9 +19,6 @@
 
 namespace analysis {
 
-inline constexpr uint8_t portbOsRom = 0x01;  // set: the OS ROM is on
-inline constexpr uint8_t portbBasic = 0x02;  // set: BASIC is off
-
 struct BankingStore {
   std::size_t segment = 0;  // it acts on the segments after this one
   uint8_t value = 0;

@@ -30,8 +30,8 @@ void SegmentWarnings(const xex::LoadScan& scan, std::span<const BankingStore> ba
     // PORTB as a store before this segment left it: bit 0 clear turns the OS
     // ROM off, bit 1 set turns BASIC off.
     const std::optional<uint8_t> portb = reading.Before(index);
-    const bool romOff = portb && (*portb & portbOsRom) == 0;
-    const bool basicOff = portb && (*portb & portbBasic) != 0;
+    const bool romOff = portb && (*portb & xex::portbOsRom) == 0;
+    const bool basicOff = portb && (*portb & xex::portbBasic) != 0;
     const xex::Segment& segment = segments[index];
     if (segment.IsPadding()) continue;
     const auto add = [&](WarningCode code) { warnings.push_back({code, segment.offset, SegmentSubject(segment)}); };

@@ -13,6 +13,10 @@ inline constexpr uint16_t vectorsLast = initVector + 1;
 // GTIA, POKEY, PIA and ANTIC: a store there acts at once.
 inline constexpr uint16_t hardwareFirst = 0xD000;
 inline constexpr uint16_t hardwareLast = 0xD7FF;
+// PIA port B: on the XL/XE it banks the memory and switches BASIC and the OS ROM.
+inline constexpr uint16_t portb = 0xD301;
+inline constexpr uint8_t portbOsRom = 0x01;  // set: the OS ROM is on
+inline constexpr uint8_t portbBasic = 0x02;  // set: BASIC is off
 // Every address $0000-$FFFF.
 inline constexpr int32_t addressSpaceSize = 0x10000;
 

@@ -15,8 +15,6 @@
 
 namespace xex {
 
-inline constexpr uint16_t portb = 0xD301;  // PIA port B: banks, BASIC and OS ROM on the XL/XE
-
 struct InitCall {
   uint16_t address = 0;
   std::size_t segment = 0;  // after which the loader calls it
