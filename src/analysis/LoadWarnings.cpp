@@ -5,15 +5,14 @@
 #include "analysis/BankingStores.h"
 #include "analysis/FillAfterProgram.h"
 #include "text/Hex.h"
+#include "xex/AtariFacts.h"
 
 namespace analysis {
 namespace {
 
 const WarningRow& Row(WarningCode code) { return warningTable[static_cast<std::size_t>(code)]; }
 
-bool Meets(const xex::Segment& segment, uint16_t first, uint16_t last) {
-  return segment.first <= last && segment.last >= first;
-}
+bool Meets(const xex::Segment& segment, xex::MemoryAreaId id) { return xex::AreaOf(id).Meets(segment.first, segment.last); }
 
 std::string SegmentSubject(const xex::Segment& segment) {
   return "Segment " + text::Hex(segment.first, 4) + "-" + text::Hex(segment.last, 4);
@@ -35,9 +34,9 @@ void SegmentWarnings(const xex::LoadScan& scan, std::span<const BankingStore> ba
     const xex::Segment& segment = segments[index];
     if (segment.IsPadding()) continue;
     const auto add = [&](WarningCode code) { warnings.push_back({code, segment.offset, SegmentSubject(segment)}); };
-    if (Meets(segment, dosFirst, dosLast)) add(WarningCode::LowMemory);
-    if (Meets(segment, basicFirst, basicLast) && !basicOff) add(WarningCode::BasicArea);
-    if ((Meets(segment, osLowFirst, osLowLast) || Meets(segment, osHighFirst, osHighLast)) && !romOff)
+    if (Meets(segment, xex::MemoryAreaId::DosAndBuffers)) add(WarningCode::LowMemory);
+    if (Meets(segment, xex::MemoryAreaId::Basic) && !basicOff) add(WarningCode::BasicArea);
+    if ((Meets(segment, xex::MemoryAreaId::OsRomLow) || Meets(segment, xex::MemoryAreaId::OsRomHigh)) && !romOff)
       add(WarningCode::OsArea);
     if (segment.TouchesHardware() && !(segment.first == xex::portb && segment.last == xex::portb)) add(WarningCode::HardwareStore);
   }

@@ -48,16 +48,6 @@ inline constexpr std::array<WarningRow, 10> warningTable{{
     {WarningCode::ZeroPadding, "zero-padding", "read as $0000-$0000 segments: padding to the end of a disk sector, not part of the program."},
 }};
 
-// The areas the warnings watch, from the memory map of DOS 2.x and the OS.
-inline constexpr uint16_t dosFirst = 0x0700;   // DOS 2.x from here up to MEMLO, which stays below $2000
-inline constexpr uint16_t dosLast = 0x1FFF;
-inline constexpr uint16_t basicFirst = 0xA000;  // the left cartridge, BASIC on the XL/XE
-inline constexpr uint16_t basicLast = 0xBFFF;
-inline constexpr uint16_t osLowFirst = 0xC000;  // XL/XE OS ROM below the hardware registers
-inline constexpr uint16_t osLowLast = 0xCFFF;
-inline constexpr uint16_t osHighFirst = 0xD800;  // floating point and OS ROM
-inline constexpr uint16_t osHighLast = 0xFFFF;
-
 struct Warning {
   WarningCode code = WarningCode::NoStart;
   uint32_t offset = 0;  // the file offset of the segment it is about (0 for the whole file)

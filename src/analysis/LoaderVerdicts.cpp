@@ -3,17 +3,16 @@
 #include <algorithm>
 
 #include "sdx/Executable.h"
+#include "xex/AtariFacts.h"
 
 namespace analysis {
 namespace {
 
-bool LoadsInto(const xex::Segment& segment, uint16_t first, uint16_t last) {
-  return !segment.IsPadding() && segment.first <= last && segment.last >= first;
-}
-
-bool AnyMeets(const xex::LoadScan& scan, uint16_t first, uint16_t last) {
-  return std::any_of(scan.segments.begin(), scan.segments.end(),
-                     [&](const xex::Segment& segment) { return LoadsInto(segment, first, last); });
+bool AnyMeets(const xex::LoadScan& scan, xex::MemoryAreaId id) {
+  const xex::MemoryArea& area = xex::AreaOf(id);
+  return std::any_of(scan.segments.begin(), scan.segments.end(), [&](const xex::Segment& segment) {
+    return !segment.IsPadding() && area.Meets(segment.first, segment.last);
+  });
 }
 
 }  // namespace
@@ -66,8 +65,8 @@ std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSu
     cases.push_back(LoadCase::LoadsNothing);
   } else if (ended && !facts.runAddress)
     cases.push_back(facts.initCalls.empty() ? LoadCase::NoStart : LoadCase::NoRunAfterInit);
-  if (AnyMeets(scan, fileManagerFirst, fileManagerLast)) cases.push_back(LoadCase::OverDos);
-  if (AnyMeets(scan, dupFirst, dupLast)) cases.push_back(LoadCase::OverDup);
+  if (AnyMeets(scan, xex::MemoryAreaId::FileManager)) cases.push_back(LoadCase::OverDos);
+  if (AnyMeets(scan, xex::MemoryAreaId::Dup)) cases.push_back(LoadCase::OverDup);
   std::sort(cases.begin(), cases.end());
   cases.erase(std::unique(cases.begin(), cases.end()), cases.end());
   return cases;

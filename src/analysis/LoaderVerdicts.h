@@ -82,12 +82,6 @@ inline constexpr std::array<LoaderRow, 13> loaderTable{{
     {LoadCase::LoadsNothing, {{{Outcome::Fails, "loads nothing"}, {Outcome::Fails, "loads nothing"}, {Outcome::Fails, "loads nothing"}}}},
 }};
 
-// The areas of DOS 2.0S in memory.
-inline constexpr uint16_t fileManagerFirst = 0x0700;
-inline constexpr uint16_t fileManagerLast = 0x153F;
-inline constexpr uint16_t dupFirst = 0x1540;
-inline constexpr uint16_t dupLast = 0x3306;
-
 struct LoaderVerdict {
   LoaderId loader = LoaderId::Dos2;
   Outcome outcome = Outcome::Runs;

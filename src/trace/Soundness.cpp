@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "xex/AtariFacts.h"
+
 namespace trace {
 
 namespace {
@@ -42,7 +44,8 @@ bool Sound(TraceState& state, uint16_t at) {
 
 bool PlausibleTarget(const TraceState& state, uint16_t target) {
   if (state.input.executable.Test(target)) return true;
-  return target < 0x0700 || (target >= 0xC000 && target < 0xD000) || target >= 0xD800;
+  return target < xex::AreaOf(xex::MemoryAreaId::FileManager).first ||
+         xex::AreaOf(xex::MemoryAreaId::OsRomLow).Holds(target) || xex::AreaOf(xex::MemoryAreaId::OsRomHigh).Holds(target);
 }
 
 // The fresh instructions start out sound. Earlier instructions never depend

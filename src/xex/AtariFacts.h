@@ -1,6 +1,8 @@
 #pragma once
 // The facts of the Atari that the load file format and its loader rest on.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace xex {
@@ -19,6 +21,34 @@ inline constexpr uint8_t portbOsRom = 0x01;  // set: the OS ROM is on
 inline constexpr uint8_t portbBasic = 0x02;  // set: BASIC is off
 // Every address $0000-$FFFF.
 inline constexpr int32_t addressSpaceSize = 0x10000;
+
+// The areas of memory that a load can meet to its cost. DOS 2.0S as the
+// memory map of Mapping the Atari has it (the file manager and DUP; DOS 2.x
+// and its buffers from $0700 up to MEMLO, which stays below $2000), and the
+// ROMs of the XL/XE (the left cartridge's area, where BASIC sits unless it is
+// turned off; the OS ROM below and above the hardware registers).
+enum class MemoryAreaId : uint8_t { FileManager, Dup, DosAndBuffers, Basic, OsRomLow, OsRomHigh };
+
+struct MemoryArea {
+  MemoryAreaId id;
+  uint16_t first;
+  uint16_t last;
+
+  constexpr bool Holds(uint16_t address) const { return first <= address && address <= last; }
+  constexpr bool Meets(uint16_t rangeFirst, uint16_t rangeLast) const { return rangeFirst <= last && rangeLast >= first; }
+};
+
+// In the order of the ids.
+inline constexpr std::array<MemoryArea, 6> memoryAreas{{
+    {MemoryAreaId::FileManager, 0x0700, 0x153F},
+    {MemoryAreaId::Dup, 0x1540, 0x3306},
+    {MemoryAreaId::DosAndBuffers, 0x0700, 0x1FFF},
+    {MemoryAreaId::Basic, 0xA000, 0xBFFF},
+    {MemoryAreaId::OsRomLow, 0xC000, 0xCFFF},
+    {MemoryAreaId::OsRomHigh, 0xD800, 0xFFFF},
+}};
+
+constexpr const MemoryArea& AreaOf(MemoryAreaId id) { return memoryAreas[static_cast<std::size_t>(id)]; }
 
 // The bytes in first..last: 1 to $10000.
 inline constexpr int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
