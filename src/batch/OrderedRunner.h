@@ -1,9 +1,9 @@
 #pragma once
 // Work on a stream of items in several threads, with the results handed on in
 // the order of the items, whatever order the threads finish in. At most a
-// window of 32 items a thread is in flight, so memory does not grow with the
-// length of the stream (an item waiting or done is a name and its report; a
-// thread works on one at a time).
+// window of itemsPerThread items a thread is in flight, so memory does not
+// grow with the length of the stream (an item waiting or done is a name and
+// its report; a thread takes a few at once and works on one at a time).
 
 #include <functional>
 #include <string>
