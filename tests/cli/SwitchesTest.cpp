@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Options.h"
@@ -327,76 +329,136 @@ TEST_F(SwitchesTest, CompareTakesTheNextTwoArgumentsAsTheyStand) {
   EXPECT_EQ(count, 2);
 }
 
-// After the parse stops, the cursor stands where it stopped; the rest of the
-// arguments can be read through it.
-TEST_F(SwitchesTest, CursorReadsTheArgumentsLeftAfterAStop) {
-  ArgVector argv({"-help", "in.xex", "-d", "/x", "1f"});
-  EXPECT_EQ(Parse(argv), 0);
-  EXPECT_EQ(NextArg(), 1);         // in.xex
-  EXPECT_EQ(NextArgIsValue(), 0);  // -d, used up
-  EXPECT_EQ(NextArgIsValue(), 0);  // /x, used up
+// The cursor takes the arguments after the program's name in order; a value
+// that begins with a switch character is missing, and taken all the same.
+TEST(ArgCursor, ReadsTheArgumentsInOrder) {
+  ArgVector argv({"in.xex", "-d", "/x", "1f"});
+  ArgCursor cursor(argv.Count(), argv.Slots());
+  EXPECT_STREQ(cursor.Next(), "in.xex");
   int value = 0;
   console::StartCapture();
-  EXPECT_EQ(ReadHexValue(value), 1);
+  EXPECT_FALSE(cursor.ReadHexValue("gaps", value));  // -d, used up
+  EXPECT_FALSE(cursor.ReadHexValue("gaps", value));  // /x, used up
+  EXPECT_FALSE(cursor.AtEnd());
+  EXPECT_TRUE(cursor.ReadHexValue("gaps", value));
   EXPECT_EQ(value, 0x1F);
-  EXPECT_EQ(NextArg(), 0);
-  EXPECT_EQ(NextArgIsValue(), 0);
-  EXPECT_EQ(ReadHexValue(value), 0);
+  EXPECT_TRUE(cursor.AtEnd());
+  EXPECT_EQ(cursor.Next(), nullptr);
+  EXPECT_FALSE(cursor.ReadHexValue("gaps", value));
   EXPECT_EQ(value, 0x1F);
-  EXPECT_EQ(console::StopCapture().out, "Missing value for switch '1f'\n");
+  EXPECT_EQ(console::StopCapture().out,
+            "Missing value for switch 'gaps'\n"
+            "Missing value for switch 'gaps'\n"
+            "Missing value for switch 'gaps'\n");
 }
 
-TEST_F(SwitchesTest, ReadHexValueNamesTheSwitchWithoutItsSwitchCharacter) {
+TEST(ArgCursor, ReadHexValueNamesTheSwitchItIsGiven) {
   struct Case {
     std::vector<std::string> args;
-    int result;
+    bool result;
     int value;
     std::string out;
   };
   const Case cases[] = {
-      {{"-?"}, 0, -1, "Missing value for switch '?'\n"},
-      {{"/help", "-d"}, 0, -1, "Missing value for switch 'help'\n"},
-      {{"-help", "zz"}, 0, -1, "Invalid value for switch 'help': zz\n"},
-      {{"-help", "0x2E0"}, 1, 0x2E0, ""},
-      {{"-bogus", " -2"}, 1, -2, ""},
-      {{"-bogus", "7z"}, 1, 7, ""},
+      {{}, false, -1, "Missing value for switch 'help'\n"},
+      {{"-d"}, false, -1, "Missing value for switch 'help'\n"},
+      {{"zz"}, false, -1, "Invalid value for switch 'help': zz\n"},
+      {{"0x2E0"}, true, 0x2E0, ""},
+      {{" -2"}, true, -2, ""},
+      {{"7z"}, true, 7, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.front());
+    SCOPED_TRACE(c.args.empty() ? "nothing" : c.args.front());
     ArgVector argv(c.args);
-    EXPECT_EQ(Parse(argv), 0);
+    ArgCursor cursor(argv.Count(), argv.Slots());
     int value = -1;
     console::StartCapture();
-    EXPECT_EQ(ReadHexValue(value), c.result);
+    EXPECT_EQ(cursor.ReadHexValue("help", value), c.result);
     EXPECT_EQ(console::StopCapture().out, c.out);
     EXPECT_EQ(value, c.value);
   }
 }
 
-TEST_F(SwitchesTest, NextArgAsNameTakesTheNextArgumentAsItStands) {
-  ArgVector argv({"-help", "-d", "/x"});
-  EXPECT_EQ(Parse(argv), 0);
+TEST(ArgCursor, NextAsNameTakesTheNextArgumentAsItStands) {
+  ArgVector argv({"-d", "/x"});
+  ArgCursor cursor(argv.Count(), argv.Slots());
   const char* name = nullptr;
   console::StartCapture();
-  EXPECT_EQ(NextArgAsName(name), 1);
+  EXPECT_TRUE(cursor.NextAsName("info", name));
   EXPECT_STREQ(name, "-d");
-  EXPECT_EQ(NextArgAsName(name), 1);
+  EXPECT_TRUE(cursor.NextAsName("info", name));
   EXPECT_STREQ(name, "/x");
-  EXPECT_EQ(NextArgAsName(name), 0);
+  EXPECT_FALSE(cursor.NextAsName("info", name));
   EXPECT_STREQ(name, "/x");
-  EXPECT_EQ(console::StopCapture().out, "Missing value for switch '/x'\n");
+  EXPECT_EQ(console::StopCapture().out, "Missing value for switch 'info'\n");
 }
 
-TEST_F(SwitchesTest, NextArgWithNothingLeftChangesNothing) {
-  ArgVector argv({"in.xex"});
-  EXPECT_NE(Parse(argv), 0);
-  EXPECT_EQ(NextArg(), 0);
-  EXPECT_EQ(NextArgIsValue(), 0);
-  // The argument taken last is still the file name.
-  int value = 0;
+TEST(ArgCursor, WithNothingLeftChangesNothing) {
+  ArgVector argv({});
+  ArgCursor cursor(argv.Count(), argv.Slots());
+  EXPECT_TRUE(cursor.AtEnd());
+  EXPECT_EQ(cursor.Next(), nullptr);
+  EXPECT_EQ(cursor.Next(), nullptr);
+  // A program started with no argv[0] at all gets a count of 0.
+  char* slots[] = {nullptr};
+  EXPECT_TRUE(ArgCursor(0, slots).AtEnd());
+}
+
+// The names and aliases are told apart, each usage line is its row's in the
+// table's order, and a switch is found by its whole name or alias alone.
+TEST(SwitchTable, NamesAreUniqueAndEachRowHasItsUsageLine) {
+  std::set<std::string_view> spellings;
+  for (const SwitchRow& row : switchTable) {
+    SCOPED_TRACE(std::string(row.name));
+    ASSERT_FALSE(row.name.empty());
+    EXPECT_TRUE(spellings.insert(row.name).second) << "name used twice";
+    if (!row.alias.empty()) {
+      EXPECT_TRUE(spellings.insert(row.alias).second) << "alias used twice";
+    }
+    EXPECT_EQ(row.usage.substr(0, 1), "-");
+    EXPECT_EQ(row.group != 0, row.action == SwitchAction::Allow || row.action == SwitchAction::Disallow);
+  }
   console::StartCapture();
-  EXPECT_EQ(ReadHexValue(value), 0);
-  EXPECT_EQ(console::StopCapture().out, "Missing value for switch 'in.xex'\n");
+  PrintUsage(nullptr);
+  std::istringstream lines(console::StopCapture().out);
+  std::size_t index = 0;
+  for (std::string line; std::getline(lines, line); ++index) {
+    ASSERT_LT(index, switchTable.size()) << line;
+    const SwitchRow& row = switchTable[index];
+    std::string expected = "-";
+    expected += row.name;
+    if (!row.values.empty()) {
+      expected += ' ';
+      expected += row.values;
+    }
+    expected.resize(21, ' ');
+    expected += row.usage;
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(index, switchTable.size());
+}
+
+TEST(SwitchTable, OnlyAWholeNameOrAliasFindsASwitch) {
+  for (const SwitchRow& row : switchTable) {
+    for (const std::string_view spelling : {row.name, row.alias}) {
+      if (spelling.empty()) continue;
+      SCOPED_TRACE(std::string(spelling));
+      EXPECT_EQ(FindSwitch(spelling), &row);
+      // A prefix finds only the switch that has it as its whole name or alias
+      // (-d within -dis and -dumps, -xa within -xasm).
+      for (std::size_t length = 1; length < spelling.size(); ++length) {
+        const std::string_view prefix = spelling.substr(0, length);
+        const SwitchRow* found = FindSwitch(prefix);
+        if (found != nullptr) {
+          EXPECT_TRUE(found->name == prefix || found->alias == prefix) << prefix;
+        }
+      }
+      std::string longer(spelling);
+      longer += 'x';
+      EXPECT_EQ(FindSwitch(longer), nullptr);
+    }
+  }
+  EXPECT_EQ(FindSwitch(""), nullptr);
 }
 
 TEST_F(SwitchesTest, AnEmptyArgumentVectorReadsAsNoArguments) {
