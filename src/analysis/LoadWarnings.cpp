@@ -12,7 +12,9 @@ namespace {
 
 const WarningRow& Row(WarningCode code) { return warningTable[static_cast<std::size_t>(code)]; }
 
-bool Meets(const xex::Segment& segment, xex::MemoryAreaId id) { return xex::AreaOf(id).Meets(segment.first, segment.last); }
+bool Meets(const xex::Segment& segment, xex::MemoryAreaId id) {
+  return xex::AreaOf(id).Meets(segment.first, segment.last);
+}
 
 std::string SegmentSubject(const xex::Segment& segment) {
   return "Segment " + text::Hex(segment.first, 4) + "-" + text::Hex(segment.last, 4);

@@ -107,7 +107,8 @@ bool ApplySwitch(const SwitchRow& row, const char* switchName, ArgCursor& cursor
       return true;
     case SwitchAction::Compare:
       // A missing B is told about the switch too.
-      return cursor.NextAsName(switchName, options.compareFirst) && cursor.NextAsName(switchName, options.compareSecond);
+      return cursor.NextAsName(switchName, options.compareFirst) &&
+             cursor.NextAsName(switchName, options.compareSecond);
     case SwitchAction::Fingerprint:
       options.fingerprint = true;
       return true;

@@ -44,8 +44,9 @@ bool Sound(TraceState& state, uint16_t at) {
 
 bool PlausibleTarget(const TraceState& state, uint16_t target) {
   if (state.input.executable.Test(target)) return true;
-  return target < xex::AreaOf(xex::MemoryAreaId::FileManager).first ||
-         xex::AreaOf(xex::MemoryAreaId::OsRomLow).Holds(target) || xex::AreaOf(xex::MemoryAreaId::OsRomHigh).Holds(target);
+  using xex::AreaOf, xex::MemoryAreaId;
+  return target < AreaOf(MemoryAreaId::FileManager).first || AreaOf(MemoryAreaId::OsRomLow).Holds(target) ||
+         AreaOf(MemoryAreaId::OsRomHigh).Holds(target);
 }
 
 // The fresh instructions start out sound. Earlier instructions never depend

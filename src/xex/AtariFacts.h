@@ -35,7 +35,9 @@ struct MemoryArea {
   uint16_t last;
 
   constexpr bool Holds(uint16_t address) const { return first <= address && address <= last; }
-  constexpr bool Meets(uint16_t rangeFirst, uint16_t rangeLast) const { return rangeFirst <= last && rangeLast >= first; }
+  constexpr bool Meets(uint16_t rangeFirst, uint16_t rangeLast) const {
+    return rangeFirst <= last && rangeLast >= first;
+  }
 };
 
 // In the order of the ids.

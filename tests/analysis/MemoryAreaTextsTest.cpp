@@ -45,7 +45,8 @@ TEST(MemoryAreaTexts, WarningsNameTheAreasTheyWatch) {
 
 TEST(MemoryAreaTexts, DosReasonsNameTheAreasOfDos) {
   const auto reason = [](analysis::LoadCase loadCase) {
-    return analysis::loaderTable[static_cast<std::size_t>(loadCase)].actions[static_cast<std::size_t>(analysis::LoaderId::Dos2)].reason;
+    constexpr auto dos2 = static_cast<std::size_t>(analysis::LoaderId::Dos2);
+    return analysis::loaderTable[static_cast<std::size_t>(loadCase)].actions[dos2].reason;
   };
   EXPECT_NE(reason(analysis::LoadCase::OverDos).find(RangeText(MemoryAreaId::FileManager)), std::string_view::npos);
   EXPECT_NE(reason(analysis::LoadCase::OverDup).find(RangeText(MemoryAreaId::Dup)), std::string_view::npos);
