@@ -35,9 +35,11 @@ void FindCrossReferences(PlanState& state) {
     const ByteRole role = r.kind == ReferenceKind::Pointer ? state.Role(r.segment, r.from) : ByteRole::Word;
     return role != ByteRole::Word && role != ByteRole::SplitLow;
   });
-  // A line that two segments list the same (a block loaded twice) is one use.
-  std::sort(references.begin(), references.end(),
-            [](const CrossReference& a, const CrossReference& b) { return Key(a) < Key(b); });
+  // A line that two segments list the same (a block loaded twice) is one use,
+  // kept in the first of them, where the study page leads to it.
+  std::sort(references.begin(), references.end(), [](const CrossReference& a, const CrossReference& b) {
+    return std::tuple_cat(Key(a), std::tuple(a.segment)) < std::tuple_cat(Key(b), std::tuple(b.segment));
+  });
   references.erase(std::unique(references.begin(), references.end(),
                                [](const CrossReference& a, const CrossReference& b) { return Key(a) == Key(b); }),
                    references.end());

@@ -76,13 +76,12 @@ class ListingPlan {
     return tables.splits.empty() ? nullptr : FindSplit(segment, address);
   }
 
-  // Who uses the label at address, by kind and then by the address each use
-  // comes from (CrossReferences.h); empty for an address without a label.
+  // Who uses the label at address, by kind (ReferenceKinds.h) and then by the
+  // address each use comes from (CrossReferences.h); empty for an address
+  // without a label. The listing's comments and the study page show them.
   std::span<const CrossReference> ReferencesTo(uint16_t address) const {
     return tables.ReferencesTo(address);
   }
-  // Every use of every label, by the address used, kind and from.
-  std::span<const CrossReference> References() const { return tables.references; }
 
   // The hints' comments on first..last of segment, in address order and, at
   // one address, in the hints' order.

@@ -47,17 +47,4 @@ std::span<const PlanComment> PlanTables::CommentsIn(std::size_t segment, uint16_
   return {from, to};
 }
 
-std::string_view ReferencePhrase(ReferenceKind kind) {
-  switch (kind) {
-    case ReferenceKind::Call: return "called from";
-    case ReferenceKind::Jump: return "jumped to from";
-    case ReferenceKind::Branch: return "branched to from";
-    case ReferenceKind::Read: return "read by";
-    case ReferenceKind::Write: return "written by";
-    case ReferenceKind::Address: return "address built by";
-    case ReferenceKind::Pointer: return "pointer in";
-  }
-  return {};
-}
-
 }  // namespace trace

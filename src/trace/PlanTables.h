@@ -15,6 +15,7 @@
 
 #include "trace/AddressSpace.h"
 #include "trace/HintsFile.h"
+#include "trace/ReferenceKinds.h"
 
 namespace trace {
 
@@ -47,18 +48,6 @@ struct ImmediateHalf {
   bool returnAddress = false;  // a half of target-1, pushed for an RTS that goes to target
 };
 
-// How an instruction or a table uses a label, in the order the listing's
-// comments name them.
-enum class ReferenceKind : uint8_t {
-  Call,     // JSR
-  Jump,     // JMP
-  Branch,   // a branch
-  Read,     // an instruction that reads it (JMP (vector) too)
-  Write,    // one that stores to it or changes it in place
-  Address,  // immediates that build its address
-  Pointer,  // a word of a word table
-};
-
 // One use of a label: at from, in the segment that lists from.
 struct CrossReference {
   uint16_t target = 0;
@@ -66,9 +55,6 @@ struct CrossReference {
   uint16_t from = 0;
   uint32_t segment = 0;
 };
-
-// The comment's words for each kind, as in "; called from $2034".
-std::string_view ReferencePhrase(ReferenceKind kind);
 
 // A byte of a split table: one half of the address target, written in the
 // listing as <target or >target (<(target-1) for RTS dispatch, whose table

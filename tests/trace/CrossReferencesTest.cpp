@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -16,7 +18,10 @@ using Use = std::tuple<uint16_t, ReferenceKind, uint16_t>;
 
 std::vector<Use> UsesOf(const ListingPlan& plan) {
   std::vector<Use> uses;
-  for (const CrossReference& r : plan.References()) uses.emplace_back(r.target, r.kind, r.from);
+  for (uint32_t target = 0; target < 0x10000; ++target) {
+    for (const CrossReference& r : plan.ReferencesTo(static_cast<uint16_t>(target)))
+      uses.emplace_back(r.target, r.kind, r.from);
+  }
   return uses;
 }
 
@@ -63,6 +68,58 @@ TEST(CrossReferences, ImmediatesThatBuildAnAddressAndABlockLoadedTwice) {
       {0x2010, ReferenceKind::Address, 0x2005},
   };
   EXPECT_EQ(UsesOf(plan), expected);
+}
+
+// What an instruction's operand is to the label it names, by the opcode and
+// the form the operand takes.
+TEST(CrossReferences, AnOperandsUseFollowsWhatTheInstructionDoesWithTheAddress) {
+  struct Case {
+    uint8_t opcode;
+    OperandForm form;
+    ReferenceKind kind;
+  };
+  const Case cases[] = {
+      {0x20, OperandForm::Address, ReferenceKind::Call},     // JSR
+      {0x4C, OperandForm::Address, ReferenceKind::Jump},     // JMP abs
+      {0xD0, OperandForm::Address, ReferenceKind::Branch},   // BNE
+      {0x10, OperandForm::Address, ReferenceKind::Branch},   // BPL
+      {0xAD, OperandForm::Address, ReferenceKind::Read},     // LDA abs
+      {0xBD, OperandForm::Address, ReferenceKind::Read},     // LDA abs,X
+      {0x2C, OperandForm::Address, ReferenceKind::Read},     // BIT abs
+      {0x6C, OperandForm::Address, ReferenceKind::Read},     // JMP (ind): the vector is read
+      {0x8D, OperandForm::Address, ReferenceKind::Write},    // STA abs
+      {0x8E, OperandForm::Address, ReferenceKind::Write},    // STX abs
+      {0xEE, OperandForm::Address, ReferenceKind::Write},    // INC abs: read, then changed in place
+      {0x0E, OperandForm::Address, ReferenceKind::Write},    // ASL abs
+      {0x7E, OperandForm::Address, ReferenceKind::Write},    // ROR abs,X
+      {0xA9, OperandForm::LowByte, ReferenceKind::Address},  // LDA #<label
+      {0xA2, OperandForm::HighByte, ReferenceKind::Address}, // LDX #>label
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << int{c.opcode});
+    EXPECT_EQ(UseOf(c.opcode, OpcodeTable[c.opcode], c.form), c.kind);
+  }
+}
+
+TEST(ReferenceKinds, TableRowsAreInKindOrderWithUniqueCodesAndPhrases) {
+  std::set<std::string_view> codes;
+  std::set<std::string_view> phrases;
+  for (std::size_t index = 0; index < referenceKinds.size(); ++index) {
+    const ReferenceKindRow& row = referenceKinds[index];
+    SCOPED_TRACE(std::string(row.code));
+    EXPECT_EQ(static_cast<std::size_t>(row.kind), index);
+    ASSERT_FALSE(row.code.empty());
+    for (const char c : row.code) EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '-') << "code of lower-case letters and dashes";
+    EXPECT_TRUE(codes.insert(row.code).second) << "code used twice";
+    ASSERT_FALSE(row.phrase.empty());
+    EXPECT_TRUE(phrases.insert(row.phrase).second) << "phrase used twice";
+    // The uses follow the phrase after a blank, in the listing's comment and on the page.
+    EXPECT_NE(row.phrase.back(), ' ');
+    EXPECT_EQ(row.phrase.find_first_of(";\n"), std::string_view::npos);
+    EXPECT_EQ(ReferencePhrase(row.kind), row.phrase);
+    EXPECT_EQ(ReferenceCode(row.kind), row.code);
+  }
+  EXPECT_EQ(static_cast<std::size_t>(ReferenceKind::Pointer) + 1, referenceKinds.size());
 }
 
 TEST(CrossReferences, EachKindHasItsWords) {
