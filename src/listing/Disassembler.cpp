@@ -116,6 +116,21 @@ int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrM
   return static_cast<int>(at - out.data());
 }
 
+OperandNamePlace OperandNameAt(SyntaxMode syntax, AddrMode mode, uint8_t byte2, const char* name) {
+  std::array<char, operandTextSize> written{};
+  const auto length = static_cast<std::size_t>(PutName(written.data(), syntax, name) - written.data());
+  switch (mode) {
+    case AddrMode::Indirect:
+    case AddrMode::IndirectX:
+    case AddrMode::IndirectY: return {1, length};
+    case AddrMode::Absolute:
+    case AddrMode::AbsoluteX:
+    case AddrMode::AbsoluteY: return {byte2 == 0 ? AbsolutePrefix(syntax).size() : 0, length};
+    default: break;
+  }
+  return {0, length};
+}
+
 uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const uint8_t* bytes,
                      uint16_t first, uint16_t last, std::size_t sizeLimit) {
   // 32 bits, so that a range ending at $FFFF stops instead of wrapping to $0000.

@@ -36,3 +36,11 @@ inline constexpr std::size_t operandNameLimit = 16;
 // are cut there.
 int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrMode mode, int count,
                   uint8_t opcode, uint8_t byte1, uint8_t byte2, const char* name, uint16_t address);
+
+// Where FormatOperand writes name in the operand text of mode, and how many
+// characters it takes there; byte2 is the operand's high byte.
+struct OperandNamePlace {
+  std::size_t at = 0;
+  std::size_t length = 0;
+};
+OperandNamePlace OperandNameAt(SyntaxMode syntax, AddrMode mode, uint8_t byte2, const char* name);

@@ -114,6 +114,8 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   bool Full() const { return used >= sizeLimit; }
+  // The length of out's text: what stood before the writer and its lines so far.
+  std::size_t Size() const { return used; }
 
   // An instruction line: the mnemonic, a tab and what putOperand(char*)
   // writes, returning the position after it. label may be empty. bytes are

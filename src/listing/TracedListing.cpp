@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "cpu/OpcodeTable.h"
 #include "listing/Disassembler.h"
@@ -30,15 +32,126 @@ bool FitsInString(SyntaxMode syntax, uint8_t byte) {
 // The uses of a kind a comment names; the rest it counts.
 constexpr std::size_t referencesShown = 8;
 
-class Lister {
+using listing::LineRecord;
+using listing::NameKind;
+
+// The writer of the records: each line goes into the records' text as the
+// plain listing writes it, and is marked there with its kind and its names.
+class LineRecorder {
  public:
-  Lister(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan,
-         std::size_t segment, std::size_t byteCount, std::size_t sizeLimit)
-      : syntax(syntax), symbolMask(symbolMask), plan(plan), segment(segment),
-        lines(out, syntax, byteCount, sizeLimit) {}
+  LineRecorder(listing::LineRecords& records, std::size_t byteCount)
+      : records(records), lines(Cleared(records), SyntaxMode::Plain, byteCount, listing::noSizeLimit) {}
 
   bool Full() const { return lines.Full(); }
 
+  template <typename PutOperand>
+  void Instruction(std::string_view label, uint16_t address, std::span<const uint8_t> bytes, const char* mnemonic,
+                   PutOperand putOperand) {
+    StartRow(label, address);
+    lines.Instruction(label, address, bytes, mnemonic, putOperand);
+    EndLine(LineRecord::Kind::Row, address);
+  }
+
+  template <typename PutItems>
+  void Data(std::string_view label, uint16_t address, std::span<const uint8_t> bytes, std::string_view directive,
+            PutItems putItems, std::string_view note) {
+    StartRow(label, address);
+    lines.Data(label, address, bytes, directive, putItems, note);
+    EndLine(LineRecord::Kind::Row, address);
+  }
+
+  // NAME = BASE+d: the label at address, d bytes into the line of base.
+  void Equate(uint16_t address, std::string_view name, uint16_t base, std::string_view baseName, uint16_t distance) {
+    StartLine();
+    lines.Equate(name, baseName, distance);
+    AddName(0, name.size(), NameKind::Label, 2, address);
+    AddName(name.size() + std::string_view(" = ").size(), baseName.size(), NameKind::Label, 2, base);
+    EndLine(LineRecord::Kind::Equate, address);
+  }
+
+  void Comment(std::string_view text) {
+    StartLine();
+    lines.Comment(text);
+    EndLine(LineRecord::Kind::Comment, 0);
+  }
+
+  void EndInstruction(uint8_t opcode) {
+    StartLine();
+    lines.EndInstruction(opcode);
+    if (lines.Size() > lineStart) EndLine(LineRecord::Kind::Blank, 0);
+  }
+
+  // A name that the lister wrote at `at`, in the line being written.
+  void Name(const char* at, std::size_t length, NameKind kind, uint8_t operandBytes, uint16_t address) {
+    AddName(static_cast<std::size_t>(at - records.text.data()) - lineStart, length, kind, operandBytes, address);
+  }
+
+ private:
+  static std::string& Cleared(listing::LineRecords& records) {
+    records.lines.clear();
+    records.names.clear();
+    records.text.clear();
+    return records.text;
+  }
+
+  void StartLine() {
+    lineStart = lines.Size();
+    firstName = records.names.size();
+  }
+  // The plain listing writes a row's label on a line of its own before it:
+  // "NAME:".
+  void StartRow(std::string_view label, uint16_t address) {
+    StartLine();
+    if (label.empty()) return;
+    AddName(0, label.size(), NameKind::Label, 2, address);
+    records.lines.push_back({LineRecord::Kind::Label, address, static_cast<uint32_t>(lineStart),
+                             static_cast<uint32_t>(label.size() + 1), static_cast<uint32_t>(firstName), 1});
+    lineStart += label.size() + std::string_view(":\n").size();
+    firstName = records.names.size();
+  }
+  void AddName(std::size_t at, std::size_t length, NameKind kind, uint8_t operandBytes, uint16_t address) {
+    records.names.push_back(
+        {static_cast<uint32_t>(at), static_cast<uint32_t>(length), kind, operandBytes, address});
+  }
+  void EndLine(LineRecord::Kind kind, uint16_t address) {
+    records.lines.push_back({kind, address, static_cast<uint32_t>(lineStart),
+                             static_cast<uint32_t>(lines.Size() - 1 - lineStart), static_cast<uint32_t>(firstName),
+                             static_cast<uint32_t>(records.names.size() - firstName)});
+  }
+
+  listing::LineRecords& records;
+  listing::LineWriter lines;
+  std::size_t lineStart = 0;  // of the line being written, in the records' text
+  std::size_t firstName = 0;  // of its names
+};
+
+// The lines of a range, written by Lines: the text listing's LineWriter, or
+// the records' LineRecorder, to which it also tells the names it writes.
+template <typename Lines>
+class Lister {
+ public:
+  static constexpr bool recording = !std::is_same_v<Lines, listing::LineWriter>;
+
+  template <typename... LinesArguments>
+  Lister(SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan, std::size_t segment,
+         LinesArguments&&... linesArguments)
+      : syntax(syntax), symbolMask(symbolMask), plan(plan), segment(segment),
+        lines(std::forward<LinesArguments>(linesArguments)...) {}
+
+  // The lines of first..last, from the one at first, until the lines are
+  // full; returns the address of the next line.
+  uint32_t List(const uint8_t* bytes, uint16_t first, uint16_t last) {
+    const uint32_t end = uint32_t{last} + 1;
+    uint32_t at = first;
+    while (at < end && !lines.Full()) {
+      const uint32_t next = plan.LineEnd(segment, at, end);
+      Line(static_cast<uint16_t>(at), std::span<const uint8_t>(bytes + (at - first), next - at));
+      at = next;
+    }
+    return at;
+  }
+
+ private:
   void Line(uint16_t address, std::span<const uint8_t> bytes) {
     std::string_view label;
     trace::GeneratedName labelBuffer;
@@ -53,7 +166,7 @@ class Lister {
     if (role == ByteRole::Instruction && !listing::SourceKeepsBytes(syntax, bytes, address)) {
       const OpcodeInfo& info = OpcodeTable[bytes[0]];
       lines.Instruction(label, address, bytes, info.mnemonic,
-                        [&](char* at) { return PutOperand(at, info, address, bytes); });
+                        [&](char* at) { return PutOperand(at, info, address, bytes, true); });
     } else {
       const std::string_view directive =
           role == ByteRole::Word && syntax == SyntaxMode::Xa ? ".WORD" : listing::DataDirective(syntax);
@@ -64,13 +177,18 @@ class Lister {
     for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
       trace::GeneratedName baseBuffer;
       PutReferences(relative.address);
-      lines.Equate(plan.LabelName(relative.address, nameBuffer), plan.LabelName(relative.line, baseBuffer),
-                   static_cast<uint16_t>(relative.address - relative.line));
+      const std::string_view name = plan.LabelName(relative.address, nameBuffer);
+      const std::string_view base = plan.LabelName(relative.line, baseBuffer);
+      const auto distance = static_cast<uint16_t>(relative.address - relative.line);
+      if constexpr (recording) {
+        lines.Equate(relative.address, name, relative.line, base, distance);
+      } else {
+        lines.Equate(name, base, distance);
+      }
     }
     if (role == ByteRole::Instruction) lines.EndInstruction(bytes[0]);
   }
 
- private:
   // The uses of the label at address, a comment line for each kind, before
   // the line that defines it.
   void PutReferences(uint16_t address) {
@@ -113,7 +231,7 @@ class Lister {
     char* at = Put(text.data(), std::string_view(info.mnemonic, 3));
     if (split->length > 1) {
       at = Put(at, ' ');
-      at = PutOperand(at, info, split->address, std::span<const uint8_t>(split->bytes.data(), split->length));
+      at = PutOperand(at, info, split->address, std::span<const uint8_t>(split->bytes.data(), split->length), false);
     }
     const std::string_view instruction(text.data(), static_cast<std::size_t>(at - text.data()));
     note.clear();
@@ -131,28 +249,58 @@ class Lister {
     return plan.LabelName(address, nameBuffer);
   }
 
-  char* PutOperand(char* at, const OpcodeInfo& info, uint16_t address, std::span<const uint8_t> bytes) {
+  // Tells the records of a name just written at `at`; the text listing has
+  // nothing to do.
+  void Named([[maybe_unused]] const char* at, [[maybe_unused]] std::size_t length, [[maybe_unused]] NameKind kind,
+             [[maybe_unused]] int operandBytes, [[maybe_unused]] uint16_t address) {
+    if constexpr (recording) lines.Name(at, length, kind, static_cast<uint8_t>(operandBytes), address);
+  }
+  // Writes the name of the label or equate at address, and tells of it.
+  char* PutName(char* at, std::string_view name, NameKind kind, uint16_t address) {
+    Named(at, name.size(), kind, 2, address);
+    return Put(at, name);
+  }
+
+  // inLine tells an operand of the line from the one a note names, whose
+  // names the records leave alone.
+  char* PutOperand(char* at, const OpcodeInfo& info, uint16_t address, std::span<const uint8_t> bytes, bool inLine) {
     const uint8_t opcode = bytes[0];
     const int count = OperandByteCount(info.mode);
     const uint8_t byte1 = bytes.size() > 1 ? bytes[1] : 0;
     const uint8_t byte2 = bytes.size() > 2 ? bytes[2] : 0;
     const auto label = trace::LabelledOperand(info.mode, address, byte1, byte2, plan.ImmediateAt(segment, address));
     const char* name = nullptr;
+    NameKind kind = NameKind::Label;
+    uint16_t named = 0;
     if (label && plan.HasLabel(label->address)) {
       const std::string_view labelName = Name(label->address);
+      const auto putLabel = [&](char* to) {
+        if (inLine) Named(to, labelName.size(), NameKind::Label, 2, label->address);
+        return Put(to, labelName);
+      };
       if (label->form != trace::OperandForm::Address) {
         at = Put(at, label->form == trace::OperandForm::LowByte ? "#<" : "#>");
-        if (!label->before) return Put(at, labelName);
+        if (!label->before) return putLabel(at);
         // A return address for RTS, one before the label: XASM groups with [].
         const bool xasm = syntax == SyntaxMode::Xasm;
-        return Put(Put(Put(at, xasm ? '[' : '('), labelName), xasm ? "-1]" : "-1)");
+        return Put(putLabel(Put(at, xasm ? '[' : '(')), xasm ? "-1]" : "-1)");
       }
-      if (info.mode == AddrMode::Relative) return Put(at, labelName);
+      if (info.mode == AddrMode::Relative) return putLabel(at);
       name = labelName.data();
+      named = label->address;
     } else if (const char* equate = EquateOf(info.mode, count, byte1, byte2)) {
       name = equate;
+      kind = NameKind::Equate;
     } else {
       name = listing::OperandSymbol(info, count, byte1, byte2, symbolMask);
+      kind = NameKind::AtariName;
+    }
+    if constexpr (recording) {
+      if (name != nullptr && inLine) {
+        if (kind != NameKind::Label) named = count == 1 ? byte1 : static_cast<uint16_t>(byte1 | byte2 << 8);
+        const OperandNamePlace place = OperandNameAt(syntax, info.mode, byte2, name);
+        Named(at + place.at, place.length, kind, count, named);
+      }
     }
     return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), info.mode, count, opcode,
                               byte1, byte2, name, address);
@@ -240,7 +388,7 @@ class Lister {
       const bool xasm = syntax == SyntaxMode::Xasm;
       at = Put(at, xasm ? (half->high ? "h(" : "l(") : half->high ? ">" : "<");
       if (half->beforeTarget && !xasm) at = Put(at, '(');
-      at = Put(at, Name(half->target));
+      at = PutName(at, Name(half->target), NameKind::Label, half->target);
       if (half->beforeTarget) at = Put(at, "-1");
       if (half->beforeTarget || xasm) at = Put(at, ')');
     }
@@ -253,9 +401,9 @@ class Lister {
       const auto word = static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
       if (syntax == SyntaxMode::Xasm) at = Put(at, "a(");
       if (plan.HasLabel(word)) {
-        at = Put(at, Name(word));
+        at = PutName(at, Name(word), NameKind::Label, word);
       } else if (const char* equate = plan.EquateName(word)) {
-        at = Put(at, equate);
+        at = PutName(at, equate, NameKind::Equate, word);
       } else {
         at = PutHex4(Put(at, '$'), word);
       }
@@ -271,20 +419,24 @@ class Lister {
   trace::GeneratedName nameBuffer;
   std::string comment;  // the text of a comment line, kept for its room
   std::string note;     // the instruction of a line of split bytes, kept likewise
-  listing::LineWriter lines;
+  Lines lines;
 };
 
 }  // namespace
 
 uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan,
                     std::size_t segment, const uint8_t* bytes, uint16_t first, uint16_t last, std::size_t sizeLimit) {
-  const uint32_t end = uint32_t{last} + 1;
-  Lister lister(out, syntax, symbolMask, plan, segment, end - first, sizeLimit);
-  uint32_t at = first;
-  while (at < end && !lister.Full()) {
-    const uint32_t next = plan.LineEnd(segment, at, end);
-    lister.Line(static_cast<uint16_t>(at), std::span<const uint8_t>(bytes + (at - first), next - at));
-    at = next;
-  }
-  return at;
+  Lister<listing::LineWriter> lister(syntax, symbolMask, plan, segment, out, syntax, uint32_t{last} + 1 - first,
+                                     sizeLimit);
+  return lister.List(bytes, first, last);
 }
+
+namespace listing {
+
+void RecordTraced(LineRecords& records, uint32_t symbolMask, const trace::ListingPlan& plan, std::size_t segment,
+                  const uint8_t* bytes, uint16_t first, uint16_t last) {
+  Lister<LineRecorder> lister(SyntaxMode::Plain, symbolMask, plan, segment, records, uint32_t{last} + 1 - first);
+  lister.List(bytes, first, last);
+}
+
+}  // namespace listing

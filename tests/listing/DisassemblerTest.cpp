@@ -427,4 +427,46 @@ TEST(FormatOperand, WritesTheTextAndReturnsItsLength) {
   }
 }
 
+// The name stands where OperandNameAt says, in every mode that names an
+// address, each syntax and each prefix: the operand text less it is the text
+// with an empty name.
+TEST(OperandNameAt, FindsTheNameInTheOperandText) {
+  const AddrMode modes[] = {AddrMode::ZeroPage, AddrMode::ZeroPageX, AddrMode::ZeroPageY, AddrMode::Absolute,
+                            AddrMode::AbsoluteX, AddrMode::AbsoluteY, AddrMode::Indirect,  AddrMode::IndirectX,
+                            AddrMode::IndirectY};
+  const struct {
+    const char* name;
+    std::string_view plain;   // as the plain listing writes it
+    std::string_view source;  // and as source does
+  } names[] = {
+      {"L2000", "L2000", "L2000"},
+      {"TABMAP+E", "TABMAP+E", "TABMAP+$E"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+  };
+  for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
+    for (const AddrMode mode : modes) {
+      for (const uint8_t byte2 : {uint8_t{0x00}, uint8_t{0x20}}) {
+        for (const auto& name : names) {
+          SCOPED_TRACE(testing::Message() << "syntax " << static_cast<int>(syntax) << ", mode "
+                                          << static_cast<int>(mode) << ", high byte " << int{byte2} << ", " << name.name);
+          const int count = OperandByteCount(mode);
+          std::array<char, operandTextSize> named{};
+          std::array<char, operandTextSize> empty{};
+          const auto length = static_cast<std::size_t>(
+              FormatOperand(syntax, named, mode, count, 0xAD, 0x34, byte2, name.name, 0x2000));
+          const auto emptyLength =
+              static_cast<std::size_t>(FormatOperand(syntax, empty, mode, count, 0xAD, 0x34, byte2, "", 0x2000));
+          const OperandNamePlace place = OperandNameAt(syntax, mode, byte2, name.name);
+          ASSERT_LE(place.at + place.length, length);
+          const std::string_view text(named.data(), length);
+          EXPECT_EQ(text.substr(place.at, place.length), IsSource(syntax) ? name.source : name.plain);
+          std::string without(text.substr(0, place.at));
+          without += text.substr(place.at + place.length);
+          EXPECT_EQ(without, std::string_view(empty.data(), emptyLength));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

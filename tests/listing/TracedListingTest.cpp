@@ -9,7 +9,9 @@
 #include "listing/AtariSymbols.h"
 #include "listing/Syntax.h"
 #include "support/LoadFileBuilder.h"
+#include "trace/HintsFile.h"
 #include "trace/ListingPlan.h"
+#include "xex/LoadScan.h"
 
 namespace {
 
@@ -92,6 +94,184 @@ TEST(ListTraced, PiecesMakeTheWholeListing) {
       }
     }
   }
+}
+
+using listing::LineName;
+using listing::LineRecord;
+using listing::LineRecords;
+using listing::NameKind;
+
+// LDA #<$2013 / STA ICBAL / LDA #>$2013 / STA ICBAH, a store to $0600, which
+// the hints name, LDA RTCLOK+2 and a loop, then text.
+const Bytes withHints = {0xA9, 0x13, 0x8D, 0x44, 0x03, 0xA9, 0x20, 0x8D, 0x45, 0x03, 0x8D, 0x00, 0x06,
+                         0xA5, 0x14, 0x4C, 0x0F, 0x20, 0x00, 'H',  'I',  0x9B};
+const std::string withHintsText = "comment 2000 the start\nlabel 2000 START\nlabel 0600 SCRATCH\n";
+
+// A file and the hints it is traced with.
+struct Traced {
+  const char* what;
+  Bytes file;
+  std::string hints;
+};
+
+// What each record is, as "kind address text", a line each, and its names as
+// "  name at address" lines after it.
+std::string Described(const LineRecords& records) {
+  static constexpr const char* kinds[] = {"comment", "label", "row", "equate", "blank"};
+  std::string text;
+  for (const LineRecord& line : records.lines) {
+    text += kinds[static_cast<int>(line.kind)];
+    text += " " + std::to_string(line.address) + " " + std::string(records.Text(line)) + "\n";
+    for (const LineName& name : records.Names(line)) {
+      static constexpr const char* nameKinds[] = {"label", "equate", "atari"};
+      text += "  " + std::string(records.Text(line).substr(name.at, name.length)) + " " +
+              nameKinds[static_cast<int>(name.kind)] + " " + std::to_string(name.address) + " " +
+              std::to_string(name.operandBytes) + "\n";
+    }
+  }
+  return text;
+}
+
+// Every segment of the file, listed and recorded: the records' lines, one after
+// another with a '\n' each, are the plain listing, and each name in them
+// stands for what it names.
+void ExpectRecordsAreTheListing(const Traced& traced) {
+  SCOPED_TRACE(traced.what);
+  trace::Hints hints;
+  trace::HintError error;
+  ASSERT_NE(trace::ParseHints(traced.hints, nullptr, hints, error), 0) << error.text;
+  trace::ListingPlan plan;
+  ASSERT_NE(trace::BuildListingPlan(traced.file, hints, false, plan, error), 0) << error.text;
+  const xex::LoadScan scan = xex::ScanLoadFile(traced.file);
+  LineRecords records;
+  for (std::size_t s = 0; s < scan.segments.size(); ++s) {
+    const xex::Segment& segment = scan.segments[s];
+    SCOPED_TRACE(testing::Message() << "segment " << s);
+    const uint8_t* bytes = traced.file.data() + segment.dataOffset;
+    std::string listing;
+    ListTraced(listing, SyntaxMode::Plain, symDefaultGroups, plan, s, bytes, segment.first, segment.last);
+    listing::RecordTraced(records, symDefaultGroups, plan, s, bytes, segment.first, segment.last);
+    std::string lines;
+    for (const LineRecord& line : records.lines) {
+      const std::string_view text = records.Text(line);
+      lines += text;
+      lines += '\n';
+      std::size_t after = 0;
+      for (const LineName& name : records.Names(line)) {
+        ASSERT_GE(name.at, after) << "names in order, apart";
+        ASSERT_LE(name.at + name.length, text.size());
+        after = name.at + name.length;
+        const std::string_view shown = text.substr(name.at, name.length);
+        trace::GeneratedName buffer;
+        switch (name.kind) {
+          case NameKind::Label: EXPECT_EQ(shown, plan.LabelName(name.address, buffer)); break;
+          case NameKind::Equate: EXPECT_EQ(shown, plan.EquateName(name.address)); break;
+          case NameKind::AtariName: {
+            // The name for reading the address, or for writing it.
+            const char* reading = FindSymbol(name.address, 0, symDefaultGroups);
+            const char* writing = FindSymbol(name.address, 1, symDefaultGroups);
+            EXPECT_TRUE((reading != nullptr && shown == reading) || (writing != nullptr && shown == writing)) << shown;
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(lines, listing);
+    EXPECT_EQ(records.text, listing);
+  }
+}
+
+TEST(RecordTraced, TheRecordsAreThePlainListing) {
+  const Traced cases[] = {
+      {"a label inside a line", LoadFileBuilder().Segment(origin, intoAnInstruction).Run(origin), ""},
+      {"calls, words, text and bytes", LoadFileBuilder().Segment(origin, codeAndData).Run(origin), ""},
+      // LDA lo,X / STA $80 / LDA hi,X / STA $81 / JMP ($0080): split tables.
+      {"split tables",
+       LoadFileBuilder()
+           .Segment(0x2000, {0xA2, 0x01, 0xBD, 0x11, 0x20, 0x85, 0x80, 0xBD, 0x14, 0x20, 0x85, 0x81, 0x6C, 0x80, 0x00,
+                             0x00, 0x00, 0x17, 0x1A, 0x1D, 0x20, 0x20, 0x20, 0xA9, 0x01, 0x60, 0xA9, 0x02, 0x60, 0xA9,
+                             0x03, 0x60})
+           .Run(0x2000),
+       ""},
+      // LDA $2009 begins in one segment and ends in the next: the notes name
+      // the label, which is no name of the line.
+      {"an instruction across two segments",
+       LoadFileBuilder().Segment(0x2000, {0xA2, 0x00, 0xAD}).Segment(0x2003, {0x09, 0x20, 0x8D, 0xC6, 0x02, 0x60, 0x94})
+           .Run(0x2000),
+       ""},
+      {"the hints' comments, names and an equate",
+       LoadFileBuilder()
+           .Segment(0x2000, withHints)
+           .Run(0x2000),
+       withHintsText},
+  };
+  for (const Traced& traced : cases) ExpectRecordsAreTheListing(traced);
+}
+
+TEST(RecordTraced, EachLineHasItsKindAndItsNames) {
+  LineRecords records;
+  // What the records held before goes.
+  records.text = "before\n";
+  records.lines.push_back({});
+  records.names.push_back({});
+  const trace::ListingPlan plan = PlanOf(intoAnInstruction);
+  listing::RecordTraced(records, symDefaultGroups, plan, 0, intoAnInstruction.data(), origin, Last(intoAnInstruction));
+  EXPECT_EQ(Described(records),
+            "label 8192 L2000:\n"
+            "  L2000 label 8192 2\n"
+            "row 8192 2000  A9 01       LDA\t#$01\n"
+            "label 8194 L2002:\n"
+            "  L2002 label 8194 2\n"
+            "row 8194 2002  AD A9 02    LDA\tTABMAP+6\n"
+            "  TABMAP+6 atari 681 2\n"
+            "comment 0 ; jumped to from L2009\n"
+            "equate 8195 L2003 = L2002+1\n"
+            "  L2003 label 8195 2\n"
+            "  L2002 label 8194 2\n"
+            "row 8197 2005  8D C6 02    STA\tCOLOR2\n"
+            "  COLOR2 atari 710 2\n"
+            "row 8200 2008  60          RTS\t\n"
+            "blank 0 \n"
+            "label 8201 L2009:\n"
+            "  L2009 label 8201 2\n"
+            "row 8201 2009  4C 03 20    JMP\tL2003\n"
+            "  L2003 label 8195 2\n");
+
+  // The hints' comment and names, the halves of an address, an equate and a
+  // zero page name.
+  trace::Hints hints;
+  trace::HintError error;
+  ASSERT_NE(trace::ParseHints(withHintsText, nullptr, hints, error), 0) << error.text;
+  trace::ListingPlan hinted;
+  const Bytes file = LoadFileBuilder().Segment(origin, withHints).Run(origin);
+  ASSERT_NE(trace::BuildListingPlan(file, hints, false, hinted, error), 0);
+  listing::RecordTraced(records, symDefaultGroups, hinted, 0, withHints.data(), origin, Last(withHints));
+  EXPECT_EQ(Described(records),
+            "comment 0 ; the start\n"
+            "label 8192 START:\n"
+            "  START label 8192 2\n"
+            "row 8192 2000  A9 13       LDA\t#<L2013\n"
+            "  L2013 label 8211 2\n"
+            "row 8194 2002  8D 44 03    STA\tB0_ICBAL\n"
+            "  B0_ICBAL atari 836 2\n"
+            "row 8197 2005  A9 20       LDA\t#>L2013\n"
+            "  L2013 label 8211 2\n"
+            "row 8199 2007  8D 45 03    STA\tB0_ICBAH\n"
+            "  B0_ICBAH atari 837 2\n"
+            "row 8202 200A  8D 00 06    STA\tSCRATCH\n"
+            "  SCRATCH equate 1536 2\n"
+            "row 8205 200D  A5 14       LDA\tRTCLOK+2\n"
+            "  RTCLOK+2 atari 20 1\n"
+            "comment 0 ; jumped to from L200F\n"
+            "label 8207 L200F:\n"
+            "  L200F label 8207 2\n"
+            "row 8207 200F  4C 0F 20    JMP\tL200F\n"
+            "  L200F label 8207 2\n"
+            "row 8210 2012  00\n"
+            "comment 0 ; address built by START, $2005\n"
+            "label 8211 L2013:\n"
+            "  L2013 label 8211 2\n"
+            "row 8211 2013  48 49 9B\n");
 }
 
 }  // namespace
