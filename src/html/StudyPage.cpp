@@ -8,19 +8,15 @@
 
 #include "analysis/LoadWarnings.h"
 #include "compare/LoadFingerprint.h"
-#include "cpu/OpcodeTable.h"
 #include "digest/Digest.h"
-#include "html/CrossReferences.h"
 #include "html/HtmlText.h"
 #include "html/ListedLines.h"
 #include "html/ListedRanges.h"
 #include "html/MemoryMap.h"
 #include "html/PageAnchors.h"
-#include "listing/LineWriter.h"
 #include "listing/TracedListing.h"
 #include "repair/RepairPlan.h"
 #include "text/Hex.h"
-#include "trace/LabelledOperand.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
@@ -86,61 +82,8 @@ std::string_view RoleClass(trace::ByteRole role) {
   return "data";
 }
 
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// A name in an operand or a list of words, and what it becomes.
-struct NameLink {
-  std::string_view name;
-  std::string href;   // "#l2000"; empty for a title only
-  std::string title;  // the address an Atari name stands for
-};
-
-void AppendLink(std::string& out, const NameLink& link) {
-  if (!link.href.empty()) {
-    out += "<a href=\"" + link.href + "\">";
-    AppendText(out, link.name);
-    out += "</a>";
-  } else {
-    out += "<span class=\"sym\" title=\"" + link.title + "\">";
-    AppendText(out, link.name);
-    out += "</span>";
-  }
-}
-
-// text with each whole name of links marked up, the rest escaped. A name
-// stands alone: no name character or '$' before it, no name character after.
-void AppendLinked(std::string& out, std::string_view text, std::span<const NameLink> links) {
-  std::size_t done = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const bool starts = IsNameCharacter(text[at]) && (at == 0 || (!IsNameCharacter(text[at - 1]) && text[at - 1] != '$'));
-    if (!starts) {
-      ++at;
-      continue;
-    }
-    std::size_t end = at;
-    while (end < text.size() && IsNameCharacter(text[end])) ++end;
-    const NameLink* found = nullptr;
-    for (const NameLink& link : links) {
-      // An Atari name may be BASE+d: the whole of it is the name.
-      if (text.substr(at, link.name.size()) == link.name &&
-          (at + link.name.size() == text.size() || !IsNameCharacter(text[at + link.name.size()]))) {
-        found = &link;
-        break;
-      }
-    }
-    if (found != nullptr) {
-      AppendText(out, text.substr(done, at - done));
-      AppendLink(out, *found);
-      at += found->name.size();
-      done = at;
-    } else {
-      at = end;
-    }
-  }
-  AppendText(out, text.substr(done));
-}
+// The page links the names in the lines of instructions and word tables.
+bool LinksNames(trace::ByteRole role) { return role == trace::ByteRole::Instruction || role == trace::ByteRole::Word; }
 
 std::string Href(const std::string& id) {
   std::string href(1, '#');
@@ -153,8 +96,7 @@ class PageWriter {
   explicit PageWriter(const PageSource& source)
       : source(source), plan(source.plan), scan(xex::ScanLoadFile(source.file)), segments(scan.segments),
         summary(xex::SummarizeLoad(scan, source.file)), ranges(ListedRanges(segments)),
-        anchors(plan, segments, ranges, source.file),
-        references(FindReferences(plan, segments, ranges, source.file)) {}
+        anchors(plan, segments, ranges, source.file) {}
 
   std::string Write() {
     // About 16 characters a byte of listing and the map's fixed part; a
@@ -336,58 +278,68 @@ class PageWriter {
     out += "</tbody>\n</table>\n";
   }
 
-  // The listing's text of the line at address, as the plain traced listing
-  // has it, marked up.
-  void Line(std::size_t segment, uint16_t address, std::span<const uint8_t> bytes) {
-    lineText.clear();
-    ListTraced(lineText, SyntaxMode::Plain, source.symbolMask, plan, segment, bytes.data(), address,
-               static_cast<uint16_t>(address + bytes.size() - 1));
-    std::string_view rest = lineText;
-    const auto nextLine = [&]() {
-      const std::size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-      return line;
-    };
-    // The comments the listing puts before a line (the hints' comments, who
-    // uses a label) stand as they are.
-    const auto comments = [&]() {
-      while (!rest.empty() && rest.front() == ';') {
+  // A line of the plain traced listing, marked up.
+  void Line(std::size_t segment, const listing::LineRecord& line) {
+    const std::string_view text = records.Text(line);
+    const std::span<const listing::LineName> names = records.Names(line);
+    switch (line.kind) {
+      case listing::LineRecord::Kind::Comment:
         out += "<span class=\"comment\">";
-        AppendText(out, nextLine());
+        AppendText(out, text);
         out += "</span>\n";
+        break;
+      case listing::LineRecord::Kind::Label:
+        // NAME: is the label's anchor.
+        LabelLine(line.address, text.substr(0, names[0].length));
+        AppendText(out, text.substr(names[0].length));
+        out += "</span>\n";
+        break;
+      case listing::LineRecord::Kind::Row: {
+        const trace::ByteRole role = plan.RoleAt(segment, line.address);
+        out += "<span id=\"";
+        out += RowId(segment, line.address);
+        out += "\" class=\"";
+        out += RoleClass(role);
+        out += "\">";
+        AppendNamed(text, LinksNames(role) ? names : std::span<const listing::LineName>());
+        out += "</span>\n";
+        break;
       }
-    };
-    trace::GeneratedName buffer;
-    comments();
-    if (plan.DefinesLabelAt(segment, address)) {
-      const std::string_view line = nextLine();
-      LabelLine(address, line.substr(0, line.size() - 1));
-      out += ":</span>\n";
+      case listing::LineRecord::Kind::Equate:
+        // NAME = BASE+d: NAME is the label's anchor.
+        LabelLine(line.address, text.substr(0, names[0].length));
+        out += "</span>";
+        AppendNamed(text.substr(names[0].length), names.subspan(1), names[0].length);
+        out += '\n';
+        break;
+      case listing::LineRecord::Kind::Blank: out += '\n'; break;
     }
-    comments();
-    const trace::ByteRole role = plan.RoleAt(segment, address);
-    out += "<span id=\"";
-    out += RowId(segment, address);
-    out += "\" class=\"";
-    out += RoleClass(role);
-    out += "\">";
-    RowText(segment, address, bytes, role, nextLine());
-    out += "</span>\n";
-    for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
-      // NAME = BASE+d
-      comments();
-      const std::string_view line = nextLine();
-      const std::string_view name = plan.LabelName(relative.address, buffer);
-      LabelLine(relative.address, name);
-      out += "</span>";
-      const std::string_view after = line.substr(std::min(name.size(), line.size()));
-      trace::GeneratedName baseBuffer;
-      const NameLink base{plan.LabelName(relative.line, baseBuffer), LinkTo(relative.line), {}};
-      AppendLinked(out, after, std::span<const NameLink>(&base, base.href.empty() ? 0 : 1));
-      out += '\n';
+  }
+
+  // text escaped, with its names marked up: a label that the page defines
+  // links to it, an Atari name has its address as its title. The names stand
+  // at `shift` less than their places.
+  void AppendNamed(std::string_view text, std::span<const listing::LineName> names, std::size_t shift = 0) {
+    std::size_t done = 0;
+    for (const listing::LineName& name : names) {
+      const std::size_t at = name.at - shift;
+      const std::string_view shown = text.substr(at, name.length);
+      std::string href;
+      if (name.kind == listing::NameKind::Label) href = LinkTo(name.address);
+      if (href.empty() && name.kind != listing::NameKind::AtariName) continue;
+      AppendText(out, text.substr(done, at - done));
+      if (!href.empty()) {
+        out += "<a href=\"" + href + "\">";
+        AppendText(out, shown);
+        out += "</a>";
+      } else {
+        out += "<span class=\"sym\" title=\"$" + Hex(name.address, name.operandBytes == 1 ? 2 : 4) + "\">";
+        AppendText(out, shown);
+        out += "</span>";
+      }
+      done = at + name.length;
     }
-    AppendText(out, rest);
+    AppendText(out, text.substr(done));
   }
 
   std::string LinkTo(uint16_t label) const {
@@ -405,40 +357,6 @@ class PageWriter {
     out += "><a href=\"" + Href(LabelEntryId(address)) + "\">";
     AppendText(out, name);
     out += "</a>";
-  }
-
-  void RowText(std::size_t segment, uint16_t address, std::span<const uint8_t> bytes, trace::ByteRole role,
-               std::string_view line) {
-    // An operand names one address, a line of words four at most.
-    std::array<NameLink, 4> links;
-    std::size_t linkCount = 0;
-    std::array<trace::GeneratedName, 4> buffers;
-    std::size_t operandStart = line.size();
-    if (role == trace::ByteRole::Instruction) {
-      operandStart = std::min(line.find('\t'), line.size());
-      const OpcodeInfo& info = OpcodeTable[bytes[0]];
-      const int count = OperandByteCount(info.mode);
-      const uint8_t byte1 = bytes.size() > 1 ? bytes[1] : 0;
-      const uint8_t byte2 = bytes.size() > 2 ? bytes[2] : 0;
-      const auto label = trace::LabelledOperand(info.mode, address, byte1, byte2, plan.ImmediateAt(segment, address));
-      if (label && plan.HasLabel(label->address)) {
-        const std::string href = LinkTo(label->address);
-        if (!href.empty()) links[linkCount++] = {plan.LabelName(label->address, buffers[0]), href, {}};
-      } else if (const char* symbol = listing::OperandSymbol(info, count, byte1, byte2, source.symbolMask)) {
-        const uint32_t value = count == 1 ? byte1 : byte1 | byte2 << 8;
-        links[linkCount++] = {symbol, {}, "$" + Hex(value, count == 1 ? 2 : 4)};
-      }
-    } else if (role == trace::ByteRole::Word) {
-      // The items follow the field of eight byte columns and a blank.
-      operandStart = std::min<std::size_t>(6 + 3 * listing::dataColumns + 1, line.size());
-      for (std::size_t i = 0; i + 1 < bytes.size() && i / 2 < buffers.size(); i += 2) {
-        const auto word = static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
-        const std::string href = LinkTo(word);
-        if (!href.empty()) links[linkCount++] = {plan.LabelName(word, buffers[i / 2]), href, {}};
-      }
-    }
-    AppendText(out, line.substr(0, operandStart));
-    AppendLinked(out, line.substr(operandStart), std::span<const NameLink>(links.data(), linkCount));
   }
 
   void Listing() {
@@ -465,8 +383,9 @@ class PageWriter {
         if (range.first != segment.first || range.last != segment.last)
           out += "<p>Block:  " + Hex(range.first, 4) + "-" + Hex(range.last, 4) + "</p>\n";
         out += "<pre class=\"listing\">";
-        ForEachLine(plan, segments, range, source.file,
-                    [&](uint16_t address, std::span<const uint8_t> bytes) { Line(s, address, bytes); });
+        listing::RecordTraced(records, source.symbolMask, plan, s, RangeBytes(segments, range, source.file).data(),
+                              range.first, range.last);
+        for (const listing::LineRecord& line : records.lines) Line(s, line);
         out += "</pre>\n";
         listed = true;
       }
@@ -484,14 +403,11 @@ class PageWriter {
   void Labels() {
     out += "<h2 id=\"labels\">Labels</h2>\n<table>\n<thead><tr><th>Label</th><th>Address</th><th>Kind</th>"
            "<th>References</th><th>Referenced</th></tr></thead>\n<tbody>\n";
-    std::size_t next = 0;
     trace::GeneratedName buffer;
     for (uint32_t address = 0; address < 0x10000; ++address) {
       const auto label = static_cast<uint16_t>(address);
       if (!plan.HasLabel(label)) continue;
-      while (next < references.size() && references[next].target < label) ++next;
-      std::size_t end = next;
-      while (end < references.size() && references[end].target == label) ++end;
+      const std::span<const trace::CrossReference> references = plan.ReferencesTo(label);
       out += "<tr id=\"" + LabelEntryId(label) + "\"><td class=\"n\">";
       const std::string href = LinkTo(label);
       if (!href.empty()) out += "<a href=\"" + href + "\">";
@@ -503,26 +419,26 @@ class PageWriter {
       } else {
         out += "not listed";
       }
-      out += "</td><td class=\"n\">" + std::to_string(end - next) + "</td><td>";
-      for (const ReferenceKindRow& kind : referenceKinds) {
-        bool first = true;
-        for (std::size_t i = next; i < end; ++i) {
-          const Reference& reference = references[i];
-          if (reference.kind != kind.kind) continue;
-          if (first) {
-            out += "<p>";
-            out += kind.text;
-            out += ' ';
-          } else {
-            out += ", ";
-          }
-          first = false;
-          out += "<a href=\"" + Href(RowId(reference.segment, reference.line)) + "\">" + Hex(reference.line, 4) + "</a>";
+      out += "</td><td class=\"n\">" + std::to_string(references.size()) + "</td><td>";
+      // A paragraph for each kind, in the listing's words and order.
+      for (std::size_t i = 0; i < references.size(); ++i) {
+        const trace::CrossReference& reference = references[i];
+        const bool opens = i == 0 || references[i - 1].kind != reference.kind;
+        if (opens) {
+          if (i > 0) out += "</p>";
+          out += "<p>";
+          out += trace::ReferencePhrase(reference.kind);
+          out += ' ';
+        } else {
+          out += ", ";
         }
-        if (!first) out += "</p>";
+        const std::optional<std::string> row = anchors.RowHolding(reference.segment, reference.from);
+        if (row) out += "<a href=\"" + Href(*row) + "\">";
+        out += Hex(reference.from, 4);
+        if (row) out += "</a>";
       }
+      if (!references.empty()) out += "</p>";
       out += "</td></tr>\n";
-      next = end;
     }
     out += "</tbody>\n</table>\n";
   }
@@ -545,9 +461,8 @@ class PageWriter {
   const xex::LoadSummary summary;
   const std::vector<ListedRange> ranges;
   const PageAnchors anchors;
-  const std::vector<Reference> references;
   std::bitset<0x10000> defined;  // labels whose anchor the page holds
-  std::string lineText;
+  listing::LineRecords records;  // of the range being listed
   std::string out;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/ExternalTool.h"
@@ -16,6 +17,7 @@
 #include "support/PageCheck.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "trace/ReferenceKinds.h"
 
 namespace {
 
@@ -42,7 +44,12 @@ std::string CheckPage(const TempDir& dir, const std::string& source, const std::
   const std::string page = dir.ReadText("page.html");
   ExpectSoundPage(page);
   // The switches that choose the output's form leave the page as it is.
-  EXPECT_EQ(ListingText(page), PlainListingLines(RunTolvane({"-trace", source}, dir.path()).out));
+  const std::string listing = RunTolvane({"-trace", source}, dir.path()).out;
+  EXPECT_EQ(ListingText(page), PlainListingLines(listing));
+  // The table of labels tells the uses in the words of the listing's comments.
+  std::vector<std::string_view> phrases;
+  for (const trace::ReferenceKindRow& kind : trace::referenceKinds) phrases.push_back(kind.phrase);
+  EXPECT_EQ(PageUses(page), ListingUses(listing, phrases));
   return page;
 }
 
@@ -53,6 +60,9 @@ TEST(StudyView, TheExampleGetsItsPageAndStandardOutputStaysAsItIs) {
     const std::string page = CheckPage(dir, Example("hello.xex"), switches);
     EXPECT_EQ(IdCount(page, "l2021"), 1u);
     EXPECT_EQ(IdCount(page, "l201E"), 1u);
+    // The greeting's address is built in two immediates, as the listing says.
+    EXPECT_NE(page.find("<p>address built by <a href=\"#r0-2007\">2007</a>, <a href=\"#r0-200C\">200C</a></p>"),
+              std::string::npos);
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "html/ListedRanges.h"
 #include "listing/AtariSymbols.h"
@@ -10,6 +13,7 @@
 #include "support/LoadFileBuilder.h"
 #include "support/PageCheck.h"
 #include "trace/ListingPlan.h"
+#include "trace/ReferenceKinds.h"
 #include "xex/LoadScan.h"
 
 namespace {
@@ -76,7 +80,7 @@ TEST(StudyPage, HoldsTheTracedListingWithLinksToEveryLabel) {
   EXPECT_EQ(IdCount(page.html, "l2021"), 1u);
   EXPECT_NE(page.html.find("LDA\t#&lt;<a href=\"#l2021\">L2021</a>"), std::string::npos);
   EXPECT_NE(page.html.find("LDA\t#&gt;<a href=\"#l2021\">L2021</a>"), std::string::npos);
-  EXPECT_NE(page.html.find("<p>pointer in <a href=\"#r0-2007\">2007</a>, <a href=\"#r0-200C\">200C</a></p>"),
+  EXPECT_NE(page.html.find("<p>address built by <a href=\"#r0-2007\">2007</a>, <a href=\"#r0-200C\">200C</a></p>"),
             std::string::npos);
   EXPECT_NE(page.html.find("<p>jumped to from <a href=\"#r0-201E\">201E</a></p>"), std::string::npos);
   // An Atari name carries its address.
@@ -87,6 +91,77 @@ TEST(StudyPage, HoldsTheTracedListingWithLinksToEveryLabel) {
   EXPECT_NE(page.html.find("<dd id=\"init-calls\"><a href=\"#l2100\">"), std::string::npos);
   EXPECT_NE(page.html.find("<dd id=\"verdict\">Ok!</dd>"), std::string::npos);
   EXPECT_NE(page.html.find("\ncode 2000-2020\ntext 2021-202C\n"), std::string::npos);
+}
+
+// The comments' words of each kind of use.
+std::vector<std::string_view> Phrases() {
+  std::vector<std::string_view> phrases;
+  for (const trace::ReferenceKindRow& kind : trace::referenceKinds) phrases.push_back(kind.phrase);
+  return phrases;
+}
+
+// INC, ASL and LDA of one byte, and the halves of an address built in
+// immediates for CIO: the page's table tells each label's uses in the words of
+// the listing's comments.
+TEST(StudyPage, TheTableOfLabelsTellsTheUsesInTheListingsWords) {
+  const Bytes file = LoadFileBuilder()
+                         .Segment(0x2000, Join({{0xEE, 0x1B, 0x20,  // 2000 INC $201B
+                                                 0x0E, 0x1B, 0x20,  // 2003 ASL $201B
+                                                 0xAD, 0x1B, 0x20,  // 2006 LDA $201B
+                                                 0xA9, 0x1C,        // 2009 LDA #<$201C
+                                                 0x8D, 0x44, 0x03,  // 200B STA ICBAL
+                                                 0xA9, 0x20,        // 200E LDA #>$201C
+                                                 0x8D, 0x45, 0x03,  // 2010 STA ICBAH
+                                                 0x4C, 0x13, 0x20,  // 2013 JMP $2013
+                                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                                                TextBytes("HI"),
+                                                {0x9B}}))
+                         .Run(0x2000);
+  const Page page = PageOf(file);
+  ExpectSoundStructure(page.html);
+  EXPECT_NE(page.listing.find("; read by $2006\n; written by L2000, $2003\nL201B:\n"), std::string::npos)
+      << page.listing;
+  EXPECT_NE(page.listing.find("; address built by $2009, $200E\nL201C:\n"), std::string::npos) << page.listing;
+  EXPECT_NE(page.html.find("<td class=\"n\">3</td><td><p>read by <a href=\"#r0-2006\">2006</a></p><p>written by "
+                           "<a href=\"#r0-2000\">2000</a>, <a href=\"#r0-2003\">2003</a></p></td>"),
+            std::string::npos);
+  EXPECT_NE(page.html.find("<td class=\"n\">2</td><td><p>address built by <a href=\"#r0-2009\">2009</a>, "
+                           "<a href=\"#r0-200E\">200E</a></p></td>"),
+            std::string::npos);
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"L201B", {"read by 2006", "written by 2000, 2003"}},
+      {"L201C", {"address built by 2009, 200E"}},
+      {"L2013", {"jumped to from 2013"}},
+  };
+  EXPECT_EQ(ListingUses(page.listing, Phrases()), expected);
+  EXPECT_EQ(PageUses(page.html), expected);
+}
+
+// The words agree on every label of the example and of a block loaded twice,
+// whose uses are counted once, with links to the first of its lines; a word
+// of a table is named by its own address, in the line that holds it.
+TEST(StudyPage, ThePageAndTheListingAgreeAboutEveryUse) {
+  const Bytes twice = {0xA9, 0x10, 0x8D, 0x44, 0x03, 0xA9, 0x20, 0x8D, 0x45, 0x03,
+                       0x20, 0x0D, 0x20, 0x60, 0x00, 0x00, 'H',  'I',  0x9B};
+  const Bytes table = {0xAD, 0x0A, 0x20, 0x6C, 0x0C, 0x20, 0x60, 0x60, 0x60, 0x60,
+                       0x00, 0x00, 0x07, 0x20, 0x08, 0x20, 0x09, 0x20};
+  const Bytes files[] = {
+      hello,
+      LoadFileBuilder().Segment(0x2000, twice).Init(0x2000).Segment(0x2000, twice).Run(0x2000),
+      LoadFileBuilder().Segment(0x2000, table).Run(0x2000),
+  };
+  for (const Bytes& file : files) {
+    const Page page = PageOf(file);
+    SCOPED_TRACE(page.listing);
+    ExpectSoundStructure(page.html);
+    EXPECT_FALSE(ListingUses(page.listing, Phrases()).empty());
+    EXPECT_EQ(PageUses(page.html), ListingUses(page.listing, Phrases()));
+  }
+  const Page loadedTwice = PageOf(files[1]);
+  EXPECT_NE(loadedTwice.html.find("<td class=\"n\">1</td><td><p>called from <a href=\"#r0-200A\">200A</a></p>"),
+            std::string::npos);
+  const Page words = PageOf(files[2]);
+  EXPECT_NE(words.html.find("<p>pointer in <a href=\"#r0-200C\">200E</a></p>"), std::string::npos);
 }
 
 TEST(StudyPage, TheMapHasABarForEverySegmentAndMarksTheStart) {

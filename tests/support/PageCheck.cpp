@@ -1,5 +1,7 @@
 #include "support/PageCheck.h"
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +18,41 @@ std::vector<std::string> Values(const std::string& page, const std::string& attr
   }
   return values;
 }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::istringstream stream(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+  return text;
+}
+
+bool IsName(const std::string& text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (const char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+std::string WithoutTags(const std::string& markup) {
+  std::string text;
+  bool inTag = false;
+  for (const char c : markup) {
+    if (c == '<') inTag = true;
+    if (!inTag) text += c;
+    if (c == '>') inTag = false;
+  }
+  return text;
+}
+
+// The uses of a kind cut as the listing's comment cuts them.
+constexpr std::size_t usesShown = 8;
 
 std::string WithoutEmptyLines(const std::string& text) {
   std::istringstream lines(text);
@@ -89,4 +126,82 @@ std::string PlainListingLines(const std::string& out) {
     if (!report) kept += line + "\n";
   }
   return kept;
+}
+
+LabelUses ListingUses(const std::string& listing, std::span<const std::string_view> phrases) {
+  const std::vector<std::string> lines = Lines(listing);
+  // Where the listing defines each label: on the line after NAME:, or as
+  // NAME = BASE+d or NAME = $XXXX.
+  std::map<std::string, unsigned> addresses;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() > 1 && line.back() == ':' && IsName(line.substr(0, line.size() - 1)) && i + 1 < lines.size()) {
+      addresses[line.substr(0, line.size() - 1)] = std::stoul(lines[i + 1].substr(0, 4), nullptr, 16);
+      continue;
+    }
+    const std::size_t equals = line.find(" = ");
+    if (equals == std::string::npos || !IsName(line.substr(0, equals))) continue;
+    const std::string value = line.substr(equals + 3);
+    const std::size_t plus = value.find('+');
+    if (value[0] == '$') {
+      addresses[line.substr(0, equals)] = std::stoul(value.substr(1), nullptr, 16);
+    } else if (plus != std::string::npos) {
+      addresses[line.substr(0, equals)] = addresses.at(value.substr(0, plus)) + std::stoul(value.substr(plus + 1));
+    }
+  }
+  LabelUses uses;
+  std::vector<std::string> pending;
+  for (const std::string& line : lines) {
+    bool isUse = false;
+    for (const std::string_view phrase : phrases) {
+      const std::string lead = "; " + std::string(phrase) + " ";
+      if (line.rfind(lead, 0) != 0) continue;
+      isUse = true;
+      std::string words(phrase);
+      std::string list = line.substr(lead.size());
+      const std::size_t more = list.find(" and ");
+      const std::string counted = more == std::string::npos ? "" : list.substr(more);
+      list = list.substr(0, more);
+      for (std::size_t from = 0, count = 0; from < list.size(); ++count) {
+        const std::size_t comma = std::min(list.find(", ", from), list.size());
+        const std::string use = list.substr(from, comma - from);
+        words += count == 0 ? " " : ", ";
+        words += use[0] == '$' ? use.substr(1) : Hex4(addresses.at(use));
+        from = comma + 2;
+      }
+      pending.push_back(words + counted);
+    }
+    if (isUse || pending.empty()) continue;
+    // The label after the comments: "NAME:" or "NAME = BASE+d".
+    uses[line.substr(0, line.find_first_of(": "))] = pending;
+    pending.clear();
+  }
+  return uses;
+}
+
+LabelUses PageUses(const std::string& page) {
+  LabelUses uses;
+  const std::string table = page.substr(page.find("<h2 id=\"labels\">"));
+  const std::string row = "<tr id=\"x";
+  const std::string cell = "<td class=\"n\">";
+  for (std::size_t at = table.find(row); at != std::string::npos; at = table.find(row, at + 1)) {
+    const std::size_t rowEnd = table.find("</tr>", at);
+    const std::size_t nameAt = table.find(cell, at) + cell.size();
+    const std::string name = WithoutTags(table.substr(nameAt, table.find("</td>", nameAt) - nameAt));
+    for (std::size_t p = table.find("<p>", at); p < rowEnd; p = table.find("<p>", p + 1)) {
+      // "phrase XXXX, XXXX": the phrase ends before the first use.
+      const std::string text = WithoutTags(table.substr(p + 3, table.find("</p>", p) - p - 3));
+      const std::size_t phraseEnd = text.substr(0, text.find(", ")).rfind(' ');
+      std::string words = text.substr(0, phraseEnd);
+      std::size_t count = 0;
+      for (std::size_t from = phraseEnd + 1; from < text.size(); ++count) {
+        const std::size_t comma = std::min(text.find(", ", from), text.size());
+        if (count < usesShown) words += (count == 0 ? " " : ", ") + text.substr(from, comma - from);
+        from = comma + 2;
+      }
+      if (count > usesShown) words += " and " + std::to_string(count - usesShown) + " more";
+      uses[name].push_back(words);
+    }
+  }
+  return uses;
 }

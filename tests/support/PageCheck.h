@@ -1,9 +1,12 @@
 #pragma once
 // Checks of the study view's HTML page, shared by its unit and end-to-end
-// tests: links that lead nowhere, ids given twice, and the listing's text as a
-// reader sees it.
+// tests: links that lead nowhere, ids given twice, the listing's text as a
+// reader sees it, and the uses of the labels.
 
+#include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The targets of href="#x" with no id="x" in the page.
@@ -18,3 +21,15 @@ std::string ListingText(const std::string& page);
 // The listing lines of Tolvane's plain listing output: without the report's
 // lines and empty lines.
 std::string PlainListingLines(const std::string& out);
+
+// Who uses each label, by its name: for each kind a "phrase address, address",
+// with every use as its address in hexadecimal.
+using LabelUses = std::map<std::string, std::vector<std::string>>;
+// As the plain listing's comments before each label tell them, where phrases
+// are the comments' words of the kinds: a use that the listing names by its
+// label is the address where the listing defines that label, and a kind of
+// many uses ends in "and N more".
+LabelUses ListingUses(const std::string& listing, std::span<const std::string_view> phrases);
+// As the page's table of labels tells them, with the uses of a kind past the
+// eighth counted as the listing counts them.
+LabelUses PageUses(const std::string& page);
