@@ -60,8 +60,9 @@ struct LineRecord {
   uint32_t nameCount = 0;
 };
 
-// The lines of a range as records, in the listing's order. Their texts and
-// names are kept apart, so that the records can be moved and filled again.
+// The lines of a range as records, in the listing's order. A line holds the
+// places of its text and names, not views of them, so that the records stay
+// whole when they are moved and can be filled again.
 struct LineRecords {
   std::vector<LineRecord> lines;
   std::string text;             // of all lines, with the '\n' after each

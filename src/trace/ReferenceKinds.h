@@ -40,8 +40,5 @@ inline constexpr std::array<ReferenceKindRow, 7> referenceKinds{{
 constexpr std::string_view ReferencePhrase(ReferenceKind kind) {
   return referenceKinds[static_cast<std::size_t>(kind)].phrase;
 }
-constexpr std::string_view ReferenceCode(ReferenceKind kind) {
-  return referenceKinds[static_cast<std::size_t>(kind)].code;
-}
 
 }  // namespace trace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,7 +127,7 @@ TEST(StudyPage, TheTableOfLabelsTellsTheUsesInTheListingsWords) {
   EXPECT_NE(page.html.find("<td class=\"n\">2</td><td><p>address built by <a href=\"#r0-2009\">2009</a>, "
                            "<a href=\"#r0-200E\">200E</a></p></td>"),
             std::string::npos);
-  const std::map<std::string, std::vector<std::string>> expected = {
+  const LabelUses expected = {
       {"L201B", {"read by 2006", "written by 2000, 2003"}},
       {"L201C", {"address built by 2009, 200E"}},
       {"L2013", {"jumped to from 2013"}},

@@ -117,7 +117,6 @@ TEST(ReferenceKinds, TableRowsAreInKindOrderWithUniqueCodesAndPhrases) {
     EXPECT_NE(row.phrase.back(), ' ');
     EXPECT_EQ(row.phrase.find_first_of(";\n"), std::string_view::npos);
     EXPECT_EQ(ReferencePhrase(row.kind), row.phrase);
-    EXPECT_EQ(ReferenceCode(row.kind), row.code);
   }
   EXPECT_EQ(static_cast<std::size_t>(ReferenceKind::Pointer) + 1, referenceKinds.size());
 }
