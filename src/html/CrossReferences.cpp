@@ -13,10 +13,13 @@ std::string_view ReferenceKindText(ReferenceKind kind) { return referenceKinds[s
 ReferenceKind InstructionReferenceKind(uint8_t opcode, bool immediate) {
   if (immediate) return ReferenceKind::Pointer;
   const OpcodeInfo& info = OpcodeTable[opcode];
-  if (opcode == opcodeJsr) return ReferenceKind::Call;
-  if (opcode == opcodeJmp) return ReferenceKind::Jump;
-  if (info.mode == AddrMode::Relative) return ReferenceKind::Branch;
-  return info.reads == 0 ? ReferenceKind::Write : ReferenceKind::Read;
+  switch (info.flow) {
+    case Flow::Call: return ReferenceKind::Call;
+    case Flow::Jump: return ReferenceKind::Jump;
+    case Flow::Branch: return ReferenceKind::Branch;
+    default: break;
+  }
+  return info.access == Access::Write ? ReferenceKind::Write : ReferenceKind::Read;
 }
 
 std::vector<Reference> FindReferences(const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
