@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <string_view>
 
 #include "cpu/OpcodeTable.h"
 #include "xex/AddressSet.h"
@@ -36,15 +35,17 @@ class LoadedMemory {
   xex::AddressSet loaded;
 };
 
-// Instructions that change no register, so that a value loaded before them is still known.
-bool KeepsRegisters(std::string_view mnemonic) {
-  constexpr std::array<std::string_view, 11> keeping{"SEI", "CLI", "CLD", "SED", "CLC", "SEC",
-                                                     "CLV", "NOP", "STA", "STX", "STY"};
-  for (const std::string_view word : keeping) {
-    if (word == mnemonic) return true;
-  }
-  return false;
+// Instructions after which a value loaded before them is still known: the
+// stores, and those that neither read nor change anything but the flags (SEI,
+// CLD, NOP and the like), which is what init routines put between a load and
+// their store to PORTB.
+bool KeepsRegisters(const OpcodeInfo& info) {
+  return info.access == Access::Write ||
+         (info.registerUse == Register::Kept && info.access == Access::None && info.flow == Flow::Next);
 }
+
+// The place of the register a load or store names among A, X and Y.
+std::size_t RegisterIndex(Register named) { return named == Register::A ? 0 : named == Register::X ? 1 : 2; }
 
 std::optional<uint8_t> InitPortbStore(const LoadedMemory& memory, uint16_t address) {
   // A, X and Y, when an immediate load set them.
@@ -56,29 +57,28 @@ std::optional<uint8_t> InitPortbStore(const LoadedMemory& memory, uint16_t addre
     if (!opcode) break;
     const OpcodeInfo& info = OpcodeTable[*opcode];
     if (info.mnemonic == nullptr) break;
-    if (*opcode == opcodeRts || *opcode == opcodeRti || *opcode == opcodeBrk || *opcode == opcodeJmp ||
-        *opcode == opcodeJmpIndirect)
+    if (info.flow == Flow::Return || info.flow == Flow::Break || info.flow == Flow::Jump ||
+        info.flow == Flow::IndirectJump)
       break;
-    const int operandBytes = OperandByteCount(info.mode);
+    const int operandBytes = info.length - 1;
     std::array<uint8_t, 2> operand{};
     for (int index = 0; index < operandBytes; ++index) {
       const std::optional<uint8_t> byte = memory.At(static_cast<uint16_t>(pc + 1 + index));
       if (!byte) return stored;
       operand[static_cast<std::size_t>(index)] = *byte;
     }
-    const std::string_view mnemonic = info.mnemonic;
-    const std::size_t reg = mnemonic[2] == 'A' ? 0 : mnemonic[2] == 'X' ? 1 : 2;
-    const bool names = mnemonic[2] == 'A' || mnemonic[2] == 'X' || mnemonic[2] == 'Y';
-    if (names && mnemonic.substr(0, 2) == "LD" && info.mode == AddrMode::Immediate) {
-      registers[reg] = operand[0];
-    } else if (names && mnemonic.substr(0, 2) == "ST" && info.mode == AddrMode::Absolute &&
+    const bool names = info.registerUse == Register::A || info.registerUse == Register::X ||
+                       info.registerUse == Register::Y;
+    if (names && info.access == Access::Read && info.mode == AddrMode::Immediate) {
+      registers[RegisterIndex(info.registerUse)] = operand[0];
+    } else if (names && info.access == Access::Write && info.mode == AddrMode::Absolute &&
                (operand[0] | operand[1] << 8) == xex::portb) {
       // A store of a value the code computed leaves the register unknown.
-      stored = registers[reg];
-    } else if (!KeepsRegisters(mnemonic)) {
+      stored = registers[RegisterIndex(info.registerUse)];
+    } else if (!KeepsRegisters(info)) {
       registers = {};
     }
-    pc = static_cast<uint16_t>(pc + 1 + operandBytes);
+    pc = static_cast<uint16_t>(pc + info.length);
   }
   return stored;
 }

@@ -21,10 +21,44 @@ enum class AddrMode : uint8_t {
   Accumulator = 13,
 };
 
+// Where control goes after an instruction.
+enum class Flow : uint8_t {
+  Next,          // on to the following instruction
+  Branch,        // the following instruction or the branch target
+  Jump,          // JMP absolute: the target only
+  Call,          // JSR: the target, then the following instruction
+  Return,        // RTS, RTI: the caller's business
+  IndirectJump,  // JMP (vector): wherever the vector points
+  Break,         // BRK
+  Invalid,       // no instruction that code runs through: undefined, or SKW
+};
+
+// What an instruction does with its operand.
+enum class Access : uint8_t {
+  None,             // no operand it reads or writes: implied, accumulator, branches, JSR and JMP to an address
+  Read,             // the immediate byte or the memory it names; JMP (vector) reads the vector
+  Write,            // the stores
+  ReadModifyWrite,  // the shifts, rotates, INC and DEC of memory
+};
+
+// The register an instruction loads (Access::Read) or stores (Access::Write);
+// for the others, whether it changes any of A, X, Y and the stack pointer.
+enum class Register : uint8_t {
+  Kept,     // changes none of them: CLC and the other flag instructions, NOP, compares, BIT,
+            // shifts of memory, branches, JMP
+  Changed,  // changes one another way, or may: ADC, a shift of A, INX, TAX, PHA, JSR, undefined
+  A,
+  X,
+  Y,
+};
+
 struct OpcodeInfo {
   const char* mnemonic;  // null for an undefined opcode
   AddrMode mode;
-  int32_t reads;         // 0 for the stores: the operand address is written
+  Flow flow;
+  Access access;
+  Register registerUse;
+  uint8_t length;  // the opcode and its operand bytes
 };
 
 // The number of operand bytes that follow the opcode.
@@ -50,3 +84,18 @@ inline constexpr uint8_t opcodeJmpIndirect = 0x6C;
 // and real chips read a different length: code does not run through it, and
 // no assembler gives it back.
 inline constexpr uint8_t opcodeSkw = 0x7C;
+
+// Opcodes that the trace recognizes one by one in the idioms of hand-written
+// code: a routine that pulls its return address (PLA, TSX) and reads the data
+// after its call up to an end that CMP #, a branch or ADC # shows; a BIT whose
+// operand hides an instruction.
+inline constexpr uint8_t opcodeBpl = 0x10;
+inline constexpr uint8_t opcodeBitZeroPage = 0x24;
+inline constexpr uint8_t opcodeBitAbsolute = 0x2C;
+inline constexpr uint8_t opcodeBmi = 0x30;
+inline constexpr uint8_t opcodePla = 0x68;
+inline constexpr uint8_t opcodeAdcImmediate = 0x69;
+inline constexpr uint8_t opcodeTsx = 0xBA;
+inline constexpr uint8_t opcodeCmpImmediate = 0xC9;
+inline constexpr uint8_t opcodeBne = 0xD0;
+inline constexpr uint8_t opcodeBeq = 0xF0;

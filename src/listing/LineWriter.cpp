@@ -27,7 +27,7 @@ const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte
                           uint32_t symbolMask) {
   if (operandBytes == 0 || info.mode == AddrMode::Relative || info.mode == AddrMode::Immediate) return nullptr;
   const int32_t value = operandBytes == 1 ? byte1 : byte1 | byte2 << 8;
-  return FindSymbol(value, info.reads == 0 ? 1 : 0, symbolMask);
+  return FindSymbol(value, info.access == Access::Write ? 1 : 0, symbolMask);
 }
 
 LineWriter::LineWriter(std::string& out, SyntaxMode syntax, std::size_t byteCount, std::size_t sizeLimit)
@@ -67,7 +67,7 @@ void LineWriter::Comment(std::string_view text) {
 }
 
 void LineWriter::EndInstruction(uint8_t opcode) {
-  if (opcode == opcodeRts || opcode == opcodeRti) EndLine(Room());
+  if (OpcodeTable[opcode].flow == Flow::Return) EndLine(Room());
 }
 
 }  // namespace listing

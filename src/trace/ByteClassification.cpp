@@ -18,8 +18,6 @@ namespace trace {
 namespace {
 
 constexpr std::size_t wordTableMinimum = 2;  // words in a row that make a table
-constexpr uint8_t opcodeBitZeroPage = 0x24;
-constexpr uint8_t opcodeBitAbsolute = 0x2C;
 
 uint16_t WordAt(const Memory& image, uint32_t address) {
   return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
@@ -293,7 +291,7 @@ void WantOperand(PlanState& state, std::size_t s, uint16_t address, uint8_t opco
   if (!label || !state.Labelable(label->address)) return;
   const OpcodeInfo& info = OpcodeTable[opcode];
   state.Want(label->address, info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY);
-  state.uses.push_back({label->address, UseOf(opcode, info, label->form), address, static_cast<uint32_t>(s)});
+  state.uses.push_back({label->address, UseOf(info, label->form), address, static_cast<uint32_t>(s)});
 }
 
 // Only traced addresses start instructions.

@@ -1,32 +1,28 @@
 #include "trace/CrossReferences.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 #include <tuple>
 
 namespace trace {
 
 namespace {
 
-// The instructions that change their operand in place: a write, though they
-// read it first.
-constexpr std::array<std::string_view, 6> changesInPlace = {"ASL", "LSR", "ROL", "ROR", "INC", "DEC"};
-
 auto Key(const CrossReference& r) { return std::tuple(r.target, r.kind, r.from); }
 
 }  // namespace
 
-ReferenceKind UseOf(uint8_t opcode, const OpcodeInfo& info, OperandForm form) {
+ReferenceKind UseOf(const OpcodeInfo& info, OperandForm form) {
   if (form != OperandForm::Address) return ReferenceKind::Address;
-  if (info.mode == AddrMode::Relative) return ReferenceKind::Branch;
-  if (opcode == opcodeJsr) return ReferenceKind::Call;
-  if (opcode == opcodeJmp) return ReferenceKind::Jump;
-  if (info.reads == 0) return ReferenceKind::Write;
-  const std::string_view mnemonic(info.mnemonic);
-  if (std::find(changesInPlace.begin(), changesInPlace.end(), mnemonic) != changesInPlace.end())
-    return ReferenceKind::Write;
-  return ReferenceKind::Read;
+  switch (info.flow) {
+    case Flow::Branch: return ReferenceKind::Branch;
+    case Flow::Call: return ReferenceKind::Call;
+    case Flow::Jump: return ReferenceKind::Jump;
+    default: break;
+  }
+  // A shift, rotate, INC or DEC changes its operand in place: a write, though
+  // it reads it first.
+  return info.access == Access::Write || info.access == Access::ReadModifyWrite ? ReferenceKind::Write
+                                                                                : ReferenceKind::Read;
 }
 
 void FindCrossReferences(PlanState& state) {

@@ -10,8 +10,8 @@
 
 namespace trace {
 
-// How the instruction with opcode uses the label its operand names in form.
-ReferenceKind UseOf(uint8_t opcode, const OpcodeInfo& info, OperandForm form);
+// How the instruction uses the label its operand names in form.
+ReferenceKind UseOf(const OpcodeInfo& info, OperandForm form);
 
 // Sets the tables' references to every label, by address, kind and the
 // address they come from: the uses ClassifyBytes found, less the words

@@ -11,12 +11,6 @@ namespace trace {
 
 namespace {
 
-constexpr uint8_t opcodeAdcImmediate = 0x69;
-constexpr uint8_t opcodeCmpImmediate = 0xC9;
-constexpr uint8_t opcodeBmi = 0x30;
-constexpr uint8_t opcodeBpl = 0x10;
-constexpr uint8_t opcodeBeq = 0xF0;
-constexpr uint8_t opcodeBne = 0xD0;
 constexpr uint8_t lineEnd = 0x9B;
 
 // The instructions looked at: the start of the routine, and how far its
@@ -27,13 +21,13 @@ constexpr uint32_t longestData = 256;
 
 bool IsStore(const Instruction& instruction) {
   const OpcodeInfo& info = OpcodeTable[instruction.opcode];
-  return info.reads == 0 && (info.mode == AddrMode::ZeroPage || info.mode == AddrMode::Absolute);
+  return info.access == Access::Write && (info.mode == AddrMode::ZeroPage || info.mode == AddrMode::Absolute);
 }
 
 // A read of the stack's return address bytes after TSX: LDA $0101,X and the like.
 bool ReadsReturnAddress(const Instruction& instruction) {
   const OpcodeInfo& info = OpcodeTable[instruction.opcode];
-  return info.mode == AddrMode::AbsoluteX && info.reads != 0 &&
+  return info.mode == AddrMode::AbsoluteX && info.access != Access::Write &&
          (instruction.operand == 0x0101 || instruction.operand == 0x0102);
 }
 
@@ -72,8 +66,8 @@ InlineRule InlineRuleOf(const Memory& memory, uint16_t address) {
     const Instruction& instruction = code[i];
     if (instruction.opcode == opcodeCmpImmediate && (instruction.operand & 0xFF) == lineEnd)
       return {InlineEnd::EndOfLine};
-    const AddrMode mode = OpcodeTable[instruction.opcode].mode;
-    if ((mode == AddrMode::IndirectY || mode == AddrMode::IndirectX) && OpcodeTable[instruction.opcode].reads != 0 &&
+    const OpcodeInfo& info = OpcodeTable[instruction.opcode];
+    if ((info.mode == AddrMode::IndirectY || info.mode == AddrMode::IndirectX) && info.access == Access::Read &&
         !readsThroughPointer) {
       readsThroughPointer = true;
       // The first branch on N or Z after it tests the byte read (through a

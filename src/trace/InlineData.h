@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "cpu/OpcodeTable.h"
 #include "trace/AddressSpace.h"
 #include "trace/InlineRule.h"
 
@@ -16,9 +17,6 @@ namespace trace {
 // through a pointer tests ($00 for BEQ/BNE, bit 7 for BMI/BPL); else a
 // constant that it adds (ADC #n); else a $00.
 InlineRule InlineRuleOf(const Memory& memory, uint16_t address);
-
-inline constexpr uint8_t opcodePla = 0x68;
-inline constexpr uint8_t opcodeTsx = 0xBA;
 
 // Whether the routine at address starts as one that pulls its return address
 // may (with PLA or TSX, or TSX after a one-byte instruction): most do not, and

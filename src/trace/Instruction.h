@@ -2,23 +2,12 @@
 // One 6502 instruction as the trace sees it: how long it is and where control
 // goes after it.
 
-#include <array>
 #include <cstdint>
 
+#include "cpu/OpcodeTable.h"
 #include "trace/AddressSpace.h"
 
 namespace trace {
-
-enum class Flow : uint8_t {
-  Next,          // on to the following instruction
-  Branch,        // the following instruction or the branch target
-  Jump,          // JMP absolute: the target only
-  Call,          // JSR: the target, then the following instruction
-  Return,        // RTS, RTI: the caller's business
-  IndirectJump,  // JMP (vector): wherever the vector points
-  Break,         // BRK
-  Invalid,       // no instruction of the NMOS 6502
-};
 
 struct Instruction {
   uint8_t opcode = 0;
@@ -28,24 +17,17 @@ struct Instruction {
   uint16_t target = 0;   // Branch, Jump, Call: where control may go
 };
 
-// The flow and length of every opcode, worked out once: the trace decodes
-// every instruction it looks at many times over.
-struct OpcodeShape {
-  Flow flow = Flow::Invalid;
-  uint8_t length = 1;
-};
-extern const std::array<OpcodeShape, 256> opcodeShapes;
-
 // The instruction at address. Operand bytes past $FFFF are read as zero; the
-// caller decides whether an instruction that needs them is acceptable.
+// caller decides whether an instruction that needs them is acceptable. Inline:
+// the trace decodes every instruction it looks at many times over.
 inline Instruction DecodeAt(const Memory& memory, uint16_t address) {
   Instruction instruction;
   instruction.opcode = memory[address];
-  const OpcodeShape shape = opcodeShapes[instruction.opcode];
-  instruction.flow = shape.flow;
+  const OpcodeInfo& info = OpcodeTable[instruction.opcode];
+  instruction.flow = info.flow;
   if (instruction.flow == Flow::Invalid) return instruction;
-  const int operandBytes = shape.length - 1;
-  instruction.length = shape.length;
+  const int operandBytes = info.length - 1;
+  instruction.length = info.length;
   const uint32_t after = uint32_t{address} + 1;
   const uint8_t low = operandBytes >= 1 && after < addressCount ? memory[after] : 0;
   const uint8_t high = operandBytes >= 2 && after + 1 < addressCount ? memory[after + 1] : 0;

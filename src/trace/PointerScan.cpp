@@ -186,7 +186,7 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
     const bool immediate = info.mode == AddrMode::Immediate;
     const bool accumulator = info.mode == AddrMode::Accumulator;
     const bool indexed = info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY;
-    if (tables != nullptr && indexed && info.reads != 0) tables->indexed.push_back(instruction.operand);
+    if (tables != nullptr && indexed && info.access != Access::Write) tables->indexed.push_back(instruction.operand);
     const Known loaded = immediate ? Known{instruction.operand & 0xFF, at}
                          : indexed && tables != nullptr ? ReadFromTable(registers, instruction, info.mode)
                                                         : Known{};

@@ -154,7 +154,7 @@ TEST(OpcodeTable, Holds151DocumentedOpcodesSkwAnd104Undefined) {
   EXPECT_EQ(static_cast<int>(OpcodeTable.size()) - defined, 104);
 }
 
-TEST(OpcodeTable, UndefinedOpcodesAreOneByteReadsWithoutMnemonic) {
+TEST(OpcodeTable, UndefinedOpcodesAreOneByteWithoutMnemonicThatNothingRunsThrough) {
   for (std::size_t opcode : {0x89, 0x9C, 0x9E}) EXPECT_FALSE(Defined(opcode)) << std::hex << opcode;
   for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
     const std::size_t lowNibble = opcode & 0x0F;
@@ -162,8 +162,13 @@ TEST(OpcodeTable, UndefinedOpcodesAreOneByteReadsWithoutMnemonic) {
       EXPECT_FALSE(Defined(opcode)) << std::hex << opcode;
     }
     if (Defined(opcode)) continue;
-    EXPECT_EQ(OpcodeTable[opcode].mode, AddrMode::Implied) << std::hex << opcode;
-    EXPECT_EQ(OpcodeTable[opcode].reads, 1) << std::hex << opcode;
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    EXPECT_EQ(info.mode, AddrMode::Implied) << std::hex << opcode;
+    EXPECT_EQ(info.length, 1) << std::hex << opcode;
+    EXPECT_EQ(info.flow, Flow::Invalid) << std::hex << opcode;
+    EXPECT_EQ(info.access, Access::None) << std::hex << opcode;
+    // What an undefined opcode does to the registers is not known.
+    EXPECT_EQ(info.registerUse, Register::Changed) << std::hex << opcode;
   }
 }
 
@@ -171,7 +176,10 @@ TEST(OpcodeTable, SkwAt7CIsImmediateOfTwoBytes) {
   EXPECT_STREQ(OpcodeTable[0x7C].mnemonic, "SKW");
   EXPECT_EQ(OpcodeTable[0x7C].mode, AddrMode::Immediate);
   EXPECT_EQ(OperandByteCount(OpcodeTable[0x7C].mode), 1);
-  EXPECT_EQ(OpcodeTable[0x7C].reads, 1);
+  EXPECT_EQ(OpcodeTable[0x7C].length, 2);
+  EXPECT_EQ(OpcodeTable[0x7C].access, Access::Read);
+  // The listing shows it; code does not run through it.
+  EXPECT_EQ(OpcodeTable[0x7C].flow, Flow::Invalid);
 }
 
 TEST(OpcodeTable, OnlyTheThirteenStoresWrite) {
@@ -179,12 +187,11 @@ TEST(OpcodeTable, OnlyTheThirteenStoresWrite) {
                                         0x91, 0x94, 0x95, 0x96, 0x99, 0x9D};
   std::set<std::size_t> writing;
   for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
-    const int32_t reads = OpcodeTable[opcode].reads;
-    EXPECT_TRUE(reads == 0 || reads == 1) << std::hex << opcode;
-    if (reads == 0) writing.insert(opcode);
+    const bool writes = OpcodeTable[opcode].access == Access::Write;
+    if (writes) writing.insert(opcode);
     // Every row of STA, STX and STY is a store, and nothing else is.
     const std::string_view mnemonic = Defined(opcode) ? OpcodeTable[opcode].mnemonic : "";
-    EXPECT_EQ(reads == 0, mnemonic == "STA" || mnemonic == "STX" || mnemonic == "STY") << std::hex << opcode;
+    EXPECT_EQ(writes, mnemonic == "STA" || mnemonic == "STX" || mnemonic == "STY") << std::hex << opcode;
   }
   EXPECT_EQ(writing, stores);
 }
@@ -228,6 +235,132 @@ TEST(OpcodeTable, OperandByteCountFollowsTheMode) {
       {AddrMode::IndirectY, 1}, {AddrMode::Accumulator, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(OperandByteCount(c.mode), c.bytes) << static_cast<int>(c.mode);
+}
+
+TEST(OpcodeTable, LengthIsTheOpcodeAndTheOperandBytesOfItsMode) {
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    EXPECT_EQ(info.length, 1 + OperandByteCount(info.mode)) << std::hex << opcode;
+  }
+}
+
+// Flow, access and register belong to the instruction, not to its mode: the
+// same in every mode of a mnemonic, but for the shifts and rotates of A, which
+// change A and touch no memory, and JMP, tested below.
+TEST(OpcodeTable, FactsAreTheSameInEveryModeOfAMnemonic) {
+  std::map<std::string_view, std::size_t> firstOpcode;
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    if (!Defined(opcode) || info.mode == AddrMode::Accumulator) continue;
+    const std::string_view mnemonic = info.mnemonic;
+    if (mnemonic == "JMP") continue;
+    const auto [first, inserted] = firstOpcode.emplace(mnemonic, opcode);
+    if (inserted) continue;
+    SCOPED_TRACE(testing::Message() << mnemonic << " at $" << std::hex << std::uppercase << opcode);
+    const OpcodeInfo& other = OpcodeTable[first->second];
+    EXPECT_EQ(info.flow, other.flow);
+    EXPECT_EQ(info.access, other.access);
+    EXPECT_EQ(info.registerUse, other.registerUse);
+  }
+}
+
+TEST(OpcodeTable, FlowOfJumpsCallsReturnsBreakAndBranches) {
+  const std::map<std::size_t, Flow> redirecting = {
+      {opcodeBrk, Flow::Break}, {opcodeJsr, Flow::Call},   {opcodeJmp, Flow::Jump},
+      {opcodeRts, Flow::Return}, {opcodeRti, Flow::Return}, {opcodeJmpIndirect, Flow::IndirectJump},
+  };
+  EXPECT_STREQ(OpcodeTable[opcodeJmpIndirect].mnemonic, "JMP");
+  EXPECT_EQ(OpcodeTable[opcodeJmpIndirect].mode, AddrMode::Indirect);
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    if (!Defined(opcode) || opcode == opcodeSkw) {
+      EXPECT_EQ(info.flow, Flow::Invalid);
+    } else if (const auto row = redirecting.find(opcode); row != redirecting.end()) {
+      EXPECT_EQ(info.flow, row->second);
+    } else {
+      // Every relative operand is a branch's, and every other instruction runs on.
+      EXPECT_EQ(info.flow, info.mode == AddrMode::Relative ? Flow::Branch : Flow::Next);
+    }
+  }
+}
+
+// An instruction without an operand, a branch, JSR and JMP to an address
+// touch no memory through it; every other operand is read (an immediate byte
+// too), written or changed in place.
+TEST(OpcodeTable, AccessFollowsTheOperand) {
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    if (!Defined(opcode)) continue;
+    SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    const bool noOperand =
+        info.mode == AddrMode::Implied || info.mode == AddrMode::Accumulator || info.mode == AddrMode::Relative;
+    EXPECT_EQ(info.access == Access::None, noOperand || opcode == opcodeJsr || opcode == opcodeJmp);
+  }
+  EXPECT_EQ(OpcodeTable[opcodeJmpIndirect].access, Access::Read);
+}
+
+TEST(OpcodeTable, ReadModifyWriteIsAShiftRotateIncOrDecOfMemory) {
+  const std::set<std::string_view> inPlace = {"ASL", "LSR", "ROL", "ROR", "INC", "DEC"};
+  int count = 0;
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    if (!Defined(opcode)) continue;
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    const bool changesMemory = inPlace.contains(info.mnemonic) && info.mode != AddrMode::Accumulator;
+    EXPECT_EQ(info.access == Access::ReadModifyWrite, changesMemory) << std::hex << opcode;
+    count += changesMemory ? 1 : 0;
+  }
+  // Zero page, zero page,X, absolute and absolute,X of each.
+  EXPECT_EQ(count, 6 * 4);
+}
+
+// LDA reads into A and STA writes it, and so on for X and Y; no other
+// instruction names a register.
+TEST(OpcodeTable, LoadsAndStoresNameTheirRegister) {
+  const std::map<char, Register> byLetter = {{'A', Register::A}, {'X', Register::X}, {'Y', Register::Y}};
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    const std::string_view mnemonic = Defined(opcode) ? info.mnemonic : "";
+    const bool load = mnemonic.starts_with("LD");
+    const bool store = mnemonic.starts_with("ST");
+    if (load || store) {
+      EXPECT_EQ(info.registerUse, byLetter.at(mnemonic[2]));
+      EXPECT_EQ(info.access, load ? Access::Read : Access::Write);
+    } else {
+      EXPECT_TRUE(info.registerUse == Register::Kept || info.registerUse == Register::Changed);
+    }
+  }
+}
+
+// Besides the loads, the instructions that change A, X, Y or the stack
+// pointer: arithmetic and logic into A, the shifts and rotates of A, counting
+// and moving between registers, and everything that pushes or pulls.
+TEST(OpcodeTable, ChangedRegistersAreThoseOfArithmeticMovesAndTheStack) {
+  const std::set<std::string_view> changing = {
+      "ADC", "AND", "EOR", "ORA", "SBC", "INX", "INY", "DEX", "DEY", "TAX", "TAY", "TXA",
+      "TYA", "TSX", "TXS", "PHA", "PHP", "PLA", "PLP", "JSR", "RTS", "RTI", "BRK"};
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    if (!Defined(opcode) || info.registerUse == Register::A || info.registerUse == Register::X ||
+        info.registerUse == Register::Y)
+      continue;
+    const bool changes = changing.contains(info.mnemonic) || info.mode == AddrMode::Accumulator;
+    EXPECT_EQ(info.registerUse, changes ? Register::Changed : Register::Kept) << info.mnemonic << std::hex << opcode;
+  }
+}
+
+// What may stand between a load and a store with the loaded value still
+// known, at the least: NOP and the instructions that set or clear a flag
+// read nothing, change no register and run on; nothing else does all three.
+TEST(OpcodeTable, OnlyNopAndTheFlagInstructionsReadAndChangeNothing) {
+  std::set<std::string> quiet;
+  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+    const OpcodeInfo& info = OpcodeTable[opcode];
+    if (info.registerUse == Register::Kept && info.access == Access::None && info.flow == Flow::Next)
+      quiet.insert(info.mnemonic);
+  }
+  EXPECT_EQ(quiet, (std::set<std::string>{"CLC", "CLD", "CLI", "CLV", "NOP", "SEC", "SED", "SEI"}));
 }
 
 }  // namespace
