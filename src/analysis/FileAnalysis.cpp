@@ -1,7 +1,6 @@
 #include "analysis/FileAnalysis.h"
 
 #include "compare/LoadFingerprint.h"
-#include "repair/RepairPlan.h"
 
 namespace analysis {
 
@@ -16,9 +15,11 @@ FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& 
       analysis.facts = xex::SummarizeLoad(scan, bytes);
       analysis.warnings = FindWarnings(scan, analysis.facts, bytes);
       analysis.fill = ReadFill(scan, bytes);
-      if (options.repair)
-        analysis.repairedDiffers = repair::RepairedDiffers(scan, repair::PlanRepair(scan, options.gapLength));
-      if (options.fingerprint && executable == nullptr) analysis.fingerprint = compare::LoadFingerprint(bytes);
+      if (options.repair) {
+        analysis.repair = repair::PlanRepair(scan, options.gapLength);
+        analysis.repairedDiffers = repair::RepairedDiffers(scan, analysis.repair);
+      }
+      if (options.fingerprint) analysis.fingerprint = compare::LoadFingerprint(bytes);
     }
   }
   analysis.verdict = ReadingVerdict(analysis.scan, executable);

@@ -14,6 +14,7 @@
 #include "analysis/LoaderVerdicts.h"
 #include "analysis/Verdict.h"
 #include "digest/Digest.h"
+#include "repair/RepairPlan.h"
 #include "sdx/Executable.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
@@ -22,7 +23,7 @@ namespace analysis {
 
 struct AnalysisOptions {
   uint16_t gapLength = 0;    // as -gaps gives it, for the repair
-  bool repair = true;        // whether the repaired file would differ
+  bool repair = true;        // the repair's plan, and whether the repaired file would differ
   bool fingerprint = false;  // what the load leaves in memory, which costs more than the rest
   // The report of one file reads an executable as the load file it also is;
   // its loaders still know it for an executable.
@@ -37,6 +38,7 @@ struct FileAnalysis {
   Fill fill;
   LoaderVerdicts loaders{};
   std::optional<sdx::Executable> executable;  // a SpartaDOS X or MADS relocatable file
+  repair::RepairPlan repair;                  // when asked for
   bool repairedDiffers = false;               // the repaired file would not be the same bytes
   std::optional<digest::Sha256Value> fingerprint;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "cli/StudyPageFile.h"
 #include "cli/TracePrepass.h"
 #include "cli/Version.h"
+#include "digest/Digest.h"
 #include "disk/DiskSource.h"
 #include "file/Console.h"
 #include "file/File.h"
@@ -121,6 +123,8 @@ class FileRun final : public listing::TextSink {
   std::vector<uint8_t> bytes;  // the whole source, where the run needs it
   std::unique_ptr<uint8_t[]> image;  // the 64 KiB Atari address space, as loaded so far
   std::unique_ptr<listing::ListingDirectives> directives;
+  // For -lint and the page: the whole file read as a load file.
+  std::optional<analysis::FileAnalysis> analysis;
   CFile dest;
   // The segment being printed: its remarks, and the plan of its ranges and of
   // the blocks of the groups it ends.
@@ -154,13 +158,11 @@ void FileRun::WriteSymbolFile() {
 // -lint: the warnings and the loaders' verdicts, of the file read as a load
 // file whatever else it is.
 void FileRun::PrintLint() {
-  const analysis::FileAnalysis analysis =
-      analysis::AnalyzeFile(bytes, {.repair = false, .executableAsLoadFile = true});
-  for (const analysis::Warning& warning : analysis.warnings) {
+  for (const analysis::Warning& warning : analysis->warnings) {
     Prefixed(analysis::LintText(warning));
     Put("\n");
   }
-  for (const analysis::LoaderVerdict& verdict : analysis.loaders) {
+  for (const analysis::LoaderVerdict& verdict : analysis->loaders) {
     Prefixed(analysis::LoaderText(verdict));
     Put("\n");
   }
@@ -367,6 +369,13 @@ int FileRun::Run(const trace::Hints& hints) {
     if (!PlanTracedListing(options, sourceName, sourceId, bytes, hints, tracePlan, outputFailed)) return 1;
   }
   if (options.dumps) WriteSymbolFile();
+  if (loadFile && (options.lint || options.htmlName != nullptr)) {
+    const bool page = options.htmlName != nullptr;
+    analysis = analysis::AnalyzeFile(bytes, {.gapLength = options.gapLength,
+                                             .repair = page,
+                                             .fingerprint = page && digest::Available(),
+                                             .executableAsLoadFile = true});
+  }
   if (!loadFile) {
     Flush();
     console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
@@ -438,7 +447,7 @@ int FileRun::Run(const trace::Hints& hints) {
   image.reset();
   if (options.htmlName != nullptr) {
     Flush();
-    if (!WriteStudyPage(options, sourceName, sourceId, destId, bytes, tracePlan)) outputFailed = true;
+    if (!WriteStudyPage(options, sourceName, sourceId, destId, bytes, tracePlan, *analysis)) outputFailed = true;
   }
 
   if (sound) Prefixed("Ok!\n");

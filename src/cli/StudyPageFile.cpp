@@ -8,7 +8,8 @@
 #include "html/StudyPage.h"
 
 bool WriteStudyPage(const Options& options, const char* sourceName, const FileId& sourceId, const FileId& destId,
-                    std::span<const uint8_t> file, const trace::ListingPlan& plan) {
+                    std::span<const uint8_t> file, const trace::ListingPlan& plan,
+                    const analysis::FileAnalysis& analysis) {
   const char* name = options.htmlName;
   const FileId existing = IdentifyPath(name);
   if (SameFile(existing, sourceId)) {
@@ -26,8 +27,8 @@ bool WriteStudyPage(const Options& options, const char* sourceName, const FileId
   const std::string page = html::StudyPage({.name = sourceName,
                                             .file = file,
                                             .plan = plan,
-                                            .symbolMask = options.SymbolMask(),
-                                            .gapLength = options.gapLength});
+                                            .analysis = analysis,
+                                            .symbolMask = options.SymbolMask()});
   CFile out;
   if (!out.OpenWrite(name)) {
     ReportOpenFailure(name, OpenFailureText(out));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "analysis/FileAnalysis.h"
 #include "cli/Options.h"
 #include "file/FileId.h"
 #include "trace/ListingPlan.h"
@@ -13,4 +14,5 @@
 // the source, the destination or the -infoout file. Returns false, after the
 // message, when it was refused or not written.
 bool WriteStudyPage(const Options& options, const char* sourceName, const FileId& sourceId, const FileId& destId,
-                    std::span<const uint8_t> file, const trace::ListingPlan& plan);
+                    std::span<const uint8_t> file, const trace::ListingPlan& plan,
+                    const analysis::FileAnalysis& analysis);

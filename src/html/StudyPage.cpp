@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/LoadWarnings.h"
-#include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
 #include "html/HtmlText.h"
 #include "html/ListedLines.h"
@@ -94,8 +93,8 @@ std::string Href(const std::string& id) {
 class PageWriter {
  public:
   explicit PageWriter(const PageSource& source)
-      : source(source), plan(source.plan), scan(xex::ScanLoadFile(source.file)), segments(scan.segments),
-        summary(xex::SummarizeLoad(scan, source.file)), ranges(ListedRanges(segments)),
+      : source(source), plan(source.plan), scan(source.analysis.scan), segments(scan.segments),
+        summary(source.analysis.facts), ranges(ListedRanges(segments)),
         anchors(plan, segments, ranges, source.file) {}
 
   std::string Write() {
@@ -157,7 +156,8 @@ class PageWriter {
       Item("SHA-1", "file-sha1");
       out += "<code>" + digest::Hex(digest::Sha1(source.file)) + "</code></dd>\n";
       Item("Load fingerprint", "load-fingerprint");
-      out += "<code>" + digest::Hex(compare::LoadFingerprint(source.file)) + "</code></dd>\n";
+      if (source.analysis.fingerprint) out += "<code>" + digest::Hex(*source.analysis.fingerprint) + "</code>";
+      out += "</dd>\n";
     }
     Item("Verdict", "verdict");
     if (scan.Sound()) {
@@ -180,7 +180,7 @@ class PageWriter {
       }
       out += "</ul></dd>\n";
     }
-    const std::vector<analysis::Warning> warnings = analysis::FindWarnings(scan, summary, source.file);
+    const std::vector<analysis::Warning>& warnings = source.analysis.warnings;
     Item("Load warnings", "warnings");
     if (warnings.empty()) out += "none";
     for (const analysis::Warning& warning : warnings) {
@@ -233,8 +233,7 @@ class PageWriter {
       remarks[s] += text;
     };
     for (const xex::Remark& remark : scan.remarks) add(remark.segment, xex::RemarkText(remark.code));
-    const repair::RepairPlan repair = repair::PlanRepair(scan, source.gapLength);
-    for (const repair::HandOver& handOver : repair.handOvers) add(handOver.segment, repair::MergeWords(handOver.rule).page);
+    for (const repair::HandOver& handOver : source.analysis.repair.handOvers) add(handOver.segment, repair::MergeWords(handOver.rule).page);
     std::vector<int32_t> owner(0x10000, -1);
     for (std::size_t s = 0; s < segments.size(); ++s) {
       const xex::Segment& segment = segments[s];
@@ -456,9 +455,9 @@ class PageWriter {
 
   const PageSource& source;
   const trace::ListingPlan& plan;
-  const xex::LoadScan scan;
+  const xex::LoadScan& scan;
   const std::vector<xex::Segment>& segments;
-  const xex::LoadSummary summary;
+  const xex::LoadSummary& summary;
   const std::vector<ListedRange> ranges;
   const PageAnchors anchors;
   std::bitset<0x10000> defined;  // labels whose anchor the page holds

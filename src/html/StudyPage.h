@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/FileAnalysis.h"
 #include "trace/ListingPlan.h"
 
 namespace html {
@@ -19,8 +20,10 @@ struct PageSource {
   std::span<const uint8_t> file;
   // The traced listing's plan of the file, built with what the trace found.
   const trace::ListingPlan& plan;
+  // The file's analysis, with the repair's plan (for the merges the report
+  // tells) and the load fingerprint where the build makes one.
+  const analysis::FileAnalysis& analysis;
   uint32_t symbolMask = 0;  // the Atari names the listing uses
-  uint16_t gapLength = 0;   // -gaps, for the merges the report tells
 };
 
 std::string StudyPage(const PageSource& source);

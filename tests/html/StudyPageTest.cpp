@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "digest/Digest.h"
 #include "html/ListedRanges.h"
 #include "listing/AtariSymbols.h"
 #include "listing/TracedListing.h"
@@ -39,7 +40,9 @@ Page PageOf(const Bytes& file, const std::string& name = "in.xex") {
   trace::HintError error;
   EXPECT_NE(trace::BuildListingPlan(file, {}, true, plan, error), 0);
   Page page;
-  page.html = html::StudyPage({.name = name, .file = file, .plan = plan, .symbolMask = symDefaultGroups});
+  const analysis::FileAnalysis analysis =
+      analysis::AnalyzeFile(file, {.fingerprint = digest::Available(), .executableAsLoadFile = true});
+  page.html = html::StudyPage({.name = name, .file = file, .plan = plan, .analysis = analysis, .symbolMask = symDefaultGroups});
   const xex::LoadScan scan = xex::ScanLoadFile(file);
   for (const html::ListedRange& range : html::ListedRanges(scan.segments)) {
     const xex::Segment& segment = scan.segments[range.segment];
