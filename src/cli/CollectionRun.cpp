@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>  // with glibc, defines __GLIBC__
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "batch/JsonReport.h"
 #include "batch/OrderedRunner.h"
 #include "file/Console.h"
+#include "file/FileId.h"
+#include "file/OutputRegistry.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -27,6 +30,17 @@ unsigned JobCount(uint32_t jobs) {
   if (jobs != 0) return jobs;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
+}
+
+// -extract writes into its directory alone, which must not be a source named:
+// false, after the refusal, when it is one.
+bool ClaimExtractDirectory(const std::vector<std::string>& sources, const char* directory) {
+  if (directory == nullptr) return true;
+  OutputRegistry outputs;
+  for (const std::string& source : sources) outputs.AddSource(IdentifyPath(source.c_str()));
+  const std::optional<FileRole> clash = outputs.Claim(FileRole::ExtractDirectory, directory);
+  if (clash) console::ErrF("%s\n", RefusalText(*clash, directory).c_str());
+  return !clash;
 }
 
 int Status(const Tally& tally) {
@@ -57,6 +71,8 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
     console::Out("-json is not in this build of Tolvane: it needs nlohmann-json3-dev, libssl-dev and zlib1g-dev\n");
     return batchCommandLineError;
   }
+
+  if (!ClaimExtractDirectory(sources, batchOptions.extractDir)) return batchSomeUnreadable;
 
   KeepFreedMemoryForTheNextFile();
   Tally tally;

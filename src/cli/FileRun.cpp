@@ -24,6 +24,7 @@
 #include "file/Console.h"
 #include "file/File.h"
 #include "file/OpenFailure.h"
+#include "file/OutputRegistry.h"
 #include "file/WholeFile.h"
 #include "listing/ListingDirectives.h"
 #include "listing/SymbolDump.h"
@@ -50,6 +51,15 @@ std::vector<uint8_t> ReadSource(CFile& source) {
   if (!bytes.empty() && (!source.Read(bytes.data(), static_cast<int>(bytes.size()), &got) || got < 0)) got = 0;
   bytes.resize(static_cast<std::size_t>(got));
   return bytes;
+}
+
+// The include file that the listing's include line names, for -dumps; null
+// when none is written, with no names to write or no include line.
+const char* IncludeFileName(const Options& options) {
+  const char* name = options.syntax == SyntaxMode::Xa     ? "system.inc"
+                     : options.syntax == SyntaxMode::Xasm ? "symbols.asx"
+                                                          : nullptr;
+  return options.dumps && DumpWritesFile(options.SymbolMask()) ? name : nullptr;
 }
 
 // The report, the listing and the files of one source, printed over its
@@ -96,7 +106,14 @@ class FileRun final : public listing::TextSink {
     console::ErrF(format, name);
     outputFailed = true;
   }
+  // True, after the refusal, when the output of that name was refused its claim.
+  bool Refused(const std::optional<FileRole>& clash, const char* name) {
+    if (!clash) return false;
+    Fail("%s\n", RefusalText(*clash, name).c_str());
+    return true;
+  }
 
+  void ClaimOutputs(const FileId& sourceId, bool loadFile);
   void WriteSymbolFile();
   void PrintLint();
   void PrintNameLine();
@@ -117,6 +134,7 @@ class FileRun final : public listing::TextSink {
   const Options& options;
   const char* const sourceName;
   const char* const destName;
+  const char* const includeName = IncludeFileName(options);
   const bool silent = options.silent;
   const std::string_view prefix = IsSource(options.syntax) ? ";" : "";
   std::string text;  // printed, not yet on standard output
@@ -134,25 +152,34 @@ class FileRun final : public listing::TextSink {
   std::size_t nextHandOver = 0;
   std::vector<repair::Block> blocks;
   uint16_t blockFileNumber = 0;
-  FileId sourceId;
-  FileId destId;
+  // The files the run writes, claimed at its start; a refused one holds here
+  // the role of the file it would land on. The block files, as many as the
+  // file has ranges, are claimed as they come, after all the others.
+  OutputRegistry outputs;
+  std::optional<FileRole> destClash;
+  std::optional<FileRole> hintsClash;
+  std::optional<FileRole> pageClash;
+  std::optional<FileRole> includeClash;
   // A file could not be written, or was refused to protect another: the run
   // goes on but ends with exit status -1.
   bool outputFailed = false;
 };
 
-// The include file that the listing's include line names, for -dumps. A file
-// that will not be written needs no refusal, even when it is the source.
+// Before anything is written: the source, and the outputs in the order of
+// their roles. A source that is no load file gets just the include file.
+void FileRun::ClaimOutputs(const FileId& sourceId, bool loadFile) {
+  outputs.AddSource(sourceId);
+  if (loadFile && destName != nullptr) destClash = outputs.Claim(FileRole::Destination, destName);
+  if (loadFile && options.infoOutName != nullptr) hintsClash = outputs.Claim(FileRole::Hints, options.infoOutName);
+  if (loadFile && options.htmlName != nullptr) pageClash = outputs.Claim(FileRole::Page, options.htmlName);
+  if (includeName != nullptr) includeClash = outputs.Claim(FileRole::IncludeFile, includeName);
+}
+
+// The include file of -dumps. A file that will not be written needs no claim,
+// even when it is the source.
 void FileRun::WriteSymbolFile() {
-  const char* name = options.syntax == SyntaxMode::Xa     ? "system.inc"
-                     : options.syntax == SyntaxMode::Xasm ? "symbols.asx"
-                                                          : nullptr;
-  if (name == nullptr || !DumpWritesFile(options.SymbolMask())) return;
-  if (SameFile(IdentifyPath(name), sourceId)) {
-    Fail("Refusing to overwrite the source file %s\n", name);
-    return;
-  }
-  if (!DumpSymbols(name, options.syntax, options.SymbolMask())) Fail("Unable to write file %s\n", name);
+  if (includeName == nullptr || Refused(includeClash, includeName)) return;
+  if (!DumpSymbols(includeName, options.syntax, options.SymbolMask())) Fail("Unable to write file %s\n", includeName);
 }
 
 // -lint: the warnings and the loaders' verdicts, of the file read as a load
@@ -322,9 +349,7 @@ void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
   std::array<char, 16> name;
   std::snprintf(name.data(), name.size(), "blk%04X.blk", blockFileNumber);
   ++blockFileNumber;
-  const FileId existing = IdentifyPath(name.data());
-  if (SameFile(existing, sourceId)) return Fail("Refusing to overwrite the source file %s\n", name.data());
-  if (SameFile(existing, destId)) return Fail("Refusing to overwrite the destination file %s\n", name.data());
+  if (Refused(outputs.Claim(FileRole::BlockFile, name.data()), name.data())) return;
   CFile file;
   if (file.OpenWrite(name.data())) {
     repair::WriteOneBlockFile(file, first, last, image.get());
@@ -347,7 +372,7 @@ int FileRun::Run(const trace::Hints& hints) {
     ReportOpenFailure(sourceName, OpenFailureText(source));
     return -1;
   }
-  sourceId = contained.named ? contained.container : source.Identity();
+  const FileId sourceId = contained.named ? contained.container : source.Identity();
   // The trace, -lint and the check of the repaired file look at the whole
   // file; the report alone reads it a window at a time.
   FileSource window(source);
@@ -364,11 +389,15 @@ int FileRun::Run(const trace::Hints& hints) {
   const std::span<const uint8_t> start = file.At(0, 2);
   const bool loadFile = start.size() == 2 && start[0] == 0xFF && start[1] == 0xFF;
 
+  ClaimOutputs(sourceId, loadFile);
   trace::ListingPlan tracePlan;
   if (traced && loadFile) {
-    if (!PlanTracedListing(options, sourceName, sourceId, bytes, hints, tracePlan, outputFailed)) return 1;
+    if (!PlanTracedListing(options, bytes, hints, tracePlan)) return 1;
+    const char* hintsName = options.infoOutName;
+    if (hintsName != nullptr && !Refused(hintsClash, hintsName) && !WriteFoundHints(hintsName, sourceName, tracePlan))
+      outputFailed = true;
   }
-  if (options.dumps) WriteSymbolFile();
+  WriteSymbolFile();
   if (loadFile && (options.lint || options.htmlName != nullptr)) {
     const bool page = options.htmlName != nullptr;
     analysis = analysis::AnalyzeFile(bytes, {.gapLength = options.gapLength,
@@ -390,10 +419,10 @@ int FileRun::Run(const trace::Hints& hints) {
   // From here on, a run that ends early first ends the name line that -silent
   // leaves open, so that the next file's line starts on a line of its own.
   if (destName != nullptr) {
-    if (SameFile(IdentifyPath(destName), sourceId)) {
+    if (destClash) {
       Flush();
       console::EndOutLine();
-      console::ErrF("Refusing to overwrite the source file %s\n", destName);
+      console::ErrF("%s\n", RefusalText(*destClash, destName).c_str());
       return -1;
     }
     if (!dest.OpenWrite(destName)) {
@@ -402,7 +431,6 @@ int FileRun::Run(const trace::Hints& hints) {
       ReportOpenFailure(destName, OpenFailureText(dest));
       return -1;
     }
-    destId = dest.Identity();
     dest.WriteWord(xex::headerWord);
   }
 
@@ -447,7 +475,8 @@ int FileRun::Run(const trace::Hints& hints) {
   image.reset();
   if (options.htmlName != nullptr) {
     Flush();
-    if (!WriteStudyPage(options, sourceName, sourceId, destId, bytes, tracePlan, *analysis)) outputFailed = true;
+    if (!Refused(pageClash, options.htmlName) && !WriteStudyPage(options, sourceName, bytes, tracePlan, *analysis))
+      outputFailed = true;
   }
 
   if (sound) Prefixed("Ok!\n");

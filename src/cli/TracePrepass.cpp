@@ -7,7 +7,6 @@
 #include "cli/CommentName.h"
 #include "file/Console.h"
 #include "file/File.h"
-#include "file/FileId.h"
 #include "file/OpenFailure.h"
 #include "listing/AtariSymbols.h"
 #include "trace/LabelNames.h"
@@ -21,28 +20,6 @@ bool IsSystemName(std::string_view name) {
     if (trace::SameNameIgnoringCase(name, symbol.name)) return true;
   }
   return false;
-}
-
-// Returns false, after the message, when the file could not be written.
-bool WriteFoundHints(const char* name, const char* sourceName, const FileId& sourceId,
-                     const trace::ListingPlan& plan) {
-  if (SameFile(IdentifyPath(name), sourceId)) {
-    console::ErrF("Refusing to overwrite the source file %s\n", name);
-    return false;
-  }
-  const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(sourceName, false));
-  CFile file;
-  if (!file.OpenWrite(name)) {
-    ReportOpenFailure(name, OpenFailureText(file));
-    return false;
-  }
-  file.Write(text.data(), static_cast<int>(text.size()), nullptr);
-  file.Close();
-  if (file.WriteFailed()) {
-    console::ErrF("Unable to write file %s\n", name);
-    return false;
-  }
-  return true;
 }
 
 // An error of the file's items, as "NAME:LINE: what is wrong".
@@ -79,9 +56,8 @@ int ReadTraceHints(const Options& options, trace::Hints& hints) {
   return ReadHintsFile(options.infoName, IsSystemName, hints);
 }
 
-int PlanTracedListing(const Options& options, const char* sourceName, const FileId& sourceId,
-                      std::span<const uint8_t> file, const trace::Hints& hints, trace::ListingPlan& plan,
-                      bool& outputFailed) {
+int PlanTracedListing(const Options& options, std::span<const uint8_t> file, const trace::Hints& hints,
+                      trace::ListingPlan& plan) {
   trace::HintError error;
   // The study view shows what the trace found, as -infoout writes it.
   const bool summarize = options.infoOutName != nullptr || options.htmlName != nullptr;
@@ -89,7 +65,21 @@ int PlanTracedListing(const Options& options, const char* sourceName, const File
     ReportHintError(options.infoName, error);
     return 0;
   }
-  if (options.infoOutName != nullptr && !WriteFoundHints(options.infoOutName, sourceName, sourceId, plan))
-    outputFailed = true;
   return 1;
+}
+
+bool WriteFoundHints(const char* name, const char* sourceName, const trace::ListingPlan& plan) {
+  const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(sourceName, false));
+  CFile file;
+  if (!file.OpenWrite(name)) {
+    ReportOpenFailure(name, OpenFailureText(file));
+    return false;
+  }
+  file.Write(text.data(), static_cast<int>(text.size()), nullptr);
+  file.Close();
+  if (file.WriteFailed()) {
+    console::ErrF("Unable to write file %s\n", name);
+    return false;
+  }
+  return true;
 }
