@@ -32,8 +32,8 @@ unsigned JobCount(uint32_t jobs) {
   return cores == 0 ? 1 : cores;
 }
 
-// -extract writes into its directory alone, which must not be a source named:
-// false, after the refusal, when it is one.
+// The directory of -extract must not be one of the files or directories named,
+// which the run reads: false, after the refusal, when it is one.
 bool ClaimExtractDirectory(const std::vector<std::string>& sources, const char* directory) {
   if (directory == nullptr) return true;
   OutputRegistry outputs;

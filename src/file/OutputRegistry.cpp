@@ -67,7 +67,8 @@ Landing LandingOf(const char* name) {
   }
   const std::size_t slash = path.rfind('/');
   std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  // A name that ends in "/", "." or ".." names a directory, which no output is.
+  // A name that ends in "/", "." or ".." is a directory that exists, or
+  // nothing a write could make: it is known by its identity alone.
   if (last.empty() || last == "." || last == "..") return landing;
   landing.directory = IdentifyPath(DirectoryOf(path).c_str());
   landing.name = std::move(last);
