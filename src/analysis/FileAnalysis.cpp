@@ -12,18 +12,28 @@ FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& 
     analysis.scan = xex::ScanLoadFile(bytes);
     const xex::LoadScan& scan = analysis.scan;
     if (scan.fault.code != xex::FaultCode::NotLoadFile) {
-      analysis.facts = xex::SummarizeLoad(scan, bytes);
-      analysis.warnings = FindWarnings(scan, analysis.facts, bytes);
-      analysis.fill = ReadFill(scan, bytes);
+      if (options.load) {
+        analysis.facts = xex::SummarizeLoad(scan, bytes);
+        analysis.warnings = FindWarnings(scan, analysis.facts, bytes);
+        analysis.fill = ReadFill(scan, bytes);
+      }
       if (options.repair) {
         analysis.repair = repair::PlanRepair(scan, options.gapLength);
         analysis.repairedDiffers = repair::RepairedDiffers(scan, analysis.repair);
       }
       if (options.fingerprint) analysis.fingerprint = compare::LoadFingerprint(bytes);
+      if (options.trace != nullptr) {
+        trace::HintError error;
+        analysis.plan.emplace();
+        if (!trace::BuildListingPlan(bytes, *options.trace, options.findings, *analysis.plan, error)) {
+          analysis.plan.reset();
+          analysis.hintError = std::move(error);
+        }
+      }
     }
   }
   analysis.verdict = ReadingVerdict(analysis.scan, executable);
-  if (analysis.verdict != Verdict::NotLoadFile)
+  if (options.load && analysis.verdict != Verdict::NotLoadFile)
     analysis.loaders = JudgeLoaders(FindLoadCases(analysis.scan, analysis.facts, executable));
   return analysis;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One analysis of a file's bytes, made once and rendered by every report: the
 // reading and its verdict, what the load does, its warnings, what each loader
-// makes of it, whether the repair changes it, and what it loads as a
-// fingerprint. Safe to make in several threads at once.
+// makes of it, the repair's plan, what it loads as a fingerprint, and the plan
+// of its traced listing; each part but the reading made when asked for. Safe
+// to make in several threads at once.
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "digest/Digest.h"
 #include "repair/RepairPlan.h"
 #include "sdx/Executable.h"
+#include "trace/HintsFile.h"
+#include "trace/ListingPlan.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
@@ -23,11 +26,16 @@ namespace analysis {
 
 struct AnalysisOptions {
   uint16_t gapLength = 0;    // as -gaps gives it, for the repair
+  bool load = true;          // the load summary, the warnings, the fill and the loaders' verdicts
   bool repair = true;        // the repair's plan, and whether the repaired file would differ
   bool fingerprint = false;  // what the load leaves in memory, which costs more than the rest
   // The report of one file reads an executable as the load file it also is;
   // its loaders still know it for an executable.
   bool executableAsLoadFile = false;
+  // Trace the code with these hints and plan its listing, keeping what the
+  // trace found (for -infoout and the page) when findings is set.
+  const trace::Hints* trace = nullptr;
+  bool findings = false;
 };
 
 struct FileAnalysis {
@@ -41,6 +49,8 @@ struct FileAnalysis {
   repair::RepairPlan repair;                  // when asked for
   bool repairedDiffers = false;               // the repaired file would not be the same bytes
   std::optional<digest::Sha256Value> fingerprint;
+  std::optional<trace::ListingPlan> plan;      // when traced
+  std::optional<trace::HintError> hintError;   // a hint the file does not bear out: no plan
 
   // A load file, read up to its end or its fault (not an executable).
   bool IsLoadFile() const { return verdict != Verdict::NotLoadFile && !executable; }

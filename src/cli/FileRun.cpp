@@ -17,7 +17,7 @@
 #include "cli/FileSource.h"
 #include "cli/LoadRuns.h"
 #include "cli/StudyPageFile.h"
-#include "cli/TracePrepass.h"
+#include "cli/HintsFiles.h"
 #include "cli/Version.h"
 #include "digest/Digest.h"
 #include "disk/DiskSource.h"
@@ -113,7 +113,15 @@ class FileRun final : public listing::TextSink {
     return true;
   }
 
-  void ClaimOutputs(const FileId& sourceId, bool loadFile);
+  // -html traces for its page.
+  bool Traced() const { return options.trace || options.htmlName != nullptr; }
+  bool OpenSource();
+  void ClaimOutputs(bool loadFile);
+  bool Analyze(const trace::Hints& hints);
+  void RefuseSource();
+  bool OpenDestination();
+  bool ReportSegments();
+  void Finish(bool sound);
   void WriteSymbolFile();
   void PrintLint();
   void PrintNameLine();
@@ -138,10 +146,16 @@ class FileRun final : public listing::TextSink {
   const bool silent = options.silent;
   const std::string_view prefix = IsSource(options.syntax) ? ";" : "";
   std::string text;  // printed, not yet on standard output
+  CFile source;
   std::vector<uint8_t> bytes;  // the whole source, where the run needs it
+  // The source as the reader takes it: its bytes, or a window on the file.
+  std::optional<xex::MemorySource> inMemory;
+  std::optional<FileSource> window;
+  xex::ByteSource* file = nullptr;
+  uint32_t size = 0;
   std::unique_ptr<uint8_t[]> image;  // the 64 KiB Atari address space, as loaded so far
   std::unique_ptr<listing::ListingDirectives> directives;
-  // For -lint and the page: the whole file read as a load file.
+  // For the trace, -lint and the page: the whole file read as a load file.
   std::optional<analysis::FileAnalysis> analysis;
   CFile dest;
   // The segment being printed: its remarks, and the plan of its ranges and of
@@ -167,8 +181,7 @@ class FileRun final : public listing::TextSink {
 
 // Before anything is written: the source, and the outputs in the order of
 // their roles. A source that is no load file gets just the include file.
-void FileRun::ClaimOutputs(const FileId& sourceId, bool loadFile) {
-  outputs.AddSource(sourceId);
+void FileRun::ClaimOutputs(bool loadFile) {
   if (loadFile && destName != nullptr) destClash = outputs.Claim(FileRole::Destination, destName);
   if (loadFile && options.infoOutName != nullptr) hintsClash = outputs.Claim(FileRole::Hints, options.infoOutName);
   if (loadFile && options.htmlName != nullptr) pageClash = outputs.Claim(FileRole::Page, options.htmlName);
@@ -361,79 +374,20 @@ void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
 
 int FileRun::Run(const trace::Hints& hints) {
   console::ErrF("%s", versionBanner);
-  // A file on a disk image comes whole; a file of its own is opened.
-  ContainedSource contained = ResolveContainedSource(sourceName);
-  if (contained.named && !contained.reason.empty()) {
-    ReportOpenFailure(sourceName, contained.reason);
-    return -1;
-  }
-  CFile source;
-  if (!contained.named && !source.OpenRead(sourceName)) {
-    ReportOpenFailure(sourceName, OpenFailureText(source));
-    return -1;
-  }
-  const FileId sourceId = contained.named ? contained.container : source.Identity();
-  // The trace, -lint and the check of the repaired file look at the whole
-  // file; the report alone reads it a window at a time.
-  FileSource window(source);
-  const bool traced = options.trace || options.htmlName != nullptr;  // -html traces for its page
-  const bool whole = contained.named || traced || options.lint || destName != nullptr;
-  if (contained.named) {
-    bytes = std::move(contained.bytes);
-  } else if (whole) {
-    bytes = ReadSource(source);
-  }
-  const auto size = contained.named ? static_cast<uint32_t>(bytes.size()) : static_cast<uint32_t>(source.GetLength());
-  xex::MemorySource inMemory(bytes);
-  xex::ByteSource& file = whole ? static_cast<xex::ByteSource&>(inMemory) : window;
-  const std::span<const uint8_t> start = file.At(0, 2);
+  if (!OpenSource()) return -1;
+  const std::span<const uint8_t> start = file->At(0, 2);
   const bool loadFile = start.size() == 2 && start[0] == 0xFF && start[1] == 0xFF;
-
-  ClaimOutputs(sourceId, loadFile);
-  trace::ListingPlan tracePlan;
-  if (traced && loadFile) {
-    if (!PlanTracedListing(options, bytes, hints, tracePlan)) return 1;
-    const char* hintsName = options.infoOutName;
-    if (hintsName != nullptr && !Refused(hintsClash, hintsName) && !WriteFoundHints(hintsName, sourceName, tracePlan))
-      outputFailed = true;
-  }
+  ClaimOutputs(loadFile);
+  if (loadFile && !Analyze(hints)) return 1;
   WriteSymbolFile();
-  if (loadFile && (options.lint || options.htmlName != nullptr)) {
-    const bool page = options.htmlName != nullptr;
-    analysis = analysis::AnalyzeFile(bytes, {.gapLength = options.gapLength,
-                                             .repair = page,
-                                             .fingerprint = page && digest::Available(),
-                                             .executableAsLoadFile = true});
-  }
   if (!loadFile) {
-    Flush();
-    console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
-    const std::string hint = disk::BareImageHint(sourceName, file.At(0, diskSignatureSize));
-    if (!hint.empty()) console::ErrF("%s", hint.c_str());
-    if (sdx::RecogniseExecutable(file.At(0, 8)) == sdx::Format::SpartaDosX)
-      console::ErrF("%s is a SpartaDOS X executable: \"Tolvane -batch %s\" describes it\n", sourceName, sourceName);
+    RefuseSource();
     return -1;
   }
   PrintNameLine();
-
   // From here on, a run that ends early first ends the name line that -silent
   // leaves open, so that the next file's line starts on a line of its own.
-  if (destName != nullptr) {
-    if (destClash) {
-      Flush();
-      console::EndOutLine();
-      console::ErrF("%s\n", RefusalText(*destClash, destName).c_str());
-      return -1;
-    }
-    if (!dest.OpenWrite(destName)) {
-      Flush();
-      console::EndOutLine();
-      ReportOpenFailure(destName, OpenFailureText(dest));
-      return -1;
-    }
-    dest.WriteWord(xex::headerWord);
-  }
-
+  if (!OpenDestination()) return -1;
   image.reset(new (std::nothrow) uint8_t[xex::addressSpaceSize]());
   if (!image) {
     Flush();
@@ -441,11 +395,105 @@ int FileRun::Run(const trace::Hints& hints) {
     console::ErrF("Unable to allocate memory for address space.\n");
     return -1;
   }
-  directives = std::make_unique<listing::ListingDirectives>(text, *this, options.syntax, options.SymbolMask(),
-                                                            options.trace ? &tracePlan : nullptr);
+  const bool sound = ReportSegments();
+  Finish(sound);
+  return outputFailed ? -1 : 0;
+}
+
+// A file on a disk image comes whole; a file of its own is opened. The trace,
+// -lint, the page and the check of the repaired file look at the whole file;
+// the report alone reads it a window at a time. False, after the message,
+// when it cannot be read.
+bool FileRun::OpenSource() {
+  ContainedSource contained = ResolveContainedSource(sourceName);
+  if (contained.named && !contained.reason.empty()) {
+    ReportOpenFailure(sourceName, contained.reason);
+    return false;
+  }
+  if (!contained.named && !source.OpenRead(sourceName)) {
+    ReportOpenFailure(sourceName, OpenFailureText(source));
+    return false;
+  }
+  outputs.AddSource(contained.named ? contained.container : source.Identity());
+  const bool whole = contained.named || Traced() || options.lint || destName != nullptr;
+  if (contained.named) {
+    bytes = std::move(contained.bytes);
+  } else if (whole) {
+    bytes = ReadSource(source);
+  }
+  size = contained.named ? static_cast<uint32_t>(bytes.size()) : static_cast<uint32_t>(source.GetLength());
+  if (whole) {
+    file = &inMemory.emplace(bytes);
+  } else {
+    file = &window.emplace(source);
+  }
+  return true;
+}
+
+// The file's one analysis, for the trace, -lint and the page; -infoout is
+// written from it. False, after the message, when a hint names what the file
+// does not load.
+bool FileRun::Analyze(const trace::Hints& hints) {
+  const bool page = options.htmlName != nullptr;
+  if (!Traced() && !options.lint) return true;
+  analysis = analysis::AnalyzeFile(bytes, {.gapLength = options.gapLength,
+                                           .load = options.lint || page,
+                                           .repair = page,
+                                           .fingerprint = page && digest::Available(),
+                                           .executableAsLoadFile = true,
+                                           .trace = Traced() ? &hints : nullptr,
+                                           // The page shows what the trace found, as -infoout writes it.
+                                           .findings = options.infoOutName != nullptr || page});
+  if (analysis->hintError) {
+    ReportHintError(options.infoName, *analysis->hintError);
+    return false;
+  }
+  const char* hintsName = options.infoOutName;
+  if (Traced() && hintsName != nullptr && !Refused(hintsClash, hintsName) &&
+      !WriteFoundHints(hintsName, sourceName, *analysis->plan))
+    outputFailed = true;
+  return true;
+}
+
+// What a source that is no load file gets: a refusal, and a hint of what it
+// may be instead.
+void FileRun::RefuseSource() {
+  Flush();
+  console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
+  const std::string hint = disk::BareImageHint(sourceName, file->At(0, diskSignatureSize));
+  if (!hint.empty()) console::ErrF("%s", hint.c_str());
+  if (sdx::RecogniseExecutable(file->At(0, 8)) == sdx::Format::SpartaDosX)
+    console::ErrF("%s is a SpartaDOS X executable: \"Tolvane -batch %s\" describes it\n", sourceName, sourceName);
+}
+
+// The repaired file, begun with its header. False, after the message, when
+// it is refused or cannot be opened.
+bool FileRun::OpenDestination() {
+  if (destName == nullptr) return true;
+  if (destClash) {
+    Flush();
+    console::EndOutLine();
+    console::ErrF("%s\n", RefusalText(*destClash, destName).c_str());
+    return false;
+  }
+  if (!dest.OpenWrite(destName)) {
+    Flush();
+    console::EndOutLine();
+    ReportOpenFailure(destName, OpenFailureText(dest));
+    return false;
+  }
+  dest.WriteWord(xex::headerWord);
+  return true;
+}
+
+// The segments, as they are read: their lines, their listing, their blocks
+// written. True when the file was read to its end with a segment or more.
+bool FileRun::ReportSegments() {
+  const trace::ListingPlan* plan = options.trace ? &*analysis->plan : nullptr;
+  directives = std::make_unique<listing::ListingDirectives>(text, *this, options.syntax, options.SymbolMask(), plan);
   directives->Include();
   directives->FileHeader();
-  xex::LoadReader reader(file, size);
+  xex::LoadReader reader(*file, size);
   repair::RepairPlanner planner(options.gapLength);
   remarks = &reader.Remarks();
   bool more = true;
@@ -466,23 +514,26 @@ int FileRun::Run(const trace::Hints& hints) {
   const bool sound = reader.LastFault().code == xex::FaultCode::None && reader.SegmentsRead() > 0;
   Flush();
   if (!sound) console::EndOutLine();
-
   // The run vector goes last, once, with the value the image holds at the end.
   planner.Finish(reader.SegmentsRead(), handOvers, blocks);
   if (nextHandOver < handOvers.size()) HandOver(reader.SegmentsRead(), false);
   WriteBlocks(reader.SegmentsRead());
+  return sound;
+}
+
+// The repaired file checked, the page written, the verdict and -lint.
+void FileRun::Finish(bool sound) {
   if (destName != nullptr && !CheckDestination(dest)) outputFailed = true;
   image.reset();
   if (options.htmlName != nullptr) {
     Flush();
-    if (!Refused(pageClash, options.htmlName) && !WriteStudyPage(options, sourceName, bytes, tracePlan, *analysis))
+    if (!Refused(pageClash, options.htmlName) &&
+        !WriteStudyPage(options, sourceName, bytes, *analysis->plan, *analysis))
       outputFailed = true;
   }
-
   if (sound) Prefixed("Ok!\n");
   if (options.lint) PrintLint();
   Flush();
-  return outputFailed ? -1 : 0;
 }
 
 // Closes the repaired file and reads it back: it must load as the source does.

@@ -11,7 +11,7 @@
 #include "cli/LoadRuns.h"
 #include "cli/Options.h"
 #include "cli/Switches.h"
-#include "cli/TracePrepass.h"
+#include "cli/HintsFiles.h"
 #include "file/Console.h"
 
 namespace {

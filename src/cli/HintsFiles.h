@@ -1,7 +1,6 @@
 #pragma once
-// What -trace does before the first line is listed: the hints file is read,
-// the whole source is traced and the listing planned; what the trace found is
-// written for -infoout.
+// The hints files of -trace: the file of -info, read before the trace, and
+// that of -infoout, written with what the trace found.
 
 #include <cstdint>
 #include <span>
@@ -14,11 +13,9 @@
 // stop.
 int ReadTraceHints(const Options& options, trace::Hints& hints);
 
-// Plans the listing of the load file's bytes, with what the trace found kept
-// for -infoout and -html. Returns 0, after the message, when a hint names an
-// address the file does not load.
-int PlanTracedListing(const Options& options, std::span<const uint8_t> file, const trace::Hints& hints,
-                      trace::ListingPlan& plan);
+// An error of the hints file's items, or of a hint the file does not bear
+// out, as "NAME:LINE: what is wrong".
+void ReportHintError(const char* name, const trace::HintError& error);
 
 // Writes what the trace of the source found to the hints file of that name,
 // which the caller has claimed. Returns false, after the message, when the

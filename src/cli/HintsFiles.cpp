@@ -1,4 +1,4 @@
-#include "cli/TracePrepass.h"
+#include "cli/HintsFiles.h"
 
 #include <cstdio>
 #include <string>
@@ -20,11 +20,6 @@ bool IsSystemName(std::string_view name) {
     if (trace::SameNameIgnoringCase(name, symbol.name)) return true;
   }
   return false;
-}
-
-// An error of the file's items, as "NAME:LINE: what is wrong".
-void ReportHintError(const char* name, const trace::HintError& error) {
-  console::ErrF("%s:%u: %s\n", name, static_cast<unsigned>(error.line), error.text.c_str());
 }
 
 int ReadHintsFile(const char* name, trace::NameTest systemName, trace::Hints& hints) {
@@ -51,21 +46,13 @@ int ReadHintsFile(const char* name, trace::NameTest systemName, trace::Hints& hi
 
 }  // namespace
 
+void ReportHintError(const char* name, const trace::HintError& error) {
+  console::ErrF("%s:%u: %s\n", name, static_cast<unsigned>(error.line), error.text.c_str());
+}
+
 int ReadTraceHints(const Options& options, trace::Hints& hints) {
   if (options.infoName == nullptr) return 1;
   return ReadHintsFile(options.infoName, IsSystemName, hints);
-}
-
-int PlanTracedListing(const Options& options, std::span<const uint8_t> file, const trace::Hints& hints,
-                      trace::ListingPlan& plan) {
-  trace::HintError error;
-  // The study view shows what the trace found, as -infoout writes it.
-  const bool summarize = options.infoOutName != nullptr || options.htmlName != nullptr;
-  if (!trace::BuildListingPlan(file, hints, summarize, plan, error)) {
-    ReportHintError(options.infoName, error);
-    return 0;
-  }
-  return 1;
 }
 
 bool WriteFoundHints(const char* name, const char* sourceName, const trace::ListingPlan& plan) {
