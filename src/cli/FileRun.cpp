@@ -25,6 +25,7 @@
 #include "file/File.h"
 #include "file/OpenFailure.h"
 #include "file/WholeFile.h"
+#include "listing/Dialect.h"
 #include "listing/ListingDirectives.h"
 #include "listing/SymbolDump.h"
 #include "repair/RepairPlan.h"
@@ -118,7 +119,8 @@ class FileRun final : public listing::TextSink {
   const char* const sourceName;
   const char* const destName;
   const bool silent = options.silent;
-  const std::string_view prefix = IsSource(options.syntax) ? ";" : "";
+  const listing::Dialect& dialect = listing::DialectOf(options.syntax);
+  const std::string_view prefix = dialect.reportPrefix;
   std::string text;  // printed, not yet on standard output
   std::vector<uint8_t> bytes;  // the whole source, where the run needs it
   std::unique_ptr<uint8_t[]> image;  // the 64 KiB Atari address space, as loaded so far
@@ -144,9 +146,7 @@ class FileRun final : public listing::TextSink {
 // The include file that the listing's include line names, for -dumps. A file
 // that will not be written needs no refusal, even when it is the source.
 void FileRun::WriteSymbolFile() {
-  const char* name = options.syntax == SyntaxMode::Xa     ? "system.inc"
-                     : options.syntax == SyntaxMode::Xasm ? "symbols.asx"
-                                                          : nullptr;
+  const char* name = dialect.symbolFile;
   if (name == nullptr || !DumpWritesFile(options.SymbolMask())) return;
   if (SameFile(IdentifyPath(name), sourceId)) {
     Fail("Refusing to overwrite the source file %s\n", name);
@@ -171,11 +171,11 @@ void FileRun::PrintLint() {
 void FileRun::PrintNameLine() {
   if (silent) {
     Put("%s: ", sourceName);
-  } else if (options.syntax == SyntaxMode::Plain) {
+  } else if (!dialect.isSource) {
     Put("Binary file:  %s\n", sourceName);
   } else {
     Put(prefix);
-    Put("Binary file:  %s\n", CommentSafeName(sourceName, options.syntax == SyntaxMode::Xa).c_str());
+    Put("Binary file:  %s\n", CommentSafeName(sourceName, dialect.preprocessesComments).c_str());
   }
 }
 
@@ -264,7 +264,7 @@ void FileRun::PrintSegment(const xex::Segment& segment, std::size_t index, std::
   // after it in the same segment, so that the init routine finds them loaded.
   const bool vectorDirectivesLater = initPiece != nullptr && cut.count > 1 &&
                                      cut.pieces[cut.count - 2].kind == PieceKind::AfterInitVector &&
-                                     IsSource(options.syntax);
+                                     dialect.isSource;
   for (uint8_t number = 0; number < cut.count; ++number) {
     const repair::Piece& piece = cut.pieces[number];
     if (piece.kind != PieceKind::Plain && (number == 0 || cut.pieces[number - 1].kind == PieceKind::Plain)) {
@@ -293,7 +293,7 @@ void FileRun::PrintSegment(const xex::Segment& segment, std::size_t index, std::
   if (segment.IsPadding()) {
     ReportBlock(false, 0, 0, 1);
     // $0000-$0000 is no block; assembler source still needs its one data byte.
-    if (options.disassemble && IsSource(options.syntax)) directives->Block(index, 0, 0, image.get());
+    if (options.disassemble && dialect.isSource) directives->Block(index, 0, 0, image.get());
     image[0] = zeroPageByte;
   }
   WriteBlocks(index + 1);
