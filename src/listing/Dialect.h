@@ -67,7 +67,7 @@ struct Dialect {
   char quote;                   // closes either string
   StringBytes stringBytes;      // what either holds as it is
 
-  // Operands.
+  // Operands. The first two have two characters at most: PutShort writes them.
   std::string_view absolutePrefix;      // keeps an absolute operand below $0100 absolute
   std::string_view accumulatorOperand;  // of ASL, LSR, ROL and ROR on the accumulator
   char groupOpen;                       // parentheses of an expression

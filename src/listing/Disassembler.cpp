@@ -40,7 +40,7 @@ char* PutAddress(char* at, const listing::Dialect& dialect, const char* name, in
 // $0100, which changes the code's length: the dialect's prefix forces absolute.
 char* PutAbsolute(char* at, const listing::Dialect& dialect, const char* name, uint8_t byte1, uint8_t byte2,
                   std::string_view index) {
-  if (byte2 == 0) at = Put(at, dialect.absolutePrefix);
+  if (byte2 == 0) at = linetext::PutShort(at, dialect.absolutePrefix);
   at = PutAddress(at, dialect, name, 2, byte1, byte2);
   return Put(at, index);
 }
@@ -54,7 +54,7 @@ int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSi
     case AddrMode::Implied:
       break;
     case AddrMode::Accumulator:
-      at = Put(at, dialect.accumulatorOperand);
+      at = linetext::PutShort(at, dialect.accumulatorOperand);
       break;
     case AddrMode::Relative:
       at = Put(at, '$');

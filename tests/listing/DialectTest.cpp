@@ -116,6 +116,15 @@ TEST(DialectTable, ItemSeparatorsAreACommaAndAtMostABlank) {
   }
 }
 
+// The operand's prefixes are written by PutShort, two characters at most.
+TEST(DialectTable, OperandPrefixesHaveTwoCharactersAtMost) {
+  for (const Dialect& dialect : dialects) {
+    SCOPED_TRACE(Name(dialect));
+    EXPECT_LE(dialect.absolutePrefix.size(), 2u);
+    EXPECT_LE(dialect.accumulatorOperand.size(), 2u);
+  }
+}
+
 // What an operand or item opens it closes, so that the expression stands whole.
 TEST(DialectTable, OperandFormsCloseWhatTheyOpen) {
   for (const Dialect& dialect : dialects) {
