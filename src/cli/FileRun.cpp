@@ -26,6 +26,7 @@
 #include "file/OpenFailure.h"
 #include "file/OutputRegistry.h"
 #include "file/WholeFile.h"
+#include "listing/Dialect.h"
 #include "listing/ListingDirectives.h"
 #include "listing/SymbolDump.h"
 #include "repair/RepairPlan.h"
@@ -56,9 +57,7 @@ std::vector<uint8_t> ReadSource(CFile& source) {
 // The include file that the listing's include line names, for -dumps; null
 // when none is written, with no names to write or no include line.
 const char* IncludeFileName(const Options& options) {
-  const char* name = options.syntax == SyntaxMode::Xa     ? "system.inc"
-                     : options.syntax == SyntaxMode::Xasm ? "symbols.asx"
-                                                          : nullptr;
+  const char* name = listing::DialectOf(options.syntax).symbolFile;
   return options.dumps && DumpWritesFile(options.SymbolMask()) ? name : nullptr;
 }
 
@@ -144,7 +143,8 @@ class FileRun final : public listing::TextSink {
   const char* const destName;
   const char* const includeName = IncludeFileName(options);
   const bool silent = options.silent;
-  const std::string_view prefix = IsSource(options.syntax) ? ";" : "";
+  const listing::Dialect& dialect = listing::DialectOf(options.syntax);
+  const std::string_view prefix = dialect.reportPrefix;
   std::string text;  // printed, not yet on standard output
   CFile source;
   std::vector<uint8_t> bytes;  // the whole source, where the run needs it
@@ -211,11 +211,11 @@ void FileRun::PrintLint() {
 void FileRun::PrintNameLine() {
   if (silent) {
     Put("%s: ", sourceName);
-  } else if (options.syntax == SyntaxMode::Plain) {
+  } else if (!dialect.isSource) {
     Put("Binary file:  %s\n", sourceName);
   } else {
     Put(prefix);
-    Put("Binary file:  %s\n", CommentSafeName(sourceName, options.syntax == SyntaxMode::Xa).c_str());
+    Put("Binary file:  %s\n", CommentSafeName(sourceName, dialect.preprocessesComments).c_str());
   }
 }
 
@@ -304,7 +304,7 @@ void FileRun::PrintSegment(const xex::Segment& segment, std::size_t index, std::
   // after it in the same segment, so that the init routine finds them loaded.
   const bool vectorDirectivesLater = initPiece != nullptr && cut.count > 1 &&
                                      cut.pieces[cut.count - 2].kind == PieceKind::AfterInitVector &&
-                                     IsSource(options.syntax);
+                                     dialect.isSource;
   for (uint8_t number = 0; number < cut.count; ++number) {
     const repair::Piece& piece = cut.pieces[number];
     if (piece.kind != PieceKind::Plain && (number == 0 || cut.pieces[number - 1].kind == PieceKind::Plain)) {
@@ -333,7 +333,7 @@ void FileRun::PrintSegment(const xex::Segment& segment, std::size_t index, std::
   if (segment.IsPadding()) {
     ReportBlock(false, 0, 0, 1);
     // $0000-$0000 is no block; assembler source still needs its one data byte.
-    if (options.disassemble && IsSource(options.syntax)) directives->Block(index, 0, 0, image.get());
+    if (options.disassemble && dialect.isSource) directives->Block(index, 0, 0, image.get());
     image[0] = zeroPageByte;
   }
   WriteBlocks(index + 1);

@@ -1,8 +1,9 @@
 #include "cli/Options.h"
 
+#include "listing/Dialect.h"
+
 const char* WritingSwitch(const Options& options) {
-  if (options.syntax == SyntaxMode::Xa) return "-xa";
-  if (options.syntax == SyntaxMode::Xasm) return "-xasm";
+  if (const char* dialectSwitch = listing::DialectOf(options.syntax).switchName) return dialectSwitch;
   if (options.disassembleTyped) return "-d";
   if (options.traceTyped) return "-trace";
   if (options.infoName != nullptr) return "-info";

@@ -14,23 +14,12 @@ using linetext::Put;
 using linetext::PutHex2;
 using linetext::PutHex4;
 
-// The assemblers would pick zero page addressing for an absolute operand below
-// $0100, which changes the code's length; these prefixes force absolute.
-std::string_view AbsolutePrefix(SyntaxMode syntax) {
-  switch (syntax) {
-    case SyntaxMode::Xa: return "!";
-    case SyntaxMode::Xasm: return "A:";
-    case SyntaxMode::Plain: break;
-  }
-  return "";
-}
-
 // In source, "BASE+A" would read as BASE plus a label A, so a letter offset
 // gets the hexadecimal prefix there.
-char* PutName(char* at, SyntaxMode syntax, const char* name) {
+char* PutName(char* at, const listing::Dialect& dialect, const char* name) {
   const std::string_view full(name, strnlen(name, operandNameLimit));
   const std::size_t plus = full.find('+');
-  const bool letterOffset = IsSource(syntax) && plus != std::string_view::npos && plus + 2 == full.size() &&
+  const bool letterOffset = dialect.isSource && plus != std::string_view::npos && plus + 2 == full.size() &&
                             full[plus + 1] >= 'A' && full[plus + 1] <= 'F';
   if (!letterOffset) return Put(at, full);
   at = Put(at, full.substr(0, plus + 1));
@@ -39,30 +28,33 @@ char* PutName(char* at, SyntaxMode syntax, const char* name) {
 }
 
 // The name, else the operand in hexadecimal: one byte, or a little-endian word.
-char* PutAddress(char* at, SyntaxMode syntax, const char* name, int count, uint8_t byte1, uint8_t byte2) {
-  if (name != nullptr) return PutName(at, syntax, name);
+char* PutAddress(char* at, const listing::Dialect& dialect, const char* name, int count, uint8_t byte1,
+                 uint8_t byte2) {
+  if (name != nullptr) return PutName(at, dialect, name);
   at = Put(at, '$');
   if (count == 2) at = PutHex2(at, byte2);
   return PutHex2(at, byte1);
 }
 
-char* PutAbsolute(char* at, SyntaxMode syntax, const char* name, uint8_t byte1, uint8_t byte2,
+// The assemblers would pick zero page addressing for an absolute operand below
+// $0100, which changes the code's length: the dialect's prefix forces absolute.
+char* PutAbsolute(char* at, const listing::Dialect& dialect, const char* name, uint8_t byte1, uint8_t byte2,
                   std::string_view index) {
-  if (byte2 == 0) at = Put(at, AbsolutePrefix(syntax));
-  at = PutAddress(at, syntax, name, 2, byte1, byte2);
+  if (byte2 == 0) at = linetext::PutShort(at, dialect.absolutePrefix);
+  at = PutAddress(at, dialect, name, 2, byte1, byte2);
   return Put(at, index);
 }
 
 }  // namespace
 
-int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrMode mode, int count,
+int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSize> out, AddrMode mode, int count,
                   uint8_t opcode, uint8_t byte1, uint8_t byte2, const char* name, uint16_t address) {
   char* at = out.data();
   switch (mode) {
     case AddrMode::Implied:
       break;
     case AddrMode::Accumulator:
-      if (syntax == SyntaxMode::Xasm) at = Put(at, '@');
+      at = linetext::PutShort(at, dialect.accumulatorOperand);
       break;
     case AddrMode::Relative:
       at = Put(at, '$');
@@ -70,7 +62,7 @@ int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrM
       break;
     case AddrMode::DataBytes: {
       const std::array<uint8_t, 2> bytes = {opcode, byte1};
-      at = listing::PutDataBytes(at, syntax, std::span(bytes).first(count == 2 ? 2 : 1));
+      at = listing::PutDataBytes(at, dialect, std::span(bytes).first(count == 2 ? 2 : 1));
       break;
     }
     case AddrMode::Immediate:
@@ -79,53 +71,53 @@ int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrM
       break;
     case AddrMode::Indirect:
       at = Put(at, '(');
-      at = PutAddress(at, syntax, name, 2, byte1, byte2);
+      at = PutAddress(at, dialect, name, 2, byte1, byte2);
       at = Put(at, ')');
       break;
     case AddrMode::ZeroPage:
-      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = PutAddress(at, dialect, name, 1, byte1, byte2);
       break;
     case AddrMode::ZeroPageX:
-      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, ",X");
       break;
     case AddrMode::ZeroPageY:
-      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, ",Y");
       break;
     case AddrMode::Absolute:
-      at = PutAbsolute(at, syntax, name, byte1, byte2, "");
+      at = PutAbsolute(at, dialect, name, byte1, byte2, "");
       break;
     case AddrMode::AbsoluteX:
-      at = PutAbsolute(at, syntax, name, byte1, byte2, ",X");
+      at = PutAbsolute(at, dialect, name, byte1, byte2, ",X");
       break;
     case AddrMode::AbsoluteY:
-      at = PutAbsolute(at, syntax, name, byte1, byte2, ",Y");
+      at = PutAbsolute(at, dialect, name, byte1, byte2, ",Y");
       break;
     case AddrMode::IndirectX:
       at = Put(at, '(');
-      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, ",X)");
       break;
     case AddrMode::IndirectY:
       at = Put(at, '(');
-      at = PutAddress(at, syntax, name, 1, byte1, byte2);
+      at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, "),Y");
       break;
   }
   return static_cast<int>(at - out.data());
 }
 
-OperandNamePlace OperandNameAt(SyntaxMode syntax, AddrMode mode, uint8_t byte2, const char* name) {
+OperandNamePlace OperandNameAt(const listing::Dialect& dialect, AddrMode mode, uint8_t byte2, const char* name) {
   std::array<char, operandTextSize> written{};
-  const auto length = static_cast<std::size_t>(PutName(written.data(), syntax, name) - written.data());
+  const auto length = static_cast<std::size_t>(PutName(written.data(), dialect, name) - written.data());
   switch (mode) {
     case AddrMode::Indirect:
     case AddrMode::IndirectX:
     case AddrMode::IndirectY: return {1, length};
     case AddrMode::Absolute:
     case AddrMode::AbsoluteX:
-    case AddrMode::AbsoluteY: return {byte2 == 0 ? AbsolutePrefix(syntax).size() : 0, length};
+    case AddrMode::AbsoluteY: return {byte2 == 0 ? dialect.absolutePrefix.size() : 0, length};
     default: break;
   }
   return {0, length};
@@ -135,6 +127,7 @@ uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, c
                      uint16_t first, uint16_t last, std::size_t sizeLimit) {
   // 32 bits, so that a range ending at $FFFF stops instead of wrapping to $0000.
   const uint32_t end = static_cast<uint32_t>(last) + 1;
+  const listing::Dialect& dialect = listing::DialectOf(syntax);
   listing::LineWriter lines(out, syntax, end - first, sizeLimit);
   uint32_t at = first;
   while (at < end && !lines.Full()) {
@@ -149,16 +142,17 @@ uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, c
     const uint8_t byte1 = shown > 1 ? lineStart[1] : 0;
     const uint8_t byte2 = shown > 2 ? lineStart[2] : 0;
     const auto address = static_cast<uint16_t>(at);
+    // The dialect's row by reference: the values of the line by copy.
     const auto putOperand = [&](AddrMode mode, int count, const char* name) {
-      return [=](char* text) {
-        return text + FormatOperand(syntax, std::span<char, operandTextSize>(text, operandTextSize), mode, count,
+      return [=, &dialect](char* text) {
+        return text + FormatOperand(dialect, std::span<char, operandTextSize>(text, operandTextSize), mode, count,
                                     opcode, byte1, byte2, name, address);
       };
     };
 
-    if (cut || info.mnemonic == nullptr || listing::SourceKeepsBytes(syntax, lineBytes, address)) {
-      if (IsSource(syntax)) {
-        lines.Data({}, address, lineBytes, listing::DataDirective(syntax),
+    if (cut || info.mnemonic == nullptr || listing::SourceKeepsBytes(dialect, lineBytes, address)) {
+      if (dialect.isSource) {
+        lines.Data({}, address, lineBytes, dialect.byteDirective,
                    putOperand(AddrMode::DataBytes, static_cast<int>(shown), nullptr));
       } else {
         lines.Instruction({}, address, lineBytes, cut ? "!!!" : "???", [](char* text) { return text; });
@@ -176,12 +170,13 @@ uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, c
 }
 
 void DisassembleAsData(std::string& out, SyntaxMode syntax, const uint8_t* bytes, uint16_t first, uint16_t last) {
-  if (!IsSource(syntax)) return;
+  const listing::Dialect& dialect = listing::DialectOf(syntax);
+  if (!dialect.isSource) return;
   const uint32_t end = static_cast<uint32_t>(last) + 1;
   listing::LineWriter lines(out, syntax, end - first, listing::noSizeLimit);
   for (uint32_t at = first; at < end; ++at) {
     const std::span<const uint8_t> lineBytes(bytes + (at - first), 1);
-    lines.Data({}, static_cast<uint16_t>(at), lineBytes, listing::DataDirective(syntax),
-               [&](char* text) { return listing::PutDataBytes(text, syntax, lineBytes); });
+    lines.Data({}, static_cast<uint16_t>(at), lineBytes, dialect.byteDirective,
+               [&](char* text) { return listing::PutDataBytes(text, dialect, lineBytes); });
   }
 }

@@ -7,9 +7,10 @@
 #include <span>
 #include <string>
 
-#include "listing/Syntax.h"
 #include "cpu/OpcodeTable.h"
+#include "listing/Dialect.h"
 #include "listing/LineWriter.h"
+#include "listing/Syntax.h"
 
 // Lines for the bytes of first..last (inclusive); bytes points at the byte of
 // first. Names come from the symbol groups in symbolMask. Stops early at the
@@ -34,7 +35,7 @@ inline constexpr std::size_t operandNameLimit = 16;
 // count are not looked at); name, when not null, replaces the address; address
 // is the line's own, for branch targets. Names longer than operandNameLimit
 // are cut there.
-int FormatOperand(SyntaxMode syntax, std::span<char, operandTextSize> out, AddrMode mode, int count,
+int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSize> out, AddrMode mode, int count,
                   uint8_t opcode, uint8_t byte1, uint8_t byte2, const char* name, uint16_t address);
 
 // Where FormatOperand writes name in the operand text of mode, and how many
@@ -43,4 +44,4 @@ struct OperandNamePlace {
   std::size_t at = 0;
   std::size_t length = 0;
 };
-OperandNamePlace OperandNameAt(SyntaxMode syntax, AddrMode mode, uint8_t byte2, const char* name);
+OperandNamePlace OperandNameAt(const listing::Dialect& dialect, AddrMode mode, uint8_t byte2, const char* name);

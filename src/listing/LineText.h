@@ -23,4 +23,13 @@ inline char* Put(char* at, char c) {
 
 inline char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
+// A text of two characters at most, a character at a time: a copy of a text
+// whose length is not known costs a call, and a caller that may make one
+// saves its registers on every path.
+inline char* PutShort(char* at, std::string_view text) {
+  if (!text.empty()) at[0] = text[0];
+  if (text.size() > 1) at[1] = text[1];
+  return at + text.size();
+}
+
 }  // namespace linetext

@@ -19,10 +19,6 @@ constexpr std::size_t roomStep = 16 * lineRoom;
 
 }  // namespace
 
-std::string_view DataDirective(SyntaxMode syntax) {
-  return syntax == SyntaxMode::Xasm ? std::string_view("DTA") : std::string_view(".BYT");
-}
-
 const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
                           uint32_t symbolMask) {
   if (operandBytes == 0 || info.mode == AddrMode::Relative || info.mode == AddrMode::Immediate) return nullptr;
@@ -31,7 +27,7 @@ const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte
 }
 
 LineWriter::LineWriter(std::string& out, SyntaxMode syntax, std::size_t byteCount, std::size_t sizeLimit)
-    : out(out), used(out.size()), sizeLimit(sizeLimit), syntax(syntax) {
+    : out(out), used(out.size()), sizeLimit(sizeLimit), dialect(DialectOf(syntax)) {
   const std::size_t toLimit = sizeLimit - std::min(sizeLimit, used);
   // Room for the line that reaches the limit, and the empty line after it.
   out.reserve(used + std::min(byteCount * expectedSizePerByte, toLimit) + 2 * lineRoom);
@@ -43,11 +39,7 @@ void LineWriter::Grow() { out.resize(std::min(used + roomStep, std::max(out.capa
 
 void LineWriter::Equate(std::string_view name, std::string_view base, uint16_t distance) {
   char* at = linetext::Put(Room(), name);
-  switch (syntax) {
-    case SyntaxMode::Xa: at = linetext::Put(at, "\t=\t"); break;
-    case SyntaxMode::Xasm: at = linetext::Put(at, "\tEQU\t"); break;
-    case SyntaxMode::Plain: at = linetext::Put(at, " = "); break;
-  }
+  at = linetext::Put(at, dialect.equate);
   at = linetext::Put(at, base);
   at = linetext::Put(at, '+');
   // The distance in decimal: up to the length of a text line.

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "cpu/OpcodeTable.h"
+#include "listing/Dialect.h"
 #include "listing/LineText.h"
 #include "listing/Syntax.h"
 
@@ -39,20 +40,14 @@ inline constexpr std::size_t dataColumns = 8;
 // The size limit of a listing that goes on to the end of its range.
 inline constexpr std::size_t noSizeLimit = SIZE_MAX;
 
-// ".BYT" (XA) or "DTA" (XASM).
-std::string_view DataDirective(SyntaxMode syntax);
-
 // Whether source keeps an instruction as its bytes, in a data line, since the
-// syntax's assembler would not give them back from the instruction: SKW ($7C),
-// which neither assembler knows, and in XASM a branch whose target wraps
-// around $FFFF/$0000, which XASM refuses ("Branch out of range"; XA wraps it
-// as the 6502 does). bytes are the instruction's; address is its own. Asked
-// of every line, so kept inline.
-inline bool SourceKeepsBytes(SyntaxMode syntax, std::span<const uint8_t> bytes, uint16_t address) {
-  if (!IsSource(syntax)) return false;
-  if (bytes[0] == opcodeSkw) return true;
-  return syntax == SyntaxMode::Xasm && bytes.size() == 2 && OpcodeTable[bytes[0]].mode == AddrMode::Relative &&
-         BranchWraps(address, bytes[1]);
+// dialect's assembler would not give them back from the instruction. bytes
+// are the instruction's; address is its own. Asked of every line, so kept
+// inline.
+inline bool SourceKeepsBytes(const Dialect& dialect, std::span<const uint8_t> bytes, uint16_t address) {
+  if (bytes[0] == opcodeSkw) return dialect.keepsSkwAsBytes;
+  return dialect.keepsWrappingBranchAsBytes && bytes.size() == 2 &&
+         OpcodeTable[bytes[0]].mode == AddrMode::Relative && BranchWraps(address, bytes[1]);
 }
 
 // The Atari name of an instruction's operand when its group is in symbolMask
@@ -62,17 +57,19 @@ inline bool SourceKeepsBytes(SyntaxMode syntax, std::span<const uint8_t> bytes, 
 const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
                           uint32_t symbolMask);
 
-// ", " between the items of a data line (XASM takes no blank: ","), a
-// character at a time: a copy of a short text costs a call.
-inline char* PutSeparator(char* at, SyntaxMode syntax) {
+// The separator between the items of a data line (", ", in XASM ","), a
+// character at a time: a copy of a short text costs a call. separator is the
+// dialect's, read once for the line.
+inline char* PutSeparator(char* at, std::string_view separator) {
   at = linetext::Put(at, ',');
-  return syntax == SyntaxMode::Xasm ? at : linetext::Put(at, ' ');
+  return separator.size() > 1 ? linetext::Put(at, ' ') : at;
 }
 
-// "$AD, $34": bytes as numbers, separated for the syntax.
-inline char* PutDataBytes(char* at, SyntaxMode syntax, std::span<const uint8_t> bytes) {
+// "$AD, $34": bytes as numbers, separated for the dialect.
+inline char* PutDataBytes(char* at, const Dialect& dialect, std::span<const uint8_t> bytes) {
+  const std::string_view separator = dialect.itemSeparator;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) at = PutSeparator(at, syntax);
+    if (i > 0) at = PutSeparator(at, separator);
     at = linetext::PutHex2(linetext::Put(at, '$'), bytes[i]);
   }
   return at;
@@ -134,7 +131,7 @@ class LineWriter {
   void Data(std::string_view label, uint16_t address, std::span<const uint8_t> bytes, std::string_view directive,
             PutItems putItems, std::string_view note = {});
 
-  // "NAME = BASE+d" in the syntax's form: a label d bytes into the line of BASE.
+  // "NAME = BASE+d" in the dialect's form: a label d bytes into the line of BASE.
   void Equate(std::string_view name, std::string_view base, uint16_t distance);
 
   // "; text" on a line of its own, of any length.
@@ -155,7 +152,7 @@ class LineWriter {
   // where the tabs after it bring what follows to the same column.
   char* PutLabel(char* at, std::string_view label) const {
     if (!label.empty()) at = linetext::Put(at, label);
-    if (IsSource(syntax)) {
+    if (dialect.isSource) {
       at[0] = '\t';
       at[1] = '\t';
       return at + (label.size() < 8 ? 2 : 1);
@@ -175,21 +172,21 @@ class LineWriter {
   std::string& out;
   std::size_t used;  // out's text; past it lies the room
   std::size_t sizeLimit;
-  SyntaxMode syntax;
+  const Dialect& dialect;
 };
 
 template <typename PutOperand>
 void LineWriter::Instruction(std::string_view label, uint16_t address, std::span<const uint8_t> bytes,
                              const char* mnemonic, PutOperand putOperand) {
   char* at = PutLabel(Room(), label);
-  if (!IsSource(syntax)) at = PutField(at, address, bytes, instructionColumns);
+  if (!dialect.isSource) at = PutField(at, address, bytes, instructionColumns);
   // Stored a letter at a time: a copy of three bytes would cost a call.
   at[0] = mnemonic[0];
   at[1] = mnemonic[1];
   at[2] = mnemonic[2];
   at += 3;
   at = putOperand(linetext::Put(at, '\t'));
-  if (IsSource(syntax)) at = PutSourceField(at, address, bytes);
+  if (dialect.isSource) at = PutSourceField(at, address, bytes);
   EndLine(at);
 }
 
@@ -197,7 +194,7 @@ template <typename PutItems>
 void LineWriter::Data(std::string_view label, uint16_t address, std::span<const uint8_t> bytes,
                       std::string_view directive, PutItems putItems, std::string_view note) {
   char* at = PutLabel(Room(), label);
-  if (IsSource(syntax)) {
+  if (dialect.isSource) {
     at = linetext::Put(at, directive);
     at = putItems(linetext::Put(at, '\t'));
     at = PutSourceField(at, address, bytes);

@@ -24,9 +24,20 @@ constexpr std::size_t listingPiece = 1 << 16;
 
 }  // namespace
 
+// A line of the directive and its operand: prefix, then value in hexadecimal.
+void ListingDirectives::DirectiveLine(std::string_view directive, std::string_view prefix, uint16_t value) {
+  Append(out, "\t\t%.*s\t%.*s$%04X\n", static_cast<int>(directive.size()), directive.data(),
+         static_cast<int>(prefix.size()), prefix.data(), value);
+}
+
 void ListingDirectives::Include() {
-  if (symbolMask != 0 && syntax == SyntaxMode::Xa) out += "#include \"system.inc\"\n";
-  if (symbolMask != 0 && syntax == SyntaxMode::Xasm) out += "\t\tICL\t'symbols.asx'\n";
+  if (symbolMask != 0 && dialect.symbolFile != nullptr) {
+    out += dialect.includeDirective;
+    out += dialect.quote;
+    out += dialect.symbolFile;
+    out += dialect.quote;
+    out += '\n';
+  }
   Equates();
 }
 
@@ -34,40 +45,45 @@ void ListingDirectives::Equates() {
   if (plan == nullptr) return;
   for (const auto& [address, name] : plan->Equates()) {
     out += name;
-    out += syntax == SyntaxMode::Xasm ? "\tEQU\t$" : syntax == SyntaxMode::Xa ? "\t=\t$" : " = $";
+    out += dialect.equate;
+    out += '$';
     out += address < 0x100 ? text::Hex(address, 2) : text::Hex(address, 4);
     out += '\n';
   }
 }
 
 void ListingDirectives::FileHeader() {
-  if (syntax == SyntaxMode::Xa) out += "\t\t.WORD\t$FFFF\n";
+  if (dialect.spellsHeaders) DirectiveLine(dialect.wordDirective, "", 0xFFFF);
 }
 
 void ListingDirectives::RepeatedHeader() {
   FileHeader();
-  if (syntax == SyntaxMode::Xasm) xasmBlock.HeaderRepeated();
+  if (dialect.originBlocks) xasmBlock.HeaderRepeated();
 }
 
 void ListingDirectives::Origin(uint16_t first, uint16_t last) {
-  if (syntax == SyntaxMode::Xa) {
+  if (dialect.spellsHeaders) {
     // The origin lies four bytes below first, where the two address words go, so
     // that the code assembles at first; xa wraps below $0000 to $FFFC-$FFFF.
-    Append(out, "\t\t*=\t$%04X\n\t\t.WORD\t$%04X\n\t\t.WORD\t$%04X\n", static_cast<uint16_t>(first - 4), first, last);
+    DirectiveLine(dialect.originDirective, "", static_cast<uint16_t>(first - 4));
+    DirectiveLine(dialect.wordDirective, "", first);
+    DirectiveLine(dialect.wordDirective, "", last);
     // Labels take the address xa assembles at, which runs on past $FFFF where
     // the origin wrapped: traced source starts again at first.
-    if (plan != nullptr && first < 4) Append(out, "\t\t*=\t$%04X\n", first);
+    if (plan != nullptr && first < 4) DirectiveLine(dialect.originDirective, "", first);
   }
-  if (syntax == SyntaxMode::Xasm) {
-    const std::string_view prefix = xasmBlock.OriginPrefix(first);
-    Append(out, "\t\tORG\t%.*s$%04X\n", static_cast<int>(prefix.size()), prefix.data(), first);
+  if (dialect.originBlocks) {
+    DirectiveLine(dialect.originDirective, xasmBlock.OriginPrefix(first), first);
     xasmBlock.Start(first);
   }
 }
 
-// In XA a vector is a segment of its own: its two addresses, then its word.
-// A vector's address: the label of a traced listing where it has one.
-void ListingDirectives::PutVectorAddress(uint16_t address) {
+// A line of the directive and a vector's address: the label of a traced
+// listing where it has one.
+void ListingDirectives::VectorLine(std::string_view directive, uint16_t address) {
+  out += "\t\t";
+  out += directive;
+  out += '\t';
   if (plan != nullptr && plan->HasLabel(address)) {
     trace::GeneratedName buffer;
     out += plan->LabelName(address, buffer);
@@ -77,34 +93,27 @@ void ListingDirectives::PutVectorAddress(uint16_t address) {
   out += '\n';
 }
 
-void ListingDirectives::XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address) {
-  out += firstWord;
-  out += lastWord;
-  out += "\t\t.WORD\t";
-  PutVectorAddress(address);
-}
-
-void ListingDirectives::RunVector(uint16_t address) {
-  if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E0\n", "\t\t.WORD\t$02E1\n", address);
-  if (syntax == SyntaxMode::Xasm) {
-    out += "\t\tRUN\t";
-    PutVectorAddress(address);
+// In XA a vector is a segment of its own: its two addresses, then its word;
+// XASM's RUN or INI writes the segment and ends the block.
+void ListingDirectives::Vector(uint16_t vector, std::string_view directive, uint16_t address) {
+  if (dialect.spellsHeaders) {
+    DirectiveLine(dialect.wordDirective, "", vector);
+    DirectiveLine(dialect.wordDirective, "", static_cast<uint16_t>(vector + 1));
+    VectorLine(dialect.wordDirective, address);
+  }
+  if (dialect.originBlocks) {
+    VectorLine(directive, address);
     xasmBlock.End();
   }
 }
 
-void ListingDirectives::InitVector(uint16_t address) {
-  if (syntax == SyntaxMode::Xa) XaVector("\t\t.WORD\t$02E2\n", "\t\t.WORD\t$02E3\n", address);
-  if (syntax == SyntaxMode::Xasm) {
-    out += "\t\tINI\t";
-    PutVectorAddress(address);
-    xasmBlock.End();
-  }
-}
+void ListingDirectives::RunVector(uint16_t address) { Vector(xex::runVector, dialect.runDirective, address); }
+
+void ListingDirectives::InitVector(uint16_t address) { Vector(xex::initVector, dialect.initDirective, address); }
 
 void ListingDirectives::PartialVector(uint16_t address, const uint8_t* image) {
   Origin(address, address);
-  DisassembleAsData(out, syntax, image + address, address, address);
+  DisassembleAsData(out, dialect.syntax, image + address, address, address);
   xasmBlock.ListedUpTo(address);
 }
 
@@ -125,15 +134,15 @@ void ListingDirectives::Block(std::size_t segment, uint16_t first, uint16_t last
     // Traced, the hardware bytes are data lines like any other data.
     if (!onlyVectors)
       InPieces(first, last, [&](uint16_t from) {
-        return ListTraced(out, syntax, symbolMask, *plan, segment, image + from, from, last, listingPiece);
+        return ListTraced(out, dialect.syntax, symbolMask, *plan, segment, image + from, from, last, listingPiece);
       });
   } else if (onlyHardware) {
     // Reading registers as code means nothing, but assembler source must still
     // carry the bytes, or the segment's header words stand without data.
-    DisassembleAsData(out, syntax, image + first, first, last);
+    DisassembleAsData(out, dialect.syntax, image + first, first, last);
   } else if (!onlyVectors) {
     InPieces(first, last, [&](uint16_t from) {
-      return Disassemble(out, syntax, symbolMask, image + from, from, last, listingPiece);
+      return Disassemble(out, dialect.syntax, symbolMask, image + from, from, last, listingPiece);
     });
   }
   if (!onlyVectors) xasmBlock.ListedUpTo(last);

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "listing/Dialect.h"
 #include "listing/Syntax.h"
 #include "listing/XasmBlock.h"
 #include "trace/ListingPlan.h"
@@ -30,7 +32,7 @@ class ListingDirectives {
   // when not null, is the traced listing's.
   ListingDirectives(std::string& out, TextSink& sink, SyntaxMode syntax, uint32_t symbolMask,
                     const trace::ListingPlan* plan)
-      : out(out), sink(sink), syntax(syntax), symbolMask(symbolMask), plan(plan) {}
+      : out(out), sink(sink), dialect(DialectOf(syntax)), symbolMask(symbolMask), plan(plan) {}
 
   // The include file of the Atari names, then, in a traced listing, the
   // equates of the hints' names outside the listed bytes.
@@ -56,14 +58,15 @@ class ListingDirectives {
 
  private:
   void Equates();
-  void PutVectorAddress(uint16_t address);
-  void XaVector(std::string_view firstWord, std::string_view lastWord, uint16_t address);
+  void DirectiveLine(std::string_view directive, std::string_view prefix, uint16_t value);
+  void VectorLine(std::string_view directive, uint16_t address);
+  void Vector(uint16_t vector, std::string_view directive, uint16_t address);
   template <typename List>
   void InPieces(uint16_t first, uint16_t last, const List& list);
 
   std::string& out;
   TextSink& sink;
-  const SyntaxMode syntax;
+  const Dialect& dialect;
   const uint32_t symbolMask;
   const trace::ListingPlan* const plan;
   XasmBlock xasmBlock;

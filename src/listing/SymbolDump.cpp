@@ -5,15 +5,9 @@
 #include <memory>
 
 #include "listing/AtariSymbols.h"
+#include "listing/Dialect.h"
 
 namespace {
-
-// What stands between name and value: null for a syntax that has no include file.
-const char* AssignmentFor(SyntaxMode syntax) {
-  if (syntax == SyntaxMode::Xa) return "=";
-  if (syntax == SyntaxMode::Xasm) return "EQU";
-  return nullptr;
-}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -28,13 +22,15 @@ int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "w"));
   if (!file) return 0;
   bool written = true;
-  if (const char* assignment = AssignmentFor(syntax)) {
+  // A dialect that has no include file leaves it empty.
+  const listing::Dialect& dialect = listing::DialectOf(syntax);
+  if (dialect.symbolFile != nullptr) {
     for (const AtariSymbol& symbol : atariSymbols) {
       if ((static_cast<uint32_t>(symbol.category) & mask) == 0) continue;
       // BASE+d is not a label: the assembler forms it from BASE.
       if (std::strchr(symbol.name, '+') != nullptr) continue;
-      if (std::fprintf(file.get(), "%s\t%s\t$%04X\n", symbol.name, assignment,
-                       static_cast<unsigned>(symbol.address & 0xFFFF)) < 0) {
+      if (std::fprintf(file.get(), "%s%.*s$%04X\n", symbol.name, static_cast<int>(dialect.equate.size()),
+                       dialect.equate.data(), static_cast<unsigned>(symbol.address & 0xFFFF)) < 0) {
         written = false;
         break;
       }

@@ -1,5 +1,5 @@
 #pragma once
-// The three forms of the listing.
+// The three forms of the listing; listing/Dialect.h says what each writes.
 
 #include <cstdint>
 
@@ -8,6 +8,3 @@ enum class SyntaxMode : int32_t {
   Xa = 1,     // source for the XA cross-assembler
   Xasm = 2,   // source for the XASM cross-assembler
 };
-
-// Assembler source rather than the plain listing.
-inline constexpr bool IsSource(SyntaxMode syntax) { return syntax != SyntaxMode::Plain; }

@@ -21,14 +21,6 @@ using linetext::PutHex2;
 using linetext::PutHex4;
 using trace::ByteRole;
 
-// Characters that a string of the syntax holds as they are; the others are
-// written as numbers. In XA strings "^" makes the next character a control
-// character; XASM is kept to plain characters.
-bool FitsInString(SyntaxMode syntax, uint8_t byte) {
-  if (!trace::IsTextCharacter(byte) || byte == '"' || byte == '\\' || byte == '^') return false;
-  return syntax != SyntaxMode::Xasm || (byte != '\'' && byte != ';');
-}
-
 // The uses of a kind a comment names; the rest it counts.
 constexpr std::size_t referencesShown = 8;
 
@@ -65,7 +57,8 @@ class LineRecorder {
     StartLine();
     lines.Equate(name, baseName, distance);
     AddName(0, name.size(), NameKind::Label, 2, address);
-    AddName(name.size() + std::string_view(" = ").size(), baseName.size(), NameKind::Label, 2, base);
+    AddName(name.size() + listing::DialectOf(SyntaxMode::Plain).equate.size(), baseName.size(), NameKind::Label, 2,
+            base);
     EndLine(LineRecord::Kind::Equate, address);
   }
 
@@ -135,7 +128,7 @@ class Lister {
   template <typename... LinesArguments>
   Lister(SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan, std::size_t segment,
          LinesArguments&&... linesArguments)
-      : syntax(syntax), symbolMask(symbolMask), plan(plan), segment(segment),
+      : dialect(listing::DialectOf(syntax)), symbolMask(symbolMask), plan(plan), segment(segment),
         lines(std::forward<LinesArguments>(linesArguments)...) {}
 
   // The lines of first..last, from the one at first, until the lines are
@@ -163,13 +156,12 @@ class Lister {
       label = plan.LabelName(address, labelBuffer);
     }
     const ByteRole role = plan.RoleAt(segment, address);
-    if (role == ByteRole::Instruction && !listing::SourceKeepsBytes(syntax, bytes, address)) {
+    if (role == ByteRole::Instruction && !listing::SourceKeepsBytes(dialect, bytes, address)) {
       const OpcodeInfo& info = OpcodeTable[bytes[0]];
       lines.Instruction(label, address, bytes, info.mnemonic,
                         [&](char* at) { return PutOperand(at, info, address, bytes, true); });
     } else {
-      const std::string_view directive =
-          role == ByteRole::Word && syntax == SyntaxMode::Xa ? ".WORD" : listing::DataDirective(syntax);
+      const std::string_view directive = role == ByteRole::Word ? dialect.wordDirective : dialect.byteDirective;
       lines.Data(label, address, bytes, directive, [&](char* at) { return PutData(at, role, address, bytes); },
                  SplitNote(address));
     }
@@ -281,9 +273,8 @@ class Lister {
       if (label->form != trace::OperandForm::Address) {
         at = Put(at, label->form == trace::OperandForm::LowByte ? "#<" : "#>");
         if (!label->before) return putLabel(at);
-        // A return address for RTS, one before the label: XASM groups with [].
-        const bool xasm = syntax == SyntaxMode::Xasm;
-        return Put(putLabel(Put(at, xasm ? '[' : '(')), xasm ? "-1]" : "-1)");
+        // A return address for RTS, one before the label (XASM groups with []).
+        return Put(Put(putLabel(Put(at, dialect.groupOpen)), "-1"), dialect.groupClose);
       }
       if (info.mode == AddrMode::Relative) return putLabel(at);
       name = labelName.data();
@@ -298,11 +289,11 @@ class Lister {
     if constexpr (recording) {
       if (name != nullptr && inLine) {
         if (kind != NameKind::Label) named = count == 1 ? byte1 : static_cast<uint16_t>(byte1 | byte2 << 8);
-        const OperandNamePlace place = OperandNameAt(syntax, info.mode, byte2, name);
+        const OperandNamePlace place = OperandNameAt(dialect, info.mode, byte2, name);
         Named(at + place.at, place.length, kind, count, named);
       }
     }
-    return at + FormatOperand(syntax, std::span<char, operandTextSize>(at, operandTextSize), info.mode, count, opcode,
+    return at + FormatOperand(dialect, std::span<char, operandTextSize>(at, operandTextSize), info.mode, count, opcode,
                               byte1, byte2, name, address);
   }
 
@@ -326,28 +317,25 @@ class Lister {
       case ByteRole::SplitHigh: return PutTableHalves(at, address, bytes);
       default: break;
     }
-    return IsSource(syntax) ? listing::PutDataBytes(at, syntax, bytes) : at;
+    return dialect.isSource ? listing::PutDataBytes(at, dialect, bytes) : at;
   }
 
-  // ATASCII text, or with screen set ANTIC's screen codes of it.
+  // ATASCII text, or with screen set ANTIC's screen codes of it: strings of
+  // the characters that the dialect's strings hold, numbers between them.
   char* PutText(char* at, std::span<const uint8_t> bytes, bool screen) {
     const auto character = [screen](uint8_t byte) { return screen ? trace::AtasciiOfScreenCode(byte) : byte; };
-    if (!IsSource(syntax)) {
-      if (screen) at = Put(at, 'd');
-      at = Put(at, '"');
-      for (uint8_t byte : bytes) at = Put(at, static_cast<char>(character(byte)));
-      return Put(at, '"');
-    }
-    const std::string_view open = syntax == SyntaxMode::Xasm ? (screen ? "d'" : "c'") : "\"";
-    const char close = syntax == SyntaxMode::Xasm ? '\'' : '"';
+    const listing::StringBytes& holds = dialect.stringBytes;
+    const std::string_view open = screen ? dialect.screenOpen : dialect.textOpen;
+    const char close = dialect.quote;
+    const std::string_view separator = dialect.itemSeparator;
     bool inString = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const bool fits = FitsInString(syntax, character(bytes[i]));
+      const bool fits = holds[character(bytes[i])];
       if (inString && !fits) {
         at = Put(at, close);
         inString = false;
       }
-      if (!inString && i > 0) at = listing::PutSeparator(at, syntax);
+      if (!inString && i > 0) at = listing::PutSeparator(at, separator);
       if (fits) {
         if (!inString) at = Put(at, open);
         inString = true;
@@ -359,16 +347,18 @@ class Lister {
     return inString ? Put(at, close) : at;
   }
 
-  // XASM writes screen codes as strings (d'...'); XA has no such string, so
-  // the bytes are numbers with their text in a comment, where '\\' and "/*"
-  // would be read (as a joined line and a C comment) and are left out.
+  // Screen codes as strings (XASM's d'...'); XA has no such string, so the
+  // bytes are numbers with their text in a comment, where XA's preprocessor
+  // would read '\\' and "/*" (as a joined line and a C comment): they are
+  // left out.
   char* PutScreenCodes(char* at, std::span<const uint8_t> bytes) {
-    if (syntax != SyntaxMode::Xa) return PutText(at, bytes, true);
-    at = Put(listing::PutDataBytes(at, syntax, bytes), "\t; \"");
+    if (!dialect.screenOpen.empty()) return PutText(at, bytes, true);
+    at = Put(listing::PutDataBytes(at, dialect, bytes), "\t; \"");
+    const bool preprocessed = dialect.preprocessesComments;
     char before = 0;
     for (uint8_t byte : bytes) {
       char c = static_cast<char>(trace::AtasciiOfScreenCode(byte));
-      if (c == '\\' || (c == '*' && before == '/')) c = '.';
+      if (preprocessed && (c == '\\' || (c == '*' && before == '/'))) c = '.';
       at = Put(at, c);
       before = c;
     }
@@ -376,30 +366,33 @@ class Lister {
   }
 
   // The bytes of a split table: <L2E7B and >L2E7B (XASM l(L2E7B), h(L2E7B)),
-  // <(L2E7B-1) for the address before a routine that RTS goes to.
+  // <(L2E7B-1) (XASM l(L2E7B-1)) for the address before a routine that RTS
+  // goes to.
   char* PutTableHalves(char* at, uint16_t address, std::span<const uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (i > 0) at = listing::PutSeparator(at, syntax);
+      if (i > 0) at = listing::PutSeparator(at, dialect.itemSeparator);
       const auto half = plan.TableHalfAt(segment, static_cast<uint16_t>(address + i));
       if (!half || !plan.HasLabel(half->target)) {
         at = PutByte(at, bytes[i]);
         continue;
       }
-      const bool xasm = syntax == SyntaxMode::Xasm;
-      at = Put(at, xasm ? (half->high ? "h(" : "l(") : half->high ? ">" : "<");
-      if (half->beforeTarget && !xasm) at = Put(at, '(');
+      // The offset groups in a form that has no close of its own.
+      const bool grouped = half->beforeTarget && dialect.byteClose.empty();
+      at = Put(at, half->high ? dialect.highByteOpen : dialect.lowByteOpen);
+      if (grouped) at = Put(at, dialect.groupOpen);
       at = PutName(at, Name(half->target), NameKind::Label, half->target);
       if (half->beforeTarget) at = Put(at, "-1");
-      if (half->beforeTarget || xasm) at = Put(at, ')');
+      if (grouped) at = Put(at, dialect.groupClose);
+      at = Put(at, dialect.byteClose);
     }
     return at;
   }
 
   char* PutWords(char* at, std::span<const uint8_t> bytes) {
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      if (i > 0) at = listing::PutSeparator(at, syntax);
+      if (i > 0) at = listing::PutSeparator(at, dialect.itemSeparator);
       const auto word = static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8);
-      if (syntax == SyntaxMode::Xasm) at = Put(at, "a(");
+      at = Put(at, dialect.wordOpen);
       if (plan.HasLabel(word)) {
         at = PutName(at, Name(word), NameKind::Label, word);
       } else if (const char* equate = plan.EquateName(word)) {
@@ -407,12 +400,12 @@ class Lister {
       } else {
         at = PutHex4(Put(at, '$'), word);
       }
-      if (syntax == SyntaxMode::Xasm) at = Put(at, ')');
+      at = Put(at, dialect.wordClose);
     }
     return at;
   }
 
-  SyntaxMode syntax;
+  const listing::Dialect& dialect;
   uint32_t symbolMask;
   const trace::ListingPlan& plan;
   std::size_t segment;

@@ -421,7 +421,8 @@ TEST(FormatOperand, WritesTheTextAndReturnsItsLength) {
     SCOPED_TRACE(c.what);
     std::array<char, operandTextSize> out;
     out.fill('#');
-    const int length = FormatOperand(c.syntax, out, c.mode, c.count, c.opcode, c.byte1, c.byte2, c.name, 0x2000);
+    const int length = FormatOperand(listing::DialectOf(c.syntax), out, c.mode, c.count, c.opcode, c.byte1, c.byte2,
+                                     c.name, 0x2000);
     ASSERT_GE(length, 0);
     EXPECT_EQ(std::string_view(out.data(), static_cast<std::size_t>(length)), c.expected);
   }
@@ -444,6 +445,7 @@ TEST(OperandNameAt, FindsTheNameInTheOperandText) {
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
   };
   for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
+    const listing::Dialect& dialect = listing::DialectOf(syntax);
     for (const AddrMode mode : modes) {
       for (const uint8_t byte2 : {uint8_t{0x00}, uint8_t{0x20}}) {
         for (const auto& name : names) {
@@ -453,13 +455,13 @@ TEST(OperandNameAt, FindsTheNameInTheOperandText) {
           std::array<char, operandTextSize> named{};
           std::array<char, operandTextSize> empty{};
           const auto length = static_cast<std::size_t>(
-              FormatOperand(syntax, named, mode, count, 0xAD, 0x34, byte2, name.name, 0x2000));
+              FormatOperand(dialect, named, mode, count, 0xAD, 0x34, byte2, name.name, 0x2000));
           const auto emptyLength =
-              static_cast<std::size_t>(FormatOperand(syntax, empty, mode, count, 0xAD, 0x34, byte2, "", 0x2000));
-          const OperandNamePlace place = OperandNameAt(syntax, mode, byte2, name.name);
+              static_cast<std::size_t>(FormatOperand(dialect, empty, mode, count, 0xAD, 0x34, byte2, "", 0x2000));
+          const OperandNamePlace place = OperandNameAt(dialect, mode, byte2, name.name);
           ASSERT_LE(place.at + place.length, length);
           const std::string_view text(named.data(), length);
-          EXPECT_EQ(text.substr(place.at, place.length), IsSource(syntax) ? name.source : name.plain);
+          EXPECT_EQ(text.substr(place.at, place.length), dialect.isSource ? name.source : name.plain);
           std::string without(text.substr(0, place.at));
           without += text.substr(place.at + place.length);
           EXPECT_EQ(without, std::string_view(empty.data(), emptyLength));

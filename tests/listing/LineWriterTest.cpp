@@ -10,6 +10,7 @@
 #include "cpu/OpcodeTable.h"
 #include "listing/LineText.h"
 #include "listing/AtariSymbols.h"
+#include "listing/Dialect.h"
 #include "listing/Syntax.h"
 #include "text/Hex.h"
 
@@ -181,16 +182,16 @@ TEST(LineWriter, DataBytesAndDirectives) {
   char text[64];
   const ByteList bytes = {0xAD, 0x34, 0x00};
   const auto put = [&](SyntaxMode syntax, std::size_t count) {
-    return std::string(text, listing::PutDataBytes(text, syntax, std::span(bytes).first(count)));
+    return std::string(text, listing::PutDataBytes(text, listing::DialectOf(syntax), std::span(bytes).first(count)));
   };
   EXPECT_EQ(put(SyntaxMode::Xa, 0), "");
   EXPECT_EQ(put(SyntaxMode::Xa, 1), "$AD");
   EXPECT_EQ(put(SyntaxMode::Xa, 3), "$AD, $34, $00");
   EXPECT_EQ(put(SyntaxMode::Plain, 2), "$AD, $34");
   EXPECT_EQ(put(SyntaxMode::Xasm, 3), "$AD,$34,$00");
-  EXPECT_EQ(listing::DataDirective(SyntaxMode::Xa), ".BYT");
-  EXPECT_EQ(listing::DataDirective(SyntaxMode::Plain), ".BYT");
-  EXPECT_EQ(listing::DataDirective(SyntaxMode::Xasm), "DTA");
+  EXPECT_EQ(listing::DialectOf(SyntaxMode::Xa).byteDirective, ".BYT");
+  EXPECT_EQ(listing::DialectOf(SyntaxMode::Plain).byteDirective, ".BYT");
+  EXPECT_EQ(listing::DialectOf(SyntaxMode::Xasm).byteDirective, "DTA");
 }
 
 // Names stand for addresses, never for numbers; a store takes the writing name.
