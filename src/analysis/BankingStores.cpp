@@ -39,13 +39,15 @@ class LoadedMemory {
 // stores, and those that neither read nor change anything but the flags (SEI,
 // CLD, NOP and the like), which is what init routines put between a load and
 // their store to PORTB.
-bool KeepsRegisters(const OpcodeInfo& info) {
-  return info.access == Access::Write ||
-         (info.registerUse == Register::Kept && info.access == Access::None && info.flow == Flow::Next);
+bool KeepsRegisters(const cpu::OpcodeInfo& info) {
+  return info.access == cpu::Access::Write ||
+         (info.registerUse == cpu::Register::Kept && info.access == cpu::Access::None && info.flow == cpu::Flow::Next);
 }
 
 // The place of the register a load or store names among A, X and Y.
-std::size_t RegisterIndex(Register named) { return named == Register::A ? 0 : named == Register::X ? 1 : 2; }
+std::size_t RegisterIndex(cpu::Register named) {
+  return named == cpu::Register::A ? 0 : named == cpu::Register::X ? 1 : 2;
+}
 
 std::optional<uint8_t> InitPortbStore(const LoadedMemory& memory, uint16_t address) {
   // A, X and Y, when an immediate load set them.
@@ -55,10 +57,10 @@ std::optional<uint8_t> InitPortbStore(const LoadedMemory& memory, uint16_t addre
   for (int count = 0; count < instructionLimit; ++count) {
     const std::optional<uint8_t> opcode = memory.At(pc);
     if (!opcode) break;
-    const OpcodeInfo& info = OpcodeTable[*opcode];
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[*opcode];
     if (info.mnemonic == nullptr) break;
-    if (info.flow == Flow::Return || info.flow == Flow::Break || info.flow == Flow::Jump ||
-        info.flow == Flow::IndirectJump)
+    if (info.flow == cpu::Flow::Return || info.flow == cpu::Flow::Break || info.flow == cpu::Flow::Jump ||
+        info.flow == cpu::Flow::IndirectJump)
       break;
     const int operandBytes = info.length - 1;
     std::array<uint8_t, 2> operand{};
@@ -67,11 +69,11 @@ std::optional<uint8_t> InitPortbStore(const LoadedMemory& memory, uint16_t addre
       if (!byte) return stored;
       operand[static_cast<std::size_t>(index)] = *byte;
     }
-    const bool names = info.registerUse == Register::A || info.registerUse == Register::X ||
-                       info.registerUse == Register::Y;
-    if (names && info.access == Access::Read && info.mode == AddrMode::Immediate) {
+    const bool names = info.registerUse == cpu::Register::A || info.registerUse == cpu::Register::X ||
+                       info.registerUse == cpu::Register::Y;
+    if (names && info.access == cpu::Access::Read && info.mode == cpu::AddrMode::Immediate) {
       registers[RegisterIndex(info.registerUse)] = operand[0];
-    } else if (names && info.access == Access::Write && info.mode == AddrMode::Absolute &&
+    } else if (names && info.access == cpu::Access::Write && info.mode == cpu::AddrMode::Absolute &&
                (operand[0] | operand[1] << 8) == xex::portb) {
       // A store of a value the code computed leaves the register unknown.
       stored = registers[RegisterIndex(info.registerUse)];

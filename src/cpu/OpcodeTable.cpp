@@ -1,5 +1,7 @@
 #include "cpu/OpcodeTable.h"
 
+namespace cpu {
+
 namespace {
 
 // Operand bytes per AddrMode, in the order of its numbers.
@@ -285,3 +287,5 @@ constexpr std::array<OpcodeInfo, 256> OpcodeTable = {{
     /* FE */ {"INC",   AddrMode::AbsoluteX,   Flow::Next,         Access::ReadModifyWrite, Register::Kept,    3},
     /* FF */ {nullptr, AddrMode::Implied,     Flow::Invalid,      Access::None,            Register::Changed, 1},
 }};
+
+}  // namespace cpu

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace cpu {
+
 enum class AddrMode : uint8_t {
   Implied = 0,
   Indirect = 1,
@@ -99,3 +101,5 @@ inline constexpr uint8_t opcodeTsx = 0xBA;
 inline constexpr uint8_t opcodeCmpImmediate = 0xC9;
 inline constexpr uint8_t opcodeBne = 0xD0;
 inline constexpr uint8_t opcodeBeq = 0xF0;
+
+}  // namespace cpu

@@ -47,59 +47,59 @@ char* PutAbsolute(char* at, const listing::Dialect& dialect, const char* name, u
 
 }  // namespace
 
-int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSize> out, AddrMode mode, int count,
+int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSize> out, cpu::AddrMode mode, int count,
                   uint8_t opcode, uint8_t byte1, uint8_t byte2, const char* name, uint16_t address) {
   char* at = out.data();
   switch (mode) {
-    case AddrMode::Implied:
+    case cpu::AddrMode::Implied:
       break;
-    case AddrMode::Accumulator:
+    case cpu::AddrMode::Accumulator:
       at = linetext::PutShort(at, dialect.accumulatorOperand);
       break;
-    case AddrMode::Relative:
+    case cpu::AddrMode::Relative:
       at = Put(at, '$');
       at = PutHex4(at, static_cast<uint16_t>(address + 2 + static_cast<int8_t>(byte1)));
       break;
-    case AddrMode::DataBytes: {
+    case cpu::AddrMode::DataBytes: {
       const std::array<uint8_t, 2> bytes = {opcode, byte1};
       at = listing::PutDataBytes(at, dialect, std::span(bytes).first(count == 2 ? 2 : 1));
       break;
     }
-    case AddrMode::Immediate:
+    case cpu::AddrMode::Immediate:
       at = Put(at, "#$");
       at = PutHex2(at, byte1);
       break;
-    case AddrMode::Indirect:
+    case cpu::AddrMode::Indirect:
       at = Put(at, '(');
       at = PutAddress(at, dialect, name, 2, byte1, byte2);
       at = Put(at, ')');
       break;
-    case AddrMode::ZeroPage:
+    case cpu::AddrMode::ZeroPage:
       at = PutAddress(at, dialect, name, 1, byte1, byte2);
       break;
-    case AddrMode::ZeroPageX:
+    case cpu::AddrMode::ZeroPageX:
       at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, ",X");
       break;
-    case AddrMode::ZeroPageY:
+    case cpu::AddrMode::ZeroPageY:
       at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, ",Y");
       break;
-    case AddrMode::Absolute:
+    case cpu::AddrMode::Absolute:
       at = PutAbsolute(at, dialect, name, byte1, byte2, "");
       break;
-    case AddrMode::AbsoluteX:
+    case cpu::AddrMode::AbsoluteX:
       at = PutAbsolute(at, dialect, name, byte1, byte2, ",X");
       break;
-    case AddrMode::AbsoluteY:
+    case cpu::AddrMode::AbsoluteY:
       at = PutAbsolute(at, dialect, name, byte1, byte2, ",Y");
       break;
-    case AddrMode::IndirectX:
+    case cpu::AddrMode::IndirectX:
       at = Put(at, '(');
       at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, ",X)");
       break;
-    case AddrMode::IndirectY:
+    case cpu::AddrMode::IndirectY:
       at = Put(at, '(');
       at = PutAddress(at, dialect, name, 1, byte1, byte2);
       at = Put(at, "),Y");
@@ -108,16 +108,16 @@ int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSi
   return static_cast<int>(at - out.data());
 }
 
-OperandNamePlace OperandNameAt(const listing::Dialect& dialect, AddrMode mode, uint8_t byte2, const char* name) {
+OperandNamePlace OperandNameAt(const listing::Dialect& dialect, cpu::AddrMode mode, uint8_t byte2, const char* name) {
   std::array<char, operandTextSize> written{};
   const auto length = static_cast<std::size_t>(PutName(written.data(), dialect, name) - written.data());
   switch (mode) {
-    case AddrMode::Indirect:
-    case AddrMode::IndirectX:
-    case AddrMode::IndirectY: return {1, length};
-    case AddrMode::Absolute:
-    case AddrMode::AbsoluteX:
-    case AddrMode::AbsoluteY: return {byte2 == 0 ? dialect.absolutePrefix.size() : 0, length};
+    case cpu::AddrMode::Indirect:
+    case cpu::AddrMode::IndirectX:
+    case cpu::AddrMode::IndirectY: return {1, length};
+    case cpu::AddrMode::Absolute:
+    case cpu::AddrMode::AbsoluteX:
+    case cpu::AddrMode::AbsoluteY: return {byte2 == 0 ? dialect.absolutePrefix.size() : 0, length};
     default: break;
   }
   return {0, length};
@@ -133,8 +133,8 @@ uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, c
   while (at < end && !lines.Full()) {
     const uint8_t* lineStart = bytes + (at - first);
     const uint8_t opcode = lineStart[0];
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    const auto operandBytes = static_cast<uint32_t>(OperandByteCount(info.mode));
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    const auto operandBytes = static_cast<uint32_t>(cpu::OperandByteCount(info.mode));
     const bool cut = at + operandBytes >= end;
     // A cut line shows the bytes left in the range; the missing ones are not read.
     const uint32_t shown = cut ? end - at : operandBytes + 1;
@@ -143,7 +143,7 @@ uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, c
     const uint8_t byte2 = shown > 2 ? lineStart[2] : 0;
     const auto address = static_cast<uint16_t>(at);
     // The dialect's row by reference: the values of the line by copy.
-    const auto putOperand = [&](AddrMode mode, int count, const char* name) {
+    const auto putOperand = [&](cpu::AddrMode mode, int count, const char* name) {
       return [=, &dialect](char* text) {
         return text + FormatOperand(dialect, std::span<char, operandTextSize>(text, operandTextSize), mode, count,
                                     opcode, byte1, byte2, name, address);
@@ -153,7 +153,7 @@ uint32_t Disassemble(std::string& out, SyntaxMode syntax, uint32_t symbolMask, c
     if (cut || info.mnemonic == nullptr || listing::SourceKeepsBytes(dialect, lineBytes, address)) {
       if (dialect.isSource) {
         lines.Data({}, address, lineBytes, dialect.byteDirective,
-                   putOperand(AddrMode::DataBytes, static_cast<int>(shown), nullptr));
+                   putOperand(cpu::AddrMode::DataBytes, static_cast<int>(shown), nullptr));
       } else {
         lines.Instruction({}, address, lineBytes, cut ? "!!!" : "???", [](char* text) { return text; });
       }

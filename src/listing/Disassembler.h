@@ -35,7 +35,7 @@ inline constexpr std::size_t operandNameLimit = 16;
 // count are not looked at); name, when not null, replaces the address; address
 // is the line's own, for branch targets. Names longer than operandNameLimit
 // are cut there.
-int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSize> out, AddrMode mode, int count,
+int FormatOperand(const listing::Dialect& dialect, std::span<char, operandTextSize> out, cpu::AddrMode mode, int count,
                   uint8_t opcode, uint8_t byte1, uint8_t byte2, const char* name, uint16_t address);
 
 // Where FormatOperand writes name in the operand text of mode, and how many
@@ -44,4 +44,4 @@ struct OperandNamePlace {
   std::size_t at = 0;
   std::size_t length = 0;
 };
-OperandNamePlace OperandNameAt(const listing::Dialect& dialect, AddrMode mode, uint8_t byte2, const char* name);
+OperandNamePlace OperandNameAt(const listing::Dialect& dialect, cpu::AddrMode mode, uint8_t byte2, const char* name);

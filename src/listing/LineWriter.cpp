@@ -19,11 +19,12 @@ constexpr std::size_t roomStep = 16 * lineRoom;
 
 }  // namespace
 
-const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
+const char* OperandSymbol(const cpu::OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
                           uint32_t symbolMask) {
-  if (operandBytes == 0 || info.mode == AddrMode::Relative || info.mode == AddrMode::Immediate) return nullptr;
+  if (operandBytes == 0 || info.mode == cpu::AddrMode::Relative || info.mode == cpu::AddrMode::Immediate)
+    return nullptr;
   const int32_t value = operandBytes == 1 ? byte1 : byte1 | byte2 << 8;
-  return FindSymbol(value, info.access == Access::Write ? 1 : 0, symbolMask);
+  return FindSymbol(value, info.access == cpu::Access::Write ? 1 : 0, symbolMask);
 }
 
 LineWriter::LineWriter(std::string& out, SyntaxMode syntax, std::size_t byteCount, std::size_t sizeLimit)
@@ -59,7 +60,7 @@ void LineWriter::Comment(std::string_view text) {
 }
 
 void LineWriter::EndInstruction(uint8_t opcode) {
-  if (OpcodeTable[opcode].flow == Flow::Return) EndLine(Room());
+  if (cpu::OpcodeTable[opcode].flow == cpu::Flow::Return) EndLine(Room());
 }
 
 }  // namespace listing

@@ -45,16 +45,16 @@ inline constexpr std::size_t noSizeLimit = SIZE_MAX;
 // are the instruction's; address is its own. Asked of every line, so kept
 // inline.
 inline bool SourceKeepsBytes(const Dialect& dialect, std::span<const uint8_t> bytes, uint16_t address) {
-  if (bytes[0] == opcodeSkw) return dialect.keepsSkwAsBytes;
+  if (bytes[0] == cpu::opcodeSkw) return dialect.keepsSkwAsBytes;
   return dialect.keepsWrappingBranchAsBytes && bytes.size() == 2 &&
-         OpcodeTable[bytes[0]].mode == AddrMode::Relative && BranchWraps(address, bytes[1]);
+         cpu::OpcodeTable[bytes[0]].mode == cpu::AddrMode::Relative && cpu::BranchWraps(address, bytes[1]);
 }
 
 // The Atari name of an instruction's operand when its group is in symbolMask
 // (the writing name for a store); null when there is none, and for relative
 // and immediate operands, which are numbers. byte1 and byte2 are the operand's.
 // operandBytes is the mode's count of operand bytes.
-const char* OperandSymbol(const OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
+const char* OperandSymbol(const cpu::OpcodeInfo& info, int operandBytes, uint8_t byte1, uint8_t byte2,
                           uint32_t symbolMask);
 
 // The separator between the items of a data line (", ", in XASM ","), a

@@ -157,7 +157,7 @@ class Lister {
     }
     const ByteRole role = plan.RoleAt(segment, address);
     if (role == ByteRole::Instruction && !listing::SourceKeepsBytes(dialect, bytes, address)) {
-      const OpcodeInfo& info = OpcodeTable[bytes[0]];
+      const cpu::OpcodeInfo& info = cpu::OpcodeTable[bytes[0]];
       lines.Instruction(label, address, bytes, info.mnemonic,
                         [&](char* at) { return PutOperand(at, info, address, bytes, true); });
     } else {
@@ -218,7 +218,7 @@ class Lister {
     const trace::SplitInstruction* split = plan.SplitAt(segment, address);
     if (split == nullptr) return {};
     const bool head = split->address == address;
-    const OpcodeInfo& info = OpcodeTable[split->bytes[0]];
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[split->bytes[0]];
     std::array<char, operandTextSize + 4> text{};
     char* at = Put(text.data(), std::string_view(info.mnemonic, 3));
     if (split->length > 1) {
@@ -255,9 +255,10 @@ class Lister {
 
   // inLine tells an operand of the line from the one a note names, whose
   // names the records leave alone.
-  char* PutOperand(char* at, const OpcodeInfo& info, uint16_t address, std::span<const uint8_t> bytes, bool inLine) {
+  char* PutOperand(char* at, const cpu::OpcodeInfo& info, uint16_t address, std::span<const uint8_t> bytes,
+                   bool inLine) {
     const uint8_t opcode = bytes[0];
-    const int count = OperandByteCount(info.mode);
+    const int count = cpu::OperandByteCount(info.mode);
     const uint8_t byte1 = bytes.size() > 1 ? bytes[1] : 0;
     const uint8_t byte2 = bytes.size() > 2 ? bytes[2] : 0;
     const auto label = trace::LabelledOperand(info.mode, address, byte1, byte2, plan.ImmediateAt(segment, address));
@@ -276,7 +277,7 @@ class Lister {
         // A return address for RTS, one before the label (XASM groups with []).
         return Put(Put(putLabel(Put(at, dialect.groupOpen)), "-1"), dialect.groupClose);
       }
-      if (info.mode == AddrMode::Relative) return putLabel(at);
+      if (info.mode == cpu::AddrMode::Relative) return putLabel(at);
       name = labelName.data();
       named = label->address;
     } else if (const char* equate = EquateOf(info.mode, count, byte1, byte2)) {
@@ -299,8 +300,8 @@ class Lister {
 
   // The hints' name of the address an operand names outside the listed bytes,
   // zero page included: the equates stand before the first use.
-  const char* EquateOf(AddrMode mode, int count, uint8_t byte1, uint8_t byte2) const {
-    if (count == 0 || mode == AddrMode::Relative || mode == AddrMode::Immediate || plan.Equates().empty())
+  const char* EquateOf(cpu::AddrMode mode, int count, uint8_t byte1, uint8_t byte2) const {
+    if (count == 0 || mode == cpu::AddrMode::Relative || mode == cpu::AddrMode::Immediate || plan.Equates().empty())
       return nullptr;
     return plan.EquateName(count == 1 ? byte1 : static_cast<uint16_t>(byte1 | byte2 << 8));
   }

@@ -36,10 +36,10 @@ void WantPointer(PlanState& state, const Memory& image, std::size_t s, uint32_t 
 // its own, and the hidden instruction a line with its label.
 bool HidesAnInstruction(const PlanState& state, const Memory& image, std::size_t s, uint32_t at,
                         const Instruction& bit) {
-  if (image[at] != opcodeBitAbsolute && image[at] != opcodeBitZeroPage) return false;
+  if (image[at] != cpu::opcodeBitAbsolute && image[at] != cpu::opcodeBitZeroPage) return false;
   if (!(state.tables.segments[s].bytes[at + 1 - state.tables.segments[s].first] & PlanSegment::reached)) return false;
   const Instruction hidden = DecodeAt(image, static_cast<uint16_t>(at + 1));
-  if (hidden.flow == Flow::Invalid || hidden.length + 1u != bit.length) return false;
+  if (hidden.flow == cpu::Flow::Invalid || hidden.length + 1u != bit.length) return false;
   for (uint32_t byte = at + 1; byte < at + bit.length; ++byte) {
     if (state.IsForcedData(s, byte)) return false;
   }
@@ -83,10 +83,11 @@ void ResolveCode(PlanState& state, const Memory& image, std::size_t s, uint32_t 
       continue;
     }
     const Instruction instruction = DecodeAt(image, static_cast<uint16_t>(at));
-    bool fits = instruction.flow != Flow::Invalid && at + instruction.length <= end;
+    bool fits = instruction.flow != cpu::Flow::Invalid && at + instruction.length <= end;
     for (uint32_t byte = at; fits && byte < at + instruction.length; ++byte) fits = !state.IsForcedData(s, byte);
     if (!fits) {
-      if (instruction.flow != Flow::Invalid && at + instruction.length > end && TakeSplit(state, s, at, end, splits)) {
+      if (instruction.flow != cpu::Flow::Invalid && at + instruction.length > end &&
+          TakeSplit(state, s, at, end, splits)) {
         at = end;
         continue;
       }
@@ -287,10 +288,10 @@ void ClassifyData(PlanState& state, const Memory& image, std::size_t s, uint32_t
 // The address an instruction's operand names gets its label, with the use.
 void WantOperand(PlanState& state, std::size_t s, uint16_t address, uint8_t opcode, uint8_t byte1, uint8_t byte2) {
   const auto label =
-      LabelledOperand(OpcodeTable[opcode].mode, address, byte1, byte2, state.tables.ImmediateAt(s, address));
+      LabelledOperand(cpu::OpcodeTable[opcode].mode, address, byte1, byte2, state.tables.ImmediateAt(s, address));
   if (!label || !state.Labelable(label->address)) return;
-  const OpcodeInfo& info = OpcodeTable[opcode];
-  state.Want(label->address, info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY);
+  const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+  state.Want(label->address, info.mode == cpu::AddrMode::AbsoluteX || info.mode == cpu::AddrMode::AbsoluteY);
   state.uses.push_back({label->address, UseOf(info, label->form), address, static_cast<uint32_t>(s)});
 }
 

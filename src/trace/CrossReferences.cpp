@@ -11,17 +11,17 @@ auto Key(const CrossReference& r) { return std::tuple(r.target, r.kind, r.from);
 
 }  // namespace
 
-ReferenceKind UseOf(const OpcodeInfo& info, OperandForm form) {
+ReferenceKind UseOf(const cpu::OpcodeInfo& info, OperandForm form) {
   if (form != OperandForm::Address) return ReferenceKind::Address;
   switch (info.flow) {
-    case Flow::Branch: return ReferenceKind::Branch;
-    case Flow::Call: return ReferenceKind::Call;
-    case Flow::Jump: return ReferenceKind::Jump;
+    case cpu::Flow::Branch: return ReferenceKind::Branch;
+    case cpu::Flow::Call: return ReferenceKind::Call;
+    case cpu::Flow::Jump: return ReferenceKind::Jump;
     default: break;
   }
   // A shift, rotate, INC or DEC changes its operand in place: a write, though
   // it reads it first.
-  return info.access == Access::Write || info.access == Access::ReadModifyWrite ? ReferenceKind::Write
+  return info.access == cpu::Access::Write || info.access == cpu::Access::ReadModifyWrite ? ReferenceKind::Write
                                                                                 : ReferenceKind::Read;
 }
 

@@ -11,7 +11,7 @@
 namespace trace {
 
 // How the instruction uses the label its operand names in form.
-ReferenceKind UseOf(const OpcodeInfo& info, OperandForm form);
+ReferenceKind UseOf(const cpu::OpcodeInfo& info, OperandForm form);
 
 // Sets the tables' references to every label, by address, kind and the
 // address they come from: the uses ClassifyBytes found, less the words

@@ -21,7 +21,7 @@ void Explore(TraceState& state, uint16_t entry) {
       if (dependsOn) state.AddPredecessor(target, at);
       if (!state.Has(target, explored)) stack.push_back(target);
     };
-    const uint32_t back = instruction.flow == Flow::Call ? state.WayBack(instruction, at) : 0;
+    const uint32_t back = instruction.flow == cpu::Flow::Call ? state.WayBack(instruction, at) : 0;
     ForEachWay(instruction, After(instruction, at), back,
                [&](uint32_t to, Way way) { follow(to, way != Way::IntoCall); });
   }

@@ -20,14 +20,15 @@ constexpr std::size_t routineLength = 40;
 constexpr uint32_t longestData = 256;
 
 bool IsStore(const Instruction& instruction) {
-  const OpcodeInfo& info = OpcodeTable[instruction.opcode];
-  return info.access == Access::Write && (info.mode == AddrMode::ZeroPage || info.mode == AddrMode::Absolute);
+  const cpu::OpcodeInfo& info = cpu::OpcodeTable[instruction.opcode];
+  return info.access == cpu::Access::Write &&
+         (info.mode == cpu::AddrMode::ZeroPage || info.mode == cpu::AddrMode::Absolute);
 }
 
 // A read of the stack's return address bytes after TSX: LDA $0101,X and the like.
 bool ReadsReturnAddress(const Instruction& instruction) {
-  const OpcodeInfo& info = OpcodeTable[instruction.opcode];
-  return info.mode == AddrMode::AbsoluteX && info.access != Access::Write &&
+  const cpu::OpcodeInfo& info = cpu::OpcodeTable[instruction.opcode];
+  return info.mode == cpu::AddrMode::AbsoluteX && info.access != cpu::Access::Write &&
          (instruction.operand == 0x0101 || instruction.operand == 0x0102);
 }
 
@@ -40,10 +41,11 @@ InlineRule InlineRuleOf(const Memory& memory, uint16_t address) {
   std::size_t count = 0;
   for (uint32_t at = address; count < routineLength && at < addressCount;) {
     const Instruction instruction = DecodeAt(memory, static_cast<uint16_t>(at));
-    if (instruction.flow == Flow::Invalid || instruction.flow == Flow::Break || !FitsInMemory(instruction, static_cast<uint16_t>(at)))
+    if (instruction.flow == cpu::Flow::Invalid || instruction.flow == cpu::Flow::Break ||
+        !FitsInMemory(instruction, static_cast<uint16_t>(at)))
       break;
     code[count++] = instruction;
-    if (instruction.flow == Flow::Return) break;
+    if (instruction.flow == cpu::Flow::Return) break;
     at = After(instruction, static_cast<uint16_t>(at));
   }
   const std::size_t start = std::min(count, startLength);
@@ -52,33 +54,33 @@ InlineRule InlineRuleOf(const Memory& memory, uint16_t address) {
   bool tsx = false;
   bool readsStack = false;
   for (std::size_t i = 0; i < start; ++i) {
-    pulls += code[i].opcode == opcodePla ? 1 : 0;
+    pulls += code[i].opcode == cpu::opcodePla ? 1 : 0;
     stores = stores || (pulls > 0 && IsStore(code[i]));
-    tsx = tsx || code[i].opcode == opcodeTsx;
+    tsx = tsx || code[i].opcode == cpu::opcodeTsx;
     readsStack = readsStack || (tsx && ReadsReturnAddress(code[i]));
   }
-  const bool pullsItself = (first == opcodePla && pulls >= 2 && stores) || readsStack;
+  const bool pullsItself = (first == cpu::opcodePla && pulls >= 2 && stores) || readsStack;
   if (!pullsItself) return {};
   std::optional<InlineRule> branch;
   std::optional<uint8_t> added;
   bool readsThroughPointer = false;
   for (std::size_t i = 0; i < count; ++i) {
     const Instruction& instruction = code[i];
-    if (instruction.opcode == opcodeCmpImmediate && (instruction.operand & 0xFF) == lineEnd)
+    if (instruction.opcode == cpu::opcodeCmpImmediate && (instruction.operand & 0xFF) == lineEnd)
       return {InlineEnd::EndOfLine};
-    const OpcodeInfo& info = OpcodeTable[instruction.opcode];
-    if ((info.mode == AddrMode::IndirectY || info.mode == AddrMode::IndirectX) && info.access == Access::Read &&
-        !readsThroughPointer) {
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[instruction.opcode];
+    if ((info.mode == cpu::AddrMode::IndirectY || info.mode == cpu::AddrMode::IndirectX) &&
+        info.access == cpu::Access::Read && !readsThroughPointer) {
       readsThroughPointer = true;
       // The first branch on N or Z after it tests the byte read (through a
       // PHP and PLP around the printing, say).
       for (std::size_t j = i + 1; j < count && !branch; ++j) {
         const uint8_t next = code[j].opcode;
-        if (next == opcodeBeq || next == opcodeBne) branch = InlineRule{InlineEnd::Zero};
-        if (next == opcodeBmi || next == opcodeBpl) branch = InlineRule{InlineEnd::Bit7};
+        if (next == cpu::opcodeBeq || next == cpu::opcodeBne) branch = InlineRule{InlineEnd::Zero};
+        if (next == cpu::opcodeBmi || next == cpu::opcodeBpl) branch = InlineRule{InlineEnd::Bit7};
       }
     }
-    if (instruction.opcode == opcodeAdcImmediate && !added && (instruction.operand & 0xFF) != 0)
+    if (instruction.opcode == cpu::opcodeAdcImmediate && !added && (instruction.operand & 0xFF) != 0)
       added = static_cast<uint8_t>(instruction.operand);
   }
   if (branch) return *branch;

@@ -23,7 +23,8 @@ InlineRule InlineRuleOf(const Memory& memory, uint16_t address);
 // need no closer look.
 inline bool MayTakeInlineData(const Memory& memory, uint16_t address) {
   const uint8_t first = memory[address];
-  return first == opcodePla || first == opcodeTsx || memory[static_cast<uint16_t>(address + 1)] == opcodeTsx;
+  return first == cpu::opcodePla || first == cpu::opcodeTsx ||
+         memory[static_cast<uint16_t>(address + 1)] == cpu::opcodeTsx;
 }
 
 // The address after the data that starts at from, $10000 or more when it

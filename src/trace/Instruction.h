@@ -12,7 +12,7 @@ namespace trace {
 struct Instruction {
   uint8_t opcode = 0;
   uint8_t length = 1;    // 1 to 3
-  Flow flow = Flow::Invalid;
+  cpu::Flow flow = cpu::Flow::Invalid;
   uint16_t operand = 0;  // the operand byte or word, as stored
   uint16_t target = 0;   // Branch, Jump, Call: where control may go
 };
@@ -23,18 +23,18 @@ struct Instruction {
 inline Instruction DecodeAt(const Memory& memory, uint16_t address) {
   Instruction instruction;
   instruction.opcode = memory[address];
-  const OpcodeInfo& info = OpcodeTable[instruction.opcode];
+  const cpu::OpcodeInfo& info = cpu::OpcodeTable[instruction.opcode];
   instruction.flow = info.flow;
-  if (instruction.flow == Flow::Invalid) return instruction;
+  if (instruction.flow == cpu::Flow::Invalid) return instruction;
   const int operandBytes = info.length - 1;
   instruction.length = info.length;
   const uint32_t after = uint32_t{address} + 1;
   const uint8_t low = operandBytes >= 1 && after < addressCount ? memory[after] : 0;
   const uint8_t high = operandBytes >= 2 && after + 1 < addressCount ? memory[after + 1] : 0;
   instruction.operand = static_cast<uint16_t>(low | high << 8);
-  if (instruction.flow == Flow::Branch) {
+  if (instruction.flow == cpu::Flow::Branch) {
     instruction.target = static_cast<uint16_t>(address + 2 + static_cast<int8_t>(low));
-  } else if (instruction.flow == Flow::Jump || instruction.flow == Flow::Call) {
+  } else if (instruction.flow == cpu::Flow::Jump || instruction.flow == cpu::Flow::Call) {
     instruction.target = instruction.operand;
   }
   return instruction;
@@ -57,20 +57,20 @@ enum class Way : uint8_t { OnToNext, BranchWay, JumpTarget, IntoCall, BackFromCa
 template <typename Visit>
 void ForEachWay(const Instruction& instruction, uint32_t next, uint32_t back, Visit way) {
   switch (instruction.flow) {
-    case Flow::Next: way(next, Way::OnToNext); break;
-    case Flow::Branch:
+    case cpu::Flow::Next: way(next, Way::OnToNext); break;
+    case cpu::Flow::Branch:
       way(next, Way::BranchWay);
       way(instruction.target, Way::BranchWay);
       break;
-    case Flow::Jump: way(instruction.target, Way::JumpTarget); break;
-    case Flow::Call:
+    case cpu::Flow::Jump: way(instruction.target, Way::JumpTarget); break;
+    case cpu::Flow::Call:
       way(instruction.target, Way::IntoCall);
       way(back, Way::BackFromCall);
       break;
-    case Flow::Return:
-    case Flow::IndirectJump:
-    case Flow::Break:
-    case Flow::Invalid: break;
+    case cpu::Flow::Return:
+    case cpu::Flow::IndirectJump:
+    case cpu::Flow::Break:
+    case cpu::Flow::Invalid: break;
   }
 }
 

@@ -20,8 +20,8 @@ void Keep(TraceState& state, uint16_t entry, bool trusted) {
     state.flags[visit.at] |= visit.trusted ? kept | keptTrusted : kept;
     const uint32_t next = After(instruction, visit.at);
     for (uint32_t at = visit.at; at < next; ++at) state.flags[at] |= codeByte;
-    const bool endsRoutine =
-        instruction.flow == Flow::Return || instruction.flow == Flow::Jump || instruction.flow == Flow::IndirectJump;
+    const bool endsRoutine = instruction.flow == cpu::Flow::Return || instruction.flow == cpu::Flow::Jump ||
+                             instruction.flow == cpu::Flow::IndirectJump;
     if (endsRoutine && next < addressCount) state.routineEnds.push_back(static_cast<uint16_t>(next));
     // A sound way on keeps the trust; a doubtful one is followed only where
     // it must be taken.
@@ -30,7 +30,7 @@ void Keep(TraceState& state, uint16_t entry, bool trusted) {
       const auto target = static_cast<uint16_t>(to);
       if (!state.Has(target, unsound) || (visit.trusted && mustBeTaken)) stack.push_back({target, visit.trusted});
     };
-    const uint32_t back = instruction.flow == Flow::Call ? state.WayBack(instruction, visit.at) : 0;
+    const uint32_t back = instruction.flow == cpu::Flow::Call ? state.WayBack(instruction, visit.at) : 0;
     ForEachWay(instruction, next, back, [&](uint32_t to, Way way) { follow(to, way != Way::BranchWay); });
   }
 }

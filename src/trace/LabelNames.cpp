@@ -99,7 +99,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool IsReservedWord(std::string_view name) {
-  for (const OpcodeInfo& info : OpcodeTable) {
+  for (const cpu::OpcodeInfo& info : cpu::OpcodeTable) {
     if (info.mnemonic != nullptr && SameNameIgnoringCase(name, std::string_view(info.mnemonic, 3))) return true;
   }
   return std::any_of(assemblerWords.begin(), assemblerWords.end(),

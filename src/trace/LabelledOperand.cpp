@@ -2,19 +2,19 @@
 
 namespace trace {
 
-std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uint8_t byte1, uint8_t byte2,
+std::optional<OperandLabel> LabelledOperand(cpu::AddrMode mode, uint16_t address, uint8_t byte1, uint8_t byte2,
                                             const std::optional<ImmediateHalf>& immediate) {
   switch (mode) {
-    case AddrMode::Absolute:
-    case AddrMode::AbsoluteX:
-    case AddrMode::AbsoluteY:
-    case AddrMode::Indirect: return OperandLabel{static_cast<uint16_t>(byte1 | byte2 << 8), OperandForm::Address};
-    case AddrMode::Relative: {
+    case cpu::AddrMode::Absolute:
+    case cpu::AddrMode::AbsoluteX:
+    case cpu::AddrMode::AbsoluteY:
+    case cpu::AddrMode::Indirect: return OperandLabel{static_cast<uint16_t>(byte1 | byte2 << 8), OperandForm::Address};
+    case cpu::AddrMode::Relative: {
       // A branch across $FFFF keeps its number: the assemblers need not wrap.
-      if (BranchWraps(address, byte1)) return std::nullopt;
+      if (cpu::BranchWraps(address, byte1)) return std::nullopt;
       return OperandLabel{static_cast<uint16_t>(address + 2 + static_cast<int8_t>(byte1)), OperandForm::Address};
     }
-    case AddrMode::Immediate: {
+    case cpu::AddrMode::Immediate: {
       if (!immediate) return std::nullopt;
       const auto built = static_cast<uint16_t>(immediate->target - (immediate->returnAddress ? 1 : 0));
       const uint8_t half = immediate->high ? static_cast<uint8_t>(built >> 8) : static_cast<uint8_t>(built);

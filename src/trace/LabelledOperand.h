@@ -21,7 +21,7 @@ struct OperandLabel {
 // a label may stand for: absolute operands, branch targets that do not wrap
 // around $FFFF, and immediates that are a half of the address the code
 // builds there (immediate, from ImmediateAt). address is the instruction's.
-std::optional<OperandLabel> LabelledOperand(AddrMode mode, uint16_t address, uint8_t byte1, uint8_t byte2,
+std::optional<OperandLabel> LabelledOperand(cpu::AddrMode mode, uint16_t address, uint8_t byte1, uint8_t byte2,
                                             const std::optional<ImmediateHalf>& immediate);
 
 }  // namespace trace

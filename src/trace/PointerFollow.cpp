@@ -49,7 +49,8 @@ bool InTrustedCode(const TraceState& state, uint16_t address) {
 bool JumpsThrough(const TraceState& state, uint16_t vector, const std::vector<uint16_t>& jumpVectors) {
   if (std::find(jumpVectors.begin(), jumpVectors.end(), vector) != jumpVectors.end()) return true;
   const auto instruction = static_cast<uint16_t>(vector - 1);
-  return state.Has(instruction, kept) && (state.memory[instruction] == opcodeJmp || state.memory[instruction] == opcodeJsr);
+  return state.Has(instruction, kept) &&
+         (state.memory[instruction] == cpu::opcodeJmp || state.memory[instruction] == cpu::opcodeJsr);
 }
 
 void FollowSplitTables(TraceState& state, const TableReads& reads, const std::vector<uint16_t>& jumpVectors) {
@@ -92,7 +93,7 @@ bool FollowPointers(TraceState& state) {
   std::vector<uint16_t> jumpVectors;
   for (std::size_t i = 0; i < before; ++i) {
     const uint16_t at = state.keptList[i];
-    if (state.memory[at] != opcodeJmpIndirect) continue;
+    if (state.memory[at] != cpu::opcodeJmpIndirect) continue;
     const uint16_t vector = DecodeAt(state.memory, at).operand;
     const uint16_t high = VectorHighByteAt(vector);
     jumpVectors.push_back(vector);

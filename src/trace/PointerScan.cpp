@@ -59,7 +59,7 @@ const std::array<Effect, 256>& EffectTable() {
   static const std::array<Effect, 256> table = [] {
     std::array<Effect, 256> effects{};
     for (std::size_t opcode = 0; opcode < effects.size(); ++opcode) {
-      const char* mnemonic = OpcodeTable[opcode].mnemonic;
+      const char* mnemonic = cpu::OpcodeTable[opcode].mnemonic;
       if (mnemonic == nullptr) continue;
       for (const EffectRow& row : effectRows) {
         if (row.mnemonic == std::string_view(mnemonic, 3)) effects[opcode] = row.effect;
@@ -120,8 +120,8 @@ constexpr uint32_t noAddress = addressCount + 1;
 
 void Store(Registers& registers, const Instruction& instruction, const Known& value, std::vector<Pointer>& pointers,
            TableReads* tables) {
-  const AddrMode mode = OpcodeTable[instruction.opcode].mode;
-  if (mode != AddrMode::ZeroPage && mode != AddrMode::Absolute) return;
+  const cpu::AddrMode mode = cpu::OpcodeTable[instruction.opcode].mode;
+  if (mode != cpu::AddrMode::ZeroPage && mode != cpu::AddrMode::Absolute) return;
   const uint16_t address = instruction.operand;
   std::size_t slot = registers.storeCount;
   for (std::size_t i = 0; i < registers.storeCount; ++i) {
@@ -154,10 +154,10 @@ void Store(Registers& registers, const Instruction& instruction, const Known& va
 }
 
 // The byte an indexed operand reads, as far as the scan follows it.
-Known ReadFromTable(const Registers& registers, const Instruction& instruction, AddrMode mode) {
+Known ReadFromTable(const Registers& registers, const Instruction& instruction, cpu::AddrMode mode) {
   Known read;
   read.table = instruction.operand;
-  read.index = mode == AddrMode::AbsoluteX ? indexX : indexY;
+  read.index = mode == cpu::AddrMode::AbsoluteX ? indexX : indexY;
   read.indexVersion = registers.versions[read.index];
   return read;
 }
@@ -182,11 +182,12 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
     if (budget > 0) --budget;
     if (at != expected) registers.Forget();
     const Instruction instruction = DecodeAt(memory, at);
-    const OpcodeInfo& info = OpcodeTable[instruction.opcode];
-    const bool immediate = info.mode == AddrMode::Immediate;
-    const bool accumulator = info.mode == AddrMode::Accumulator;
-    const bool indexed = info.mode == AddrMode::AbsoluteX || info.mode == AddrMode::AbsoluteY;
-    if (tables != nullptr && indexed && info.access != Access::Write) tables->indexed.push_back(instruction.operand);
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[instruction.opcode];
+    const bool immediate = info.mode == cpu::AddrMode::Immediate;
+    const bool accumulator = info.mode == cpu::AddrMode::Accumulator;
+    const bool indexed = info.mode == cpu::AddrMode::AbsoluteX || info.mode == cpu::AddrMode::AbsoluteY;
+    if (tables != nullptr && indexed && info.access != cpu::Access::Write)
+      tables->indexed.push_back(instruction.operand);
     const Known loaded = immediate ? Known{instruction.operand & 0xFF, at}
                          : indexed && tables != nullptr ? ReadFromTable(registers, instruction, info.mode)
                                                         : Known{};
@@ -235,7 +236,7 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
     };
     expected = After(instruction, at);
     switch (instruction.flow) {
-      case Flow::Call:
+      case cpu::Flow::Call:
         if (instruction.target == setVerticalBlankVector) {
           pass(registers.y, registers.x, PointerUse::CodeVector);
         } else {
@@ -243,23 +244,23 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
         }
         registers.Forget();
         break;
-      case Flow::Jump:
+      case cpu::Flow::Jump:
         pass(registers.a, registers.x, PointerUse::Call);
         expected = noAddress;
         break;
-      case Flow::Return:
+      case cpu::Flow::Return:
         // RTS goes to the pushed address plus one.
-        if (tables != nullptr && instruction.opcode == opcodeRts && registers.pushCount == registers.pushed.size() &&
-            FromSplitTable(registers.pushed[1], registers.pushed[0]))
+        if (tables != nullptr && instruction.opcode == cpu::opcodeRts &&
+            registers.pushCount == registers.pushed.size() && FromSplitTable(registers.pushed[1], registers.pushed[0]))
           tables->splitTables.push_back({static_cast<uint16_t>(registers.pushed[1].table),
                                          static_cast<uint16_t>(registers.pushed[0].table), 0, SplitUse::Pushed});
         expected = noAddress;
         break;
-      case Flow::IndirectJump:
-      case Flow::Break:
-      case Flow::Invalid: expected = noAddress; break;
-      case Flow::Next:
-      case Flow::Branch: break;
+      case cpu::Flow::IndirectJump:
+      case cpu::Flow::Break:
+      case cpu::Flow::Invalid: expected = noAddress; break;
+      case cpu::Flow::Next:
+      case cpu::Flow::Branch: break;
     }
   }
   return pointers;

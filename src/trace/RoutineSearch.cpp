@@ -26,25 +26,25 @@ bool RunEndsFrom(TraceState& state, uint16_t start) {
     --state.budget;
     const auto here = static_cast<uint16_t>(at);
     const Instruction instruction = DecodeAt(state.memory, here);
-    if (instruction.flow == Flow::Break || !state.Fits(instruction, here)) return false;
+    if (instruction.flow == cpu::Flow::Break || !state.Fits(instruction, here)) return false;
     uint32_t next = After(instruction, here);
     for (uint32_t byte = at + 1; byte < next; ++byte) {
       if (!Free(state, byte)) return false;
     }
     switch (instruction.flow) {
-      case Flow::Return:
-      case Flow::IndirectJump: return true;
-      case Flow::Jump: return PlausibleTarget(state, instruction.target);
-      case Flow::Call:
+      case cpu::Flow::Return:
+      case cpu::Flow::IndirectJump: return true;
+      case cpu::Flow::Jump: return PlausibleTarget(state, instruction.target);
+      case cpu::Flow::Call:
         if (!PlausibleTarget(state, instruction.target)) return false;
         next = state.WayBack(instruction, here);
         break;
-      case Flow::Branch:
+      case cpu::Flow::Branch:
         if (!state.Runnable(instruction.target)) return false;
         break;
-      case Flow::Next:
-      case Flow::Break:
-      case Flow::Invalid: break;
+      case cpu::Flow::Next:
+      case cpu::Flow::Break:
+      case cpu::Flow::Invalid: break;
     }
     at = next;
   }

@@ -26,16 +26,16 @@ bool Sound(TraceState& state, uint16_t at) {
     if (state.tableData.Test(byte)) return false;
   }
   switch (instruction.flow) {
-    case Flow::Next: return WayIsSound(state, next, false);
-    case Flow::Call:
+    case cpu::Flow::Next: return WayIsSound(state, next, false);
+    case cpu::Flow::Call:
       return PlausibleTarget(state, instruction.target) && WayIsSound(state, state.WayBack(instruction, at), false);
-    case Flow::Branch: return WayIsSound(state, next, false) || WayIsSound(state, instruction.target, false);
-    case Flow::Jump:
+    case cpu::Flow::Branch: return WayIsSound(state, next, false) || WayIsSound(state, instruction.target, false);
+    case cpu::Flow::Jump:
       return PlausibleTarget(state, instruction.target) && WayIsSound(state, instruction.target, true);
-    case Flow::Return: return true;
-    case Flow::IndirectJump: return PlausibleTarget(state, instruction.operand);
-    case Flow::Break:
-    case Flow::Invalid: break;
+    case cpu::Flow::Return: return true;
+    case cpu::Flow::IndirectJump: return PlausibleTarget(state, instruction.operand);
+    case cpu::Flow::Break:
+    case cpu::Flow::Invalid: break;
   }
   return false;
 }

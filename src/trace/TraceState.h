@@ -50,7 +50,7 @@ struct TraceState {
 
   // The instruction's bytes are all where code may be.
   bool Fits(const Instruction& instruction, uint16_t address) const {
-    if (instruction.flow == Flow::Invalid || !FitsInMemory(instruction, address)) return false;
+    if (instruction.flow == cpu::Flow::Invalid || !FitsInMemory(instruction, address)) return false;
     for (uint32_t at = address; at < After(instruction, address); ++at) {
       if (!Runnable(at)) return false;
     }

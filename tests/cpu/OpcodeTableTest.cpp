@@ -12,12 +12,12 @@
 
 namespace {
 
-bool Defined(std::size_t opcode) { return OpcodeTable[opcode].mnemonic != nullptr; }
+bool Defined(std::size_t opcode) { return cpu::OpcodeTable[opcode].mnemonic != nullptr; }
 
-std::set<std::size_t> OpcodesWithMode(AddrMode mode) {
+std::set<std::size_t> OpcodesWithMode(cpu::AddrMode mode) {
   std::set<std::size_t> opcodes;
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
-    if (Defined(opcode) && OpcodeTable[opcode].mode == mode) opcodes.insert(opcode);
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
+    if (Defined(opcode) && cpu::OpcodeTable[opcode].mode == mode) opcodes.insert(opcode);
   }
   return opcodes;
 }
@@ -32,13 +32,13 @@ struct MnemonicRow {
   const char* mnemonic;
   int immediate, zeroPage, zeroPageX, zeroPageY, absolute, absoluteX, absoluteY, indirectX, indirectY;
   int other;
-  AddrMode otherMode;
+  cpu::AddrMode otherMode;
 };
 
-constexpr AddrMode imp = AddrMode::Implied;
-constexpr AddrMode acc = AddrMode::Accumulator;
-constexpr AddrMode rel = AddrMode::Relative;
-constexpr AddrMode ind = AddrMode::Indirect;
+constexpr cpu::AddrMode imp = cpu::AddrMode::Implied;
+constexpr cpu::AddrMode acc = cpu::AddrMode::Accumulator;
+constexpr cpu::AddrMode rel = cpu::AddrMode::Relative;
+constexpr cpu::AddrMode ind = cpu::AddrMode::Indirect;
 
 // clang-format off
 constexpr MnemonicRow documented[] = {
@@ -104,19 +104,19 @@ constexpr MnemonicRow documented[] = {
 
 struct Expected {
   std::string mnemonic;
-  AddrMode mode;
+  cpu::AddrMode mode;
 };
 
 // Opcode to mnemonic and mode, from the rows above.
 std::map<std::size_t, Expected> DocumentedOpcodes() {
   std::map<std::size_t, Expected> opcodes;
   for (const MnemonicRow& row : documented) {
-    const std::pair<int, AddrMode> cells[] = {
-        {row.immediate, AddrMode::Immediate}, {row.zeroPage, AddrMode::ZeroPage},
-        {row.zeroPageX, AddrMode::ZeroPageX}, {row.zeroPageY, AddrMode::ZeroPageY},
-        {row.absolute, AddrMode::Absolute},   {row.absoluteX, AddrMode::AbsoluteX},
-        {row.absoluteY, AddrMode::AbsoluteY}, {row.indirectX, AddrMode::IndirectX},
-        {row.indirectY, AddrMode::IndirectY}, {row.other, row.otherMode},
+    const std::pair<int, cpu::AddrMode> cells[] = {
+        {row.immediate, cpu::AddrMode::Immediate}, {row.zeroPage, cpu::AddrMode::ZeroPage},
+        {row.zeroPageX, cpu::AddrMode::ZeroPageX}, {row.zeroPageY, cpu::AddrMode::ZeroPageY},
+        {row.absolute, cpu::AddrMode::Absolute},   {row.absoluteX, cpu::AddrMode::AbsoluteX},
+        {row.absoluteY, cpu::AddrMode::AbsoluteY}, {row.indirectX, cpu::AddrMode::IndirectX},
+        {row.indirectY, cpu::AddrMode::IndirectY}, {row.other, row.otherMode},
     };
     for (const auto& [opcode, mode] : cells) {
       if (opcode == no) continue;
@@ -130,9 +130,9 @@ std::map<std::size_t, Expected> DocumentedOpcodes() {
 TEST(OpcodeTable, EveryDocumentedOpcodeHasItsMnemonicAndModeAndNoOtherIsDefined) {
   const std::map<std::size_t, Expected> expected = DocumentedOpcodes();
   ASSERT_EQ(expected.size(), 151u);
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
     SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
-    const OpcodeInfo& info = OpcodeTable[opcode];
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
     const auto row = expected.find(opcode);
     // SKW is this program's own row, tested below.
     if (row == expected.end()) {
@@ -149,48 +149,48 @@ TEST(OpcodeTable, EveryDocumentedOpcodeHasItsMnemonicAndModeAndNoOtherIsDefined)
 
 TEST(OpcodeTable, Holds151DocumentedOpcodesSkwAnd104Undefined) {
   int defined = 0;
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) defined += Defined(opcode) ? 1 : 0;
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) defined += Defined(opcode) ? 1 : 0;
   EXPECT_EQ(defined, 151 + 1);
-  EXPECT_EQ(static_cast<int>(OpcodeTable.size()) - defined, 104);
+  EXPECT_EQ(static_cast<int>(cpu::OpcodeTable.size()) - defined, 104);
 }
 
 TEST(OpcodeTable, UndefinedOpcodesAreOneByteWithoutMnemonicThatNothingRunsThrough) {
   for (std::size_t opcode : {0x89, 0x9C, 0x9E}) EXPECT_FALSE(Defined(opcode)) << std::hex << opcode;
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
     const std::size_t lowNibble = opcode & 0x0F;
     if (lowNibble == 0x3 || lowNibble == 0x7 || lowNibble == 0xB || lowNibble == 0xF) {
       EXPECT_FALSE(Defined(opcode)) << std::hex << opcode;
     }
     if (Defined(opcode)) continue;
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    EXPECT_EQ(info.mode, AddrMode::Implied) << std::hex << opcode;
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    EXPECT_EQ(info.mode, cpu::AddrMode::Implied) << std::hex << opcode;
     EXPECT_EQ(info.length, 1) << std::hex << opcode;
-    EXPECT_EQ(info.flow, Flow::Invalid) << std::hex << opcode;
-    EXPECT_EQ(info.access, Access::None) << std::hex << opcode;
+    EXPECT_EQ(info.flow, cpu::Flow::Invalid) << std::hex << opcode;
+    EXPECT_EQ(info.access, cpu::Access::None) << std::hex << opcode;
     // What an undefined opcode does to the registers is not known.
-    EXPECT_EQ(info.registerUse, Register::Changed) << std::hex << opcode;
+    EXPECT_EQ(info.registerUse, cpu::Register::Changed) << std::hex << opcode;
   }
 }
 
 TEST(OpcodeTable, SkwAt7CIsImmediateOfTwoBytes) {
-  EXPECT_STREQ(OpcodeTable[0x7C].mnemonic, "SKW");
-  EXPECT_EQ(OpcodeTable[0x7C].mode, AddrMode::Immediate);
-  EXPECT_EQ(OperandByteCount(OpcodeTable[0x7C].mode), 1);
-  EXPECT_EQ(OpcodeTable[0x7C].length, 2);
-  EXPECT_EQ(OpcodeTable[0x7C].access, Access::Read);
+  EXPECT_STREQ(cpu::OpcodeTable[0x7C].mnemonic, "SKW");
+  EXPECT_EQ(cpu::OpcodeTable[0x7C].mode, cpu::AddrMode::Immediate);
+  EXPECT_EQ(cpu::OperandByteCount(cpu::OpcodeTable[0x7C].mode), 1);
+  EXPECT_EQ(cpu::OpcodeTable[0x7C].length, 2);
+  EXPECT_EQ(cpu::OpcodeTable[0x7C].access, cpu::Access::Read);
   // The listing shows it; code does not run through it.
-  EXPECT_EQ(OpcodeTable[0x7C].flow, Flow::Invalid);
+  EXPECT_EQ(cpu::OpcodeTable[0x7C].flow, cpu::Flow::Invalid);
 }
 
 TEST(OpcodeTable, OnlyTheThirteenStoresWrite) {
   const std::set<std::size_t> stores = {0x81, 0x84, 0x85, 0x86, 0x8C, 0x8D, 0x8E,
                                         0x91, 0x94, 0x95, 0x96, 0x99, 0x9D};
   std::set<std::size_t> writing;
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
-    const bool writes = OpcodeTable[opcode].access == Access::Write;
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
+    const bool writes = cpu::OpcodeTable[opcode].access == cpu::Access::Write;
     if (writes) writing.insert(opcode);
     // Every row of STA, STX and STY is a store, and nothing else is.
-    const std::string_view mnemonic = Defined(opcode) ? OpcodeTable[opcode].mnemonic : "";
+    const std::string_view mnemonic = Defined(opcode) ? cpu::OpcodeTable[opcode].mnemonic : "";
     EXPECT_EQ(writes, mnemonic == "STA" || mnemonic == "STX" || mnemonic == "STY") << std::hex << opcode;
   }
   EXPECT_EQ(writing, stores);
@@ -205,7 +205,7 @@ TEST(OpcodeTable, UsesExactlyTheFiftySevenMnemonics) {
       "STX", "STY", "TAX", "TAY", "TSX", "TXA", "TXS", "TYA", "SKW"};
   ASSERT_EQ(expected.size(), 57u);
   std::set<std::string> used;
-  for (const OpcodeInfo& info : OpcodeTable) {
+  for (const cpu::OpcodeInfo& info : cpu::OpcodeTable) {
     if (info.mnemonic == nullptr) continue;
     const std::string mnemonic = info.mnemonic;
     EXPECT_EQ(mnemonic.size(), 3u) << mnemonic;
@@ -216,31 +216,32 @@ TEST(OpcodeTable, UsesExactlyTheFiftySevenMnemonics) {
 }
 
 TEST(OpcodeTable, SpecialModesBelongToTheirFewOpcodes) {
-  EXPECT_EQ(OpcodesWithMode(AddrMode::Accumulator), (std::set<std::size_t>{0x0A, 0x2A, 0x4A, 0x6A}));
-  EXPECT_EQ(OpcodesWithMode(AddrMode::Relative),
+  EXPECT_EQ(OpcodesWithMode(cpu::AddrMode::Accumulator), (std::set<std::size_t>{0x0A, 0x2A, 0x4A, 0x6A}));
+  EXPECT_EQ(OpcodesWithMode(cpu::AddrMode::Relative),
             (std::set<std::size_t>{0x10, 0x30, 0x50, 0x70, 0x90, 0xB0, 0xD0, 0xF0}));
-  EXPECT_EQ(OpcodesWithMode(AddrMode::Indirect), (std::set<std::size_t>{0x6C}));
-  EXPECT_EQ(OpcodesWithMode(AddrMode::ZeroPageY), (std::set<std::size_t>{0x96, 0xB6}));
-  EXPECT_TRUE(OpcodesWithMode(AddrMode::DataBytes).empty());
+  EXPECT_EQ(OpcodesWithMode(cpu::AddrMode::Indirect), (std::set<std::size_t>{0x6C}));
+  EXPECT_EQ(OpcodesWithMode(cpu::AddrMode::ZeroPageY), (std::set<std::size_t>{0x96, 0xB6}));
+  EXPECT_TRUE(OpcodesWithMode(cpu::AddrMode::DataBytes).empty());
 }
 
 TEST(OpcodeTable, OperandByteCountFollowsTheMode) {
   const struct {
-    AddrMode mode;
+    cpu::AddrMode mode;
     int bytes;
   } cases[] = {
-      {AddrMode::Implied, 0},   {AddrMode::Indirect, 2},  {AddrMode::Relative, 1},  {AddrMode::DataBytes, 0},
-      {AddrMode::Immediate, 1}, {AddrMode::ZeroPage, 1},  {AddrMode::ZeroPageX, 1}, {AddrMode::ZeroPageY, 1},
-      {AddrMode::Absolute, 2},  {AddrMode::AbsoluteX, 2}, {AddrMode::AbsoluteY, 2}, {AddrMode::IndirectX, 1},
-      {AddrMode::IndirectY, 1}, {AddrMode::Accumulator, 0},
+      {cpu::AddrMode::Implied, 0},   {cpu::AddrMode::Indirect, 2},    {cpu::AddrMode::Relative, 1},
+      {cpu::AddrMode::DataBytes, 0}, {cpu::AddrMode::Immediate, 1},   {cpu::AddrMode::ZeroPage, 1},
+      {cpu::AddrMode::ZeroPageX, 1}, {cpu::AddrMode::ZeroPageY, 1},   {cpu::AddrMode::Absolute, 2},
+      {cpu::AddrMode::AbsoluteX, 2}, {cpu::AddrMode::AbsoluteY, 2},   {cpu::AddrMode::IndirectX, 1},
+      {cpu::AddrMode::IndirectY, 1}, {cpu::AddrMode::Accumulator, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(OperandByteCount(c.mode), c.bytes) << static_cast<int>(c.mode);
+  for (const auto& c : cases) EXPECT_EQ(cpu::OperandByteCount(c.mode), c.bytes) << static_cast<int>(c.mode);
 }
 
 TEST(OpcodeTable, LengthIsTheOpcodeAndTheOperandBytesOfItsMode) {
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    EXPECT_EQ(info.length, 1 + OperandByteCount(info.mode)) << std::hex << opcode;
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    EXPECT_EQ(info.length, 1 + cpu::OperandByteCount(info.mode)) << std::hex << opcode;
   }
 }
 
@@ -249,15 +250,15 @@ TEST(OpcodeTable, LengthIsTheOpcodeAndTheOperandBytesOfItsMode) {
 // change A and touch no memory, and JMP, tested below.
 TEST(OpcodeTable, FactsAreTheSameInEveryModeOfAMnemonic) {
   std::map<std::string_view, std::size_t> firstOpcode;
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    if (!Defined(opcode) || info.mode == AddrMode::Accumulator) continue;
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    if (!Defined(opcode) || info.mode == cpu::AddrMode::Accumulator) continue;
     const std::string_view mnemonic = info.mnemonic;
     if (mnemonic == "JMP") continue;
     const auto [first, inserted] = firstOpcode.emplace(mnemonic, opcode);
     if (inserted) continue;
     SCOPED_TRACE(testing::Message() << mnemonic << " at $" << std::hex << std::uppercase << opcode);
-    const OpcodeInfo& other = OpcodeTable[first->second];
+    const cpu::OpcodeInfo& other = cpu::OpcodeTable[first->second];
     EXPECT_EQ(info.flow, other.flow);
     EXPECT_EQ(info.access, other.access);
     EXPECT_EQ(info.registerUse, other.registerUse);
@@ -265,22 +266,23 @@ TEST(OpcodeTable, FactsAreTheSameInEveryModeOfAMnemonic) {
 }
 
 TEST(OpcodeTable, FlowOfJumpsCallsReturnsBreakAndBranches) {
-  const std::map<std::size_t, Flow> redirecting = {
-      {opcodeBrk, Flow::Break}, {opcodeJsr, Flow::Call},   {opcodeJmp, Flow::Jump},
-      {opcodeRts, Flow::Return}, {opcodeRti, Flow::Return}, {opcodeJmpIndirect, Flow::IndirectJump},
+  const std::map<std::size_t, cpu::Flow> redirecting = {
+      {cpu::opcodeBrk, cpu::Flow::Break},  {cpu::opcodeJsr, cpu::Flow::Call},
+      {cpu::opcodeJmp, cpu::Flow::Jump},   {cpu::opcodeRts, cpu::Flow::Return},
+      {cpu::opcodeRti, cpu::Flow::Return}, {cpu::opcodeJmpIndirect, cpu::Flow::IndirectJump},
   };
-  EXPECT_STREQ(OpcodeTable[opcodeJmpIndirect].mnemonic, "JMP");
-  EXPECT_EQ(OpcodeTable[opcodeJmpIndirect].mode, AddrMode::Indirect);
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+  EXPECT_STREQ(cpu::OpcodeTable[cpu::opcodeJmpIndirect].mnemonic, "JMP");
+  EXPECT_EQ(cpu::OpcodeTable[cpu::opcodeJmpIndirect].mode, cpu::AddrMode::Indirect);
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
     SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    if (!Defined(opcode) || opcode == opcodeSkw) {
-      EXPECT_EQ(info.flow, Flow::Invalid);
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    if (!Defined(opcode) || opcode == cpu::opcodeSkw) {
+      EXPECT_EQ(info.flow, cpu::Flow::Invalid);
     } else if (const auto row = redirecting.find(opcode); row != redirecting.end()) {
       EXPECT_EQ(info.flow, row->second);
     } else {
       // Every relative operand is a branch's, and every other instruction runs on.
-      EXPECT_EQ(info.flow, info.mode == AddrMode::Relative ? Flow::Branch : Flow::Next);
+      EXPECT_EQ(info.flow, info.mode == cpu::AddrMode::Relative ? cpu::Flow::Branch : cpu::Flow::Next);
     }
   }
 }
@@ -289,25 +291,25 @@ TEST(OpcodeTable, FlowOfJumpsCallsReturnsBreakAndBranches) {
 // touch no memory through it; every other operand is read (an immediate byte
 // too), written or changed in place.
 TEST(OpcodeTable, AccessFollowsTheOperand) {
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
     if (!Defined(opcode)) continue;
     SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    const bool noOperand =
-        info.mode == AddrMode::Implied || info.mode == AddrMode::Accumulator || info.mode == AddrMode::Relative;
-    EXPECT_EQ(info.access == Access::None, noOperand || opcode == opcodeJsr || opcode == opcodeJmp);
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    const bool noOperand = info.mode == cpu::AddrMode::Implied || info.mode == cpu::AddrMode::Accumulator ||
+                           info.mode == cpu::AddrMode::Relative;
+    EXPECT_EQ(info.access == cpu::Access::None, noOperand || opcode == cpu::opcodeJsr || opcode == cpu::opcodeJmp);
   }
-  EXPECT_EQ(OpcodeTable[opcodeJmpIndirect].access, Access::Read);
+  EXPECT_EQ(cpu::OpcodeTable[cpu::opcodeJmpIndirect].access, cpu::Access::Read);
 }
 
 TEST(OpcodeTable, ReadModifyWriteIsAShiftRotateIncOrDecOfMemory) {
   const std::set<std::string_view> inPlace = {"ASL", "LSR", "ROL", "ROR", "INC", "DEC"};
   int count = 0;
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
     if (!Defined(opcode)) continue;
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    const bool changesMemory = inPlace.contains(info.mnemonic) && info.mode != AddrMode::Accumulator;
-    EXPECT_EQ(info.access == Access::ReadModifyWrite, changesMemory) << std::hex << opcode;
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    const bool changesMemory = inPlace.contains(info.mnemonic) && info.mode != cpu::AddrMode::Accumulator;
+    EXPECT_EQ(info.access == cpu::Access::ReadModifyWrite, changesMemory) << std::hex << opcode;
     count += changesMemory ? 1 : 0;
   }
   // Zero page, zero page,X, absolute and absolute,X of each.
@@ -317,18 +319,19 @@ TEST(OpcodeTable, ReadModifyWriteIsAShiftRotateIncOrDecOfMemory) {
 // LDA reads into A and STA writes it, and so on for X and Y; no other
 // instruction names a register.
 TEST(OpcodeTable, LoadsAndStoresNameTheirRegister) {
-  const std::map<char, Register> byLetter = {{'A', Register::A}, {'X', Register::X}, {'Y', Register::Y}};
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
+  const std::map<char, cpu::Register> byLetter = {
+      {'A', cpu::Register::A}, {'X', cpu::Register::X}, {'Y', cpu::Register::Y}};
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
     SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << std::uppercase << opcode);
-    const OpcodeInfo& info = OpcodeTable[opcode];
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
     const std::string_view mnemonic = Defined(opcode) ? info.mnemonic : "";
     const bool load = mnemonic.starts_with("LD");
     const bool store = mnemonic.starts_with("ST");
     if (load || store) {
       EXPECT_EQ(info.registerUse, byLetter.at(mnemonic[2]));
-      EXPECT_EQ(info.access, load ? Access::Read : Access::Write);
+      EXPECT_EQ(info.access, load ? cpu::Access::Read : cpu::Access::Write);
     } else {
-      EXPECT_TRUE(info.registerUse == Register::Kept || info.registerUse == Register::Changed);
+      EXPECT_TRUE(info.registerUse == cpu::Register::Kept || info.registerUse == cpu::Register::Changed);
     }
   }
 }
@@ -340,13 +343,14 @@ TEST(OpcodeTable, ChangedRegistersAreThoseOfArithmeticMovesAndTheStack) {
   const std::set<std::string_view> changing = {
       "ADC", "AND", "EOR", "ORA", "SBC", "INX", "INY", "DEX", "DEY", "TAX", "TAY", "TXA",
       "TYA", "TSX", "TXS", "PHA", "PHP", "PLA", "PLP", "JSR", "RTS", "RTI", "BRK"};
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    if (!Defined(opcode) || info.registerUse == Register::A || info.registerUse == Register::X ||
-        info.registerUse == Register::Y)
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    if (!Defined(opcode) || info.registerUse == cpu::Register::A || info.registerUse == cpu::Register::X ||
+        info.registerUse == cpu::Register::Y)
       continue;
-    const bool changes = changing.contains(info.mnemonic) || info.mode == AddrMode::Accumulator;
-    EXPECT_EQ(info.registerUse, changes ? Register::Changed : Register::Kept) << info.mnemonic << std::hex << opcode;
+    const bool changes = changing.contains(info.mnemonic) || info.mode == cpu::AddrMode::Accumulator;
+    EXPECT_EQ(info.registerUse, changes ? cpu::Register::Changed : cpu::Register::Kept)
+        << info.mnemonic << std::hex << opcode;
   }
 }
 
@@ -355,9 +359,9 @@ TEST(OpcodeTable, ChangedRegistersAreThoseOfArithmeticMovesAndTheStack) {
 // read nothing, change no register and run on; nothing else does all three.
 TEST(OpcodeTable, OnlyNopAndTheFlagInstructionsReadAndChangeNothing) {
   std::set<std::string> quiet;
-  for (std::size_t opcode = 0; opcode < OpcodeTable.size(); ++opcode) {
-    const OpcodeInfo& info = OpcodeTable[opcode];
-    if (info.registerUse == Register::Kept && info.access == Access::None && info.flow == Flow::Next)
+  for (std::size_t opcode = 0; opcode < cpu::OpcodeTable.size(); ++opcode) {
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[opcode];
+    if (info.registerUse == cpu::Register::Kept && info.access == cpu::Access::None && info.flow == cpu::Flow::Next)
       quiet.insert(info.mnemonic);
   }
   EXPECT_EQ(quiet, (std::set<std::string>{"CLC", "CLD", "CLI", "CLV", "NOP", "SEC", "SED", "SEI"}));

@@ -360,7 +360,7 @@ TEST(Disassemble, PiecesMakeTheWholeListing) {
     seed = seed * 1103515245 + 12345;
     byte = static_cast<uint8_t>(seed >> 16);
   }
-  for (std::size_t at = 0; at < bytes.size(); at += 37) bytes[at] = opcodeRts;
+  for (std::size_t at = 0; at < bytes.size(); at += 37) bytes[at] = cpu::opcodeRts;
   const auto range = ExactCopy(bytes);
   const uint16_t first = 0xF000;
   for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
@@ -394,27 +394,27 @@ TEST(FormatOperand, WritesTheTextAndReturnsItsLength) {
   const struct {
     const char* what;
     SyntaxMode syntax;
-    AddrMode mode;
+    cpu::AddrMode mode;
     int count;
     uint8_t opcode, byte1, byte2;
     const char* name;
     std::string_view expected;
   } cases[] = {
-      {"implied", SyntaxMode::Xasm, AddrMode::Implied, 0, 0xEA, 0x12, 0x34, nullptr, ""},
-      {"accumulator, plain", SyntaxMode::Plain, AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, ""},
-      {"accumulator, XASM", SyntaxMode::Xasm, AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, "@"},
-      {"one data byte", SyntaxMode::Xa, AddrMode::DataBytes, 1, 0xAD, 0x34, 0, nullptr, "$AD"},
-      {"two data bytes, plain", SyntaxMode::Plain, AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD, $34"},
-      {"two data bytes, XA", SyntaxMode::Xa, AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD, $34"},
-      {"two data bytes, XASM", SyntaxMode::Xasm, AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD,$34"},
-      {"immediate ignores a name", SyntaxMode::Plain, AddrMode::Immediate, 1, 0xA9, 0x03, 0, "CASINI+1", "#$03"},
-      {"letter offset, plain", SyntaxMode::Plain, AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E", "TABMAP+E"},
-      {"letter offset, XA", SyntaxMode::Xa, AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E", "TABMAP+$E"},
-      {"letter offset, indexed, XASM", SyntaxMode::Xasm, AddrMode::ZeroPageX, 1, 0xB5, 0xAE, 0, "TABMAP+B",
+      {"implied", SyntaxMode::Xasm, cpu::AddrMode::Implied, 0, 0xEA, 0x12, 0x34, nullptr, ""},
+      {"accumulator, plain", SyntaxMode::Plain, cpu::AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, ""},
+      {"accumulator, XASM", SyntaxMode::Xasm, cpu::AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, "@"},
+      {"one data byte", SyntaxMode::Xa, cpu::AddrMode::DataBytes, 1, 0xAD, 0x34, 0, nullptr, "$AD"},
+      {"two data bytes, plain", SyntaxMode::Plain, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD, $34"},
+      {"two data bytes, XA", SyntaxMode::Xa, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD, $34"},
+      {"two data bytes, XASM", SyntaxMode::Xasm, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD,$34"},
+      {"immediate ignores a name", SyntaxMode::Plain, cpu::AddrMode::Immediate, 1, 0xA9, 0x03, 0, "CASINI+1", "#$03"},
+      {"letter offset, plain", SyntaxMode::Plain, cpu::AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E", "TABMAP+E"},
+      {"letter offset, XA", SyntaxMode::Xa, cpu::AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E", "TABMAP+$E"},
+      {"letter offset, indexed, XASM", SyntaxMode::Xasm, cpu::AddrMode::ZeroPageX, 1, 0xB5, 0xAE, 0, "TABMAP+B",
        "TABMAP+$B,X"},
-      {"a name after the absolute prefix", SyntaxMode::Xasm, AddrMode::AbsoluteY, 2, 0xB9, 0x0B, 0x00,
+      {"a name after the absolute prefix", SyntaxMode::Xasm, cpu::AddrMode::AbsoluteY, 2, 0xB9, 0x0B, 0x00,
        "DOSVEC+1", "A:DOSVEC+1,Y"},
-      {"a name longer than the limit is cut", SyntaxMode::Plain, AddrMode::IndirectY, 1, 0xB1, 0x12, 0,
+      {"a name longer than the limit is cut", SyntaxMode::Plain, cpu::AddrMode::IndirectY, 1, 0xB1, 0x12, 0,
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "(ABCDEFGHIJKLMNOP),Y"},
   };
   for (const auto& c : cases) {
@@ -432,9 +432,9 @@ TEST(FormatOperand, WritesTheTextAndReturnsItsLength) {
 // address, each syntax and each prefix: the operand text less it is the text
 // with an empty name.
 TEST(OperandNameAt, FindsTheNameInTheOperandText) {
-  const AddrMode modes[] = {AddrMode::ZeroPage, AddrMode::ZeroPageX, AddrMode::ZeroPageY, AddrMode::Absolute,
-                            AddrMode::AbsoluteX, AddrMode::AbsoluteY, AddrMode::Indirect,  AddrMode::IndirectX,
-                            AddrMode::IndirectY};
+  const cpu::AddrMode modes[] = {cpu::AddrMode::ZeroPage, cpu::AddrMode::ZeroPageX, cpu::AddrMode::ZeroPageY,
+                                 cpu::AddrMode::Absolute, cpu::AddrMode::AbsoluteX, cpu::AddrMode::AbsoluteY,
+                                 cpu::AddrMode::Indirect, cpu::AddrMode::IndirectX, cpu::AddrMode::IndirectY};
   const struct {
     const char* name;
     std::string_view plain;   // as the plain listing writes it
@@ -446,12 +446,12 @@ TEST(OperandNameAt, FindsTheNameInTheOperandText) {
   };
   for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
     const listing::Dialect& dialect = listing::DialectOf(syntax);
-    for (const AddrMode mode : modes) {
+    for (const cpu::AddrMode mode : modes) {
       for (const uint8_t byte2 : {uint8_t{0x00}, uint8_t{0x20}}) {
         for (const auto& name : names) {
           SCOPED_TRACE(testing::Message() << "syntax " << static_cast<int>(syntax) << ", mode "
                                           << static_cast<int>(mode) << ", high byte " << int{byte2} << ", " << name.name);
-          const int count = OperandByteCount(mode);
+          const int count = cpu::OperandByteCount(mode);
           std::array<char, operandTextSize> named{};
           std::array<char, operandTextSize> empty{};
           const auto length = static_cast<std::size_t>(

@@ -132,8 +132,8 @@ TEST(LineWriter, EachFormOfLineInEachSyntax) {
        "; " + std::string(300, 'c') + "\n",
        "; " + std::string(300, 'c') + "\n",
        "; " + std::string(300, 'c') + "\n"},
-      {"RTS ends a routine", {Kind::EndInstruction, "", 0, {opcodeRts}, "", ""}, "\n", "\n", "\n"},
-      {"RTI ends a routine", {Kind::EndInstruction, "", 0, {opcodeRti}, "", ""}, "\n", "\n", "\n"},
+      {"RTS ends a routine", {Kind::EndInstruction, "", 0, {cpu::opcodeRts}, "", ""}, "\n", "\n", "\n"},
+      {"RTI ends a routine", {Kind::EndInstruction, "", 0, {cpu::opcodeRti}, "", ""}, "\n", "\n", "\n"},
       {"JMP does not", {Kind::EndInstruction, "", 0, {0x4C}, "", ""}, "", "", ""},
   };
   for (const LineCase& c : cases) {
@@ -213,8 +213,8 @@ TEST(LineWriter, OperandSymbols) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const OpcodeInfo& info = OpcodeTable[c.opcode];
-    const char* name = listing::OperandSymbol(info, OperandByteCount(info.mode), c.byte1, c.byte2, c.mask);
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[c.opcode];
+    const char* name = listing::OperandSymbol(info, cpu::OperandByteCount(info.mode), c.byte1, c.byte2, c.mask);
     EXPECT_EQ(name == nullptr ? std::string("(none)") : std::string(name),
               c.name == nullptr ? std::string("(none)") : std::string(c.name));
   }

@@ -97,7 +97,7 @@ TEST(CrossReferences, AnOperandsUseFollowsWhatTheInstructionDoesWithTheAddress) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "opcode $" << std::hex << int{c.opcode});
-    EXPECT_EQ(UseOf(OpcodeTable[c.opcode], c.form), c.kind);
+    EXPECT_EQ(UseOf(cpu::OpcodeTable[c.opcode], c.form), c.kind);
   }
 }
 

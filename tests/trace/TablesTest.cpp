@@ -34,7 +34,7 @@ TEST(OsVectors, AreSortedWordsNamedAsTheSymbolTableNamesThem) {
 }
 
 TEST(LabelNames, ReservedWordsCoverMnemonicsRegistersAndXasmWords) {
-  for (const OpcodeInfo& info : OpcodeTable) {
+  for (const cpu::OpcodeInfo& info : cpu::OpcodeTable) {
     if (info.mnemonic == nullptr) continue;
     const std::string mnemonic(info.mnemonic, 3);
     EXPECT_TRUE(IsReservedWord(mnemonic)) << mnemonic;
@@ -83,25 +83,25 @@ TEST(Instruction, FlowsFollowTheOpcodeTable) {
     memory[0x2001] = 0x10;
     memory[0x2002] = 0x30;
     const Instruction instruction = DecodeAt(memory, 0x2000);
-    const OpcodeInfo& info = OpcodeTable[static_cast<std::size_t>(opcode)];
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[static_cast<std::size_t>(opcode)];
     if (info.mnemonic == nullptr || opcode == 0x7C) {
-      EXPECT_EQ(instruction.flow, Flow::Invalid);
+      EXPECT_EQ(instruction.flow, cpu::Flow::Invalid);
       continue;
     }
-    EXPECT_EQ(instruction.length, 1 + OperandByteCount(info.mode));
+    EXPECT_EQ(instruction.length, 1 + cpu::OperandByteCount(info.mode));
     const std::string mnemonic(info.mnemonic, 3);
-    const Flow expected = mnemonic == "BRK"                       ? Flow::Break
-                          : mnemonic == "JSR"                     ? Flow::Call
-                          : mnemonic == "RTS" || mnemonic == "RTI" ? Flow::Return
-                          : opcode == 0x6C                        ? Flow::IndirectJump
-                          : opcode == 0x4C                        ? Flow::Jump
-                          : info.mode == AddrMode::Relative       ? Flow::Branch
-                                                                  : Flow::Next;
+    const cpu::Flow expected = mnemonic == "BRK"                       ? cpu::Flow::Break
+                          : mnemonic == "JSR"                     ? cpu::Flow::Call
+                          : mnemonic == "RTS" || mnemonic == "RTI" ? cpu::Flow::Return
+                          : opcode == 0x6C                        ? cpu::Flow::IndirectJump
+                          : opcode == 0x4C                        ? cpu::Flow::Jump
+                          : info.mode == cpu::AddrMode::Relative       ? cpu::Flow::Branch
+                                                                  : cpu::Flow::Next;
     EXPECT_EQ(instruction.flow, expected);
-    if (expected == Flow::Branch) {
+    if (expected == cpu::Flow::Branch) {
       EXPECT_EQ(instruction.target, 0x2012);
     }
-    if (expected == Flow::Jump || expected == Flow::Call) {
+    if (expected == cpu::Flow::Jump || expected == cpu::Flow::Call) {
       EXPECT_EQ(instruction.target, 0x3010);
     }
   }
