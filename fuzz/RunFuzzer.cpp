@@ -324,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const int savedInput = NamesOnInput(choice) ? FeedNames(choice, source) : -1;
   console::StartCapture();
-  RunTolvane(static_cast<int>(args.size()), argv.data());
+  cli::RunTolvane(static_cast<int>(args.size()), argv.data());
   console::StopCapture();
   RestoreInput(savedInput);
   RemoveRunFiles();

@@ -20,6 +20,9 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+namespace cli {
+
 #endif
 
 using namespace batch;
@@ -111,3 +114,4 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
   return fromInput && !names.Failure().empty() ? batchSomeUnreadable : Status(tally);
 }
 
+}  // namespace cli

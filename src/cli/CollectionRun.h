@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 // Exit statuses of a collection run.
 inline constexpr int batchAllSound = 0;
 inline constexpr int batchCommandLineError = 1;
@@ -27,3 +29,4 @@ struct BatchOptions {
 // or, with -batch and none named, the names on standard input.
 int RunBatch(std::vector<std::string> sources, const BatchOptions& options);
 
+}  // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/CommentName.h"
 
+namespace cli {
+
 std::string CommentSafeName(std::string_view name, bool inXaSource) {
   std::string safe(name);
   for (std::size_t i = 0; i < safe.size(); ++i) {
@@ -9,3 +11,5 @@ std::string CommentSafeName(std::string_view name, bool inXaSource) {
   }
   return safe;
 }
+
+}  // namespace cli

@@ -5,6 +5,8 @@
 #include "archive/ContainedSource.h"
 #include "file/WholeFile.h"
 
+namespace cli {
+
 ContainedSource ResolveContainedSource(const char* name) {
   ContainedSource source;
   if (std::strchr(name, '!') == nullptr || IdentifyPath(name).known) return source;
@@ -24,3 +26,5 @@ bool ReadNamedSource(const char* name, std::vector<uint8_t>& bytes, std::string&
   bytes = std::move(contained.bytes);
   return reason.empty();
 }
+
+}  // namespace cli

@@ -9,6 +9,8 @@
 
 #include "file/FileId.h"
 
+namespace cli {
+
 struct ContainedSource {
   bool named = false;  // false: the name is an ordinary file name
   std::string reason;  // not empty: why it cannot be read, after "NAME: "
@@ -21,3 +23,5 @@ ContainedSource ResolveContainedSource(const char* name);
 // The whole of a named source, contained or not. Returns false with the
 // reason, in the words after "NAME: ", when it cannot be read.
 bool ReadNamedSource(const char* name, std::vector<uint8_t>& bytes, std::string& reason);
+
+}  // namespace cli

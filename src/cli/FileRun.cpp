@@ -35,6 +35,8 @@
 #include "xex/AtariFacts.h"
 #include "xex/LoadScan.h"
 
+namespace cli {
+
 namespace {
 
 using repair::PieceKind;
@@ -560,3 +562,5 @@ int RunFile(const Options& options, const char* sourceName, const char* destName
   FileRun run(options, sourceName, destName);
   return run.Run(hints);
 }
+
+}  // namespace cli

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace cli {
+
 std::span<const uint8_t> FileSource::Refill(uint32_t offset, uint32_t count) {
   // No more room than the rest of the file needs, and none of it cleared: a
   // small file costs a small window.
@@ -20,3 +22,5 @@ std::span<const uint8_t> FileSource::Refill(uint32_t offset, uint32_t count) {
   windowStart = offset;
   return window.subspan(0, std::min<std::size_t>(count, window.size()));
 }
+
+}  // namespace cli

@@ -10,6 +10,8 @@
 #include "file/File.h"
 #include "xex/LoadScan.h"
 
+namespace cli {
+
 class FileSource final : public xex::ByteSource {
  public:
   explicit FileSource(CFile& file) : file(file) {}
@@ -25,3 +27,5 @@ class FileSource final : public xex::ByteSource {
   std::unique_ptr<uint8_t[]> buffer;
   uint32_t capacity = 0;
 };
+
+}  // namespace cli

@@ -11,6 +11,8 @@
 #include "listing/AtariSymbols.h"
 #include "trace/LabelNames.h"
 
+namespace cli {
+
 namespace {
 
 // A label of that name would clash with the include file's, or with one in
@@ -70,3 +72,5 @@ bool WriteFoundHints(const char* name, const char* sourceName, const trace::List
   }
   return true;
 }
+
+}  // namespace cli

@@ -9,6 +9,8 @@
 #include "trace/HintsFile.h"
 #include "trace/ListingPlan.h"
 
+namespace cli {
+
 // Reads the file of -info. Returns 0, after its message, when the run must
 // stop.
 int ReadTraceHints(const Options& options, trace::Hints& hints);
@@ -21,3 +23,5 @@ void ReportHintError(const char* name, const trace::HintError& error);
 // which the caller has claimed. Returns false, after the message, when the
 // file could not be written.
 bool WriteFoundHints(const char* name, const char* sourceName, const trace::ListingPlan& plan);
+
+}  // namespace cli

@@ -18,6 +18,8 @@
 #include "cli/Version.h"
 #include "disk/DiskSource.h"
 
+namespace cli {
+
 namespace {
 
 // The switch among those given that a load query cannot go with, or nullptr.
@@ -156,3 +158,5 @@ int RunLoadQuery(const Options& options, int argc, char** argv) {
   console::ErrF("%s", versionBanner);
   return options.compareFirst != nullptr ? RunCompare(options) : RunFingerprints(argc, argv);
 }
+
+}  // namespace cli

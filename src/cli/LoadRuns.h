@@ -4,6 +4,8 @@
 
 #include "cli/Options.h"
 
+namespace cli {
+
 // True when the switches asked for -compare or -fingerprint.
 bool LoadQueryAsked(const Options& options);
 
@@ -13,3 +15,5 @@ bool LoadQueryAsked(const Options& options);
 // not go together, -1 when a file cannot be read, is no load file, or only one
 // of the two loads stops at a fault.
 int RunLoadQuery(const Options& options, int argc, char** argv);
+
+}  // namespace cli

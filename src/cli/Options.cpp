@@ -2,6 +2,8 @@
 
 #include "listing/Dialect.h"
 
+namespace cli {
+
 const char* WritingSwitch(const Options& options) {
   if (const char* dialectSwitch = listing::DialectOf(options.syntax).switchName) return dialectSwitch;
   if (options.disassembleTyped) return "-d";
@@ -13,3 +15,5 @@ const char* WritingSwitch(const Options& options) {
   if (options.htmlName != nullptr) return "-html";
   return nullptr;
 }
+
+}  // namespace cli

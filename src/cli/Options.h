@@ -7,6 +7,8 @@
 #include "listing/AtariSymbols.h"
 #include "listing/Syntax.h"
 
+namespace cli {
+
 struct Options {
   bool disassemble = false;
   // -d itself and -trace itself were given: -xa, -xasm, -trace, -info and
@@ -44,3 +46,5 @@ struct Options {
 // files: -xa, -xasm, -d, -trace, -info, -infoout, -split, -dumps, -html. Null when
 // none was given. A run that writes nothing but its own report refuses it.
 const char* WritingSwitch(const Options& options);
+
+}  // namespace cli

@@ -14,6 +14,8 @@
 #include "cli/HintsFiles.h"
 #include "file/Console.h"
 
+namespace cli {
+
 namespace {
 
 // -batch takes any number of sources, or none for names on standard input
@@ -81,3 +83,5 @@ int RunTolvane(int argc, char** argv) {
   }
   return status;
 }
+
+}  // namespace cli

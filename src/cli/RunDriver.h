@@ -1,4 +1,7 @@
 #pragma once
+
+namespace cli {
+
 // One run of the program over one source file, from the command line to the
 // exit status. It may be called again in the same process: each run starts from
 // the default settings and leaves no file open and no memory behind.
@@ -8,3 +11,5 @@
 // does not load the same as the source), else 0; -compare returns 2 for two
 // files that do not load the same.
 int RunTolvane(int argc, char** argv);
+
+}  // namespace cli

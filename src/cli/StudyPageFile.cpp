@@ -7,6 +7,8 @@
 #include "file/OpenFailure.h"
 #include "html/StudyPage.h"
 
+namespace cli {
+
 bool WriteStudyPage(const Options& options, const char* sourceName, std::span<const uint8_t> file,
                     const trace::ListingPlan& plan, const analysis::FileAnalysis& analysis) {
   const char* name = options.htmlName;
@@ -28,3 +30,5 @@ bool WriteStudyPage(const Options& options, const char* sourceName, std::span<co
   }
   return true;
 }
+
+}  // namespace cli

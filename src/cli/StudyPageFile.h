@@ -8,8 +8,12 @@
 #include "cli/Options.h"
 #include "trace/ListingPlan.h"
 
+namespace cli {
+
 // Writes the page of the load file's bytes to options.htmlName, which the
 // caller has claimed. Returns false, after the message, when it was not
 // written.
 bool WriteStudyPage(const Options& options, const char* sourceName, std::span<const uint8_t> file,
                     const trace::ListingPlan& plan, const analysis::FileAnalysis& analysis);
+
+}  // namespace cli

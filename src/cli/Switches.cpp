@@ -10,6 +10,8 @@
 #include "cli/Options.h"
 #include "text/Hex.h"
 
+namespace cli {
+
 namespace {
 
 constexpr int usageColumn = 21;
@@ -233,3 +235,5 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
   }
   return goesOn ? 1 : 0;
 }
+
+}  // namespace cli

@@ -10,6 +10,8 @@
 
 #include "cli/Options.h"
 
+namespace cli {
+
 // Sets the fields of options and moves the file names to slots 1 and
 // up of argv, leaving argc at 1 plus their number. Returns 0 when the run must
 // stop (an unknown switch, a missing or unusable -gaps value, -help).
@@ -106,3 +108,5 @@ class ArgCursor {
   char** next;
   int left;
 };
+
+}  // namespace cli

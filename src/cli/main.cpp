@@ -1,3 +1,3 @@
 #include "cli/RunDriver.h"
 
-int main(int argc, char** argv) { return RunTolvane(argc, argv); }
+int main(int argc, char** argv) { return cli::RunTolvane(argc, argv); }

@@ -14,6 +14,8 @@
 #include "file/Console.h"
 #include "support/UsageText.h"
 
+namespace cli {
+
 namespace {
 
 // What the parser filled in, as the run gets it.
@@ -472,3 +474,5 @@ TEST_F(SwitchesTest, AnEmptyArgumentVectorReadsAsNoArguments) {
 }
 
 }  // namespace
+
+}  // namespace cli
