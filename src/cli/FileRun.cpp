@@ -60,7 +60,7 @@ std::vector<uint8_t> ReadSource(CFile& source) {
 // when none is written, with no names to write or no include line.
 const char* IncludeFileName(const Options& options) {
   const char* name = listing::DialectOf(options.syntax).symbolFile;
-  return options.dumps && DumpWritesFile(options.SymbolMask()) ? name : nullptr;
+  return options.dumps && listing::DumpWritesFile(options.SymbolMask()) ? name : nullptr;
 }
 
 // The report, the listing and the files of one source, printed over its
@@ -194,7 +194,8 @@ void FileRun::ClaimOutputs(bool loadFile) {
 // even when it is the source.
 void FileRun::WriteSymbolFile() {
   if (includeName == nullptr || Refused(includeClash, includeName)) return;
-  if (!DumpSymbols(includeName, options.syntax, options.SymbolMask())) Fail("Unable to write file %s\n", includeName);
+  if (!listing::DumpSymbols(includeName, options.syntax, options.SymbolMask()))
+    Fail("Unable to write file %s\n", includeName);
 }
 
 // -lint: the warnings and the loaders' verdicts, of the file read as a load

@@ -18,7 +18,7 @@ namespace {
 // A label of that name would clash with the include file's, or with one in
 // XASM, which does not tell cases apart.
 bool IsSystemName(std::string_view name) {
-  for (const AtariSymbol& symbol : atariSymbols) {
+  for (const listing::AtariSymbol& symbol : listing::atariSymbols) {
     if (trace::SameNameIgnoringCase(name, symbol.name)) return true;
   }
   return false;

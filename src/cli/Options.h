@@ -18,9 +18,9 @@ struct Options {
   bool silent = false;
   bool split = false;  // also write each loaded block to a file of its own
   bool dumps = false;  // write the symbol include file
-  uint32_t allowedSymbols = symDefaultGroups;
+  uint32_t allowedSymbols = listing::symDefaultGroups;
   uint32_t disallowedSymbols = 0;
-  SyntaxMode syntax = SyntaxMode::Plain;
+  listing::SyntaxMode syntax = listing::SyntaxMode::Plain;
   uint16_t gapLength = 0;
   const char* compareFirst = nullptr;  // -compare A B: no report, the two loads compared
   const char* compareSecond = nullptr;

@@ -73,11 +73,11 @@ bool ApplySwitch(const SwitchRow& row, const char* switchName, ArgCursor& cursor
       return false;
     case SwitchAction::Xa:
       options.disassemble = true;
-      options.syntax = SyntaxMode::Xa;
+      options.syntax = listing::SyntaxMode::Xa;
       return true;
     case SwitchAction::Xasm:
       options.disassemble = true;
-      options.syntax = SyntaxMode::Xasm;
+      options.syntax = listing::SyntaxMode::Xasm;
       return true;
     case SwitchAction::Disassemble:
       options.disassemble = true;

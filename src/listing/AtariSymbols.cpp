@@ -4,6 +4,8 @@
 
 #include "xex/AtariFacts.h"
 
+namespace listing {
+
 // Sorted by address. Where reading and writing a hardware register do different
 // things, the register has two rows: the read name, then the write name.
 constexpr std::array<AtariSymbol, atariSymbolCount> atariSymbols = {{
@@ -807,3 +809,5 @@ const char* FindSymbol(int32_t operand, int32_t isWrite, uint32_t mask) {
   // Both names of a pair are in the same group, so there is nothing else to try.
   return (static_cast<uint32_t>(row->category) & mask) != 0 ? row->name : nullptr;
 }
+
+}  // namespace listing

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace listing {
+
 // Symbol groups, one bit each. Bit 8 belongs to no group.
 enum SymbolCategory : uint32_t {
   symZeroPageLow = 1,
@@ -31,3 +33,5 @@ extern const std::array<AtariSymbol, atariSymbolCount> atariSymbols;
 // reading and writing the address have different names, isWrite picks the
 // writing one. Null when there is none.
 const char* FindSymbol(int32_t operand, int32_t isWrite, uint32_t mask);
+
+}  // namespace listing

@@ -8,6 +8,8 @@
 #include "listing/LineText.h"
 #include "listing/LineWriter.h"
 
+namespace listing {
+
 namespace {
 
 using linetext::Put;
@@ -180,3 +182,5 @@ void DisassembleAsData(std::string& out, SyntaxMode syntax, const uint8_t* bytes
                [&](char* text) { return listing::PutDataBytes(text, dialect, lineBytes); });
   }
 }
+
+}  // namespace listing

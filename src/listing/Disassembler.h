@@ -12,6 +12,8 @@
 #include "listing/LineWriter.h"
 #include "listing/Syntax.h"
 
+namespace listing {
+
 // Lines for the bytes of first..last (inclusive); bytes points at the byte of
 // first. Names come from the symbol groups in symbolMask. Stops early at the
 // end of the line that brings out to sizeLimit characters; returns the address
@@ -45,3 +47,5 @@ struct OperandNamePlace {
   std::size_t length = 0;
 };
 OperandNamePlace OperandNameAt(const listing::Dialect& dialect, cpu::AddrMode mode, uint8_t byte2, const char* name);
+
+}  // namespace listing

@@ -7,6 +7,8 @@
 #include "listing/AtariSymbols.h"
 #include "listing/Dialect.h"
 
+namespace listing {
+
 namespace {
 
 struct FileCloser {
@@ -41,3 +43,5 @@ int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask) {
   if (std::fclose(file.release()) != 0) written = false;
   return written ? 1 : 0;
 }
+
+}  // namespace listing

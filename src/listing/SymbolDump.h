@@ -6,6 +6,8 @@
 
 #include "listing/Syntax.h"
 
+namespace listing {
+
 // True when DumpSymbols creates or replaces the file for this mask: with no
 // group allowed it leaves the file alone.
 bool DumpWritesFile(uint32_t mask);
@@ -14,3 +16,5 @@ bool DumpWritesFile(uint32_t mask);
 // is created when mask is 0. Returns 0 when the file could not be created,
 // written or closed; else 1.
 int DumpSymbols(const char* fileName, SyntaxMode syntax, uint32_t mask);
+
+}  // namespace listing

@@ -14,6 +14,8 @@
 #include "listing/LineWriter.h"
 #include "trace/TextRuns.h"
 
+namespace listing {
+
 namespace {
 
 using linetext::Put;
@@ -425,7 +427,6 @@ uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, co
   return lister.List(bytes, first, last);
 }
 
-namespace listing {
 
 void RecordTraced(LineRecords& records, uint32_t symbolMask, const trace::ListingPlan& plan, std::size_t segment,
                   const uint8_t* bytes, uint16_t first, uint16_t last) {

@@ -15,6 +15,8 @@
 #include "listing/Syntax.h"
 #include "trace/ListingPlan.h"
 
+namespace listing {
+
 // Lists first..last (inclusive) of the plan's segment, appended to out; bytes
 // points at the byte of first in the image, where a line of the plan begins.
 // Names of the Atari groups in symbolMask stand for addresses that have no
@@ -23,9 +25,8 @@
 // is done, from which a next call goes on.
 uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan,
                     std::size_t segment, const uint8_t* bytes, uint16_t first, uint16_t last,
-                    std::size_t sizeLimit = listing::noSizeLimit);
+                    std::size_t sizeLimit = noSizeLimit);
 
-namespace listing {
 
 // What a name in a listed line stands for.
 enum class NameKind : uint8_t {

@@ -18,6 +18,16 @@ namespace cli {
 
 namespace {
 
+using listing::SyntaxMode;
+using listing::symAllGroups;
+using listing::symDefaultGroups;
+using listing::symHardwareChips;
+using listing::symMathRom;
+using listing::symOsRom;
+using listing::symOsVariables;
+using listing::symZeroPageHigh;
+using listing::symZeroPageLow;
+
 // What the parser filled in, as the run gets it.
 Options parsed;
 

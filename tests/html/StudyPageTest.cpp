@@ -42,11 +42,12 @@ Page PageOf(const Bytes& file, const std::string& name = "in.xex") {
   Page page;
   const analysis::FileAnalysis analysis =
       analysis::AnalyzeFile(file, {.fingerprint = digest::Available(), .executableAsLoadFile = true});
-  page.html = html::StudyPage({.name = name, .file = file, .plan = plan, .analysis = analysis, .symbolMask = symDefaultGroups});
+  page.html = html::StudyPage(
+      {.name = name, .file = file, .plan = plan, .analysis = analysis, .symbolMask = listing::symDefaultGroups});
   const xex::LoadScan scan = xex::ScanLoadFile(file);
   for (const html::ListedRange& range : html::ListedRanges(scan.segments)) {
     const xex::Segment& segment = scan.segments[range.segment];
-    ListTraced(page.listing, SyntaxMode::Plain, symDefaultGroups, plan, range.segment,
+    listing::ListTraced(page.listing, listing::SyntaxMode::Plain, listing::symDefaultGroups, plan, range.segment,
                file.data() + segment.dataOffset + (range.first - segment.first), range.first, range.last);
   }
   return page;

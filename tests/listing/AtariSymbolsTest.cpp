@@ -17,18 +17,18 @@ constexpr uint32_t everyBit = 0xFFFFFFFF;
 // Index of the first row of every address.
 std::map<int32_t, std::size_t> FirstRows() {
   std::map<int32_t, std::size_t> first;
-  for (std::size_t i = 0; i < atariSymbols.size(); ++i) first.emplace(atariSymbols[i].address, i);
+  for (std::size_t i = 0; i < listing::atariSymbols.size(); ++i) first.emplace(listing::atariSymbols[i].address, i);
   return first;
 }
 
 std::size_t RowsAt(int32_t address) {
   std::size_t count = 0;
-  for (const AtariSymbol& symbol : atariSymbols) count += symbol.address == address ? 1 : 0;
+  for (const listing::AtariSymbol& symbol : listing::atariSymbols) count += symbol.address == address ? 1 : 0;
   return count;
 }
 
-const AtariSymbol* RowNamed(std::string_view name) {
-  for (const AtariSymbol& symbol : atariSymbols) {
+const listing::AtariSymbol* RowNamed(std::string_view name) {
+  for (const listing::AtariSymbol& symbol : listing::atariSymbols) {
     if (name == symbol.name) return &symbol;
   }
   return nullptr;
@@ -37,29 +37,31 @@ const AtariSymbol* RowNamed(std::string_view name) {
 std::string Name(const char* name) { return name != nullptr ? name : "(null)"; }
 
 TEST(AtariSymbolTable, IsSortedWithAtMostTwoRowsAnAddressSideBySide) {
-  ASSERT_EQ(atariSymbols.size(), 745u);
-  for (std::size_t i = 1; i < atariSymbols.size(); ++i) {
-    EXPECT_LE(atariSymbols[i - 1].address, atariSymbols[i].address) << "row " << i << " " << atariSymbols[i].name;
+  ASSERT_EQ(listing::atariSymbols.size(), 745u);
+  for (std::size_t i = 1; i < listing::atariSymbols.size(); ++i) {
+    EXPECT_LE(listing::atariSymbols[i - 1].address, listing::atariSymbols[i].address)
+        << "row " << i << " " << listing::atariSymbols[i].name;
   }
-  for (std::size_t i = 2; i < atariSymbols.size(); ++i) {
-    EXPECT_FALSE(atariSymbols[i - 2].address == atariSymbols[i].address) << "three rows at " << atariSymbols[i].name;
+  for (std::size_t i = 2; i < listing::atariSymbols.size(); ++i) {
+    EXPECT_FALSE(listing::atariSymbols[i - 2].address == listing::atariSymbols[i].address)
+        << "three rows at " << listing::atariSymbols[i].name;
   }
 }
 
 TEST(AtariSymbolTable, HasThirtySixReadWritePairsAllInTheHardwareGroup) {
   int pairs = 0;
-  for (std::size_t i = 1; i < atariSymbols.size(); ++i) {
-    if (atariSymbols[i - 1].address != atariSymbols[i].address) continue;
+  for (std::size_t i = 1; i < listing::atariSymbols.size(); ++i) {
+    if (listing::atariSymbols[i - 1].address != listing::atariSymbols[i].address) continue;
     ++pairs;
-    EXPECT_EQ(atariSymbols[i - 1].category, symHardwareChips) << atariSymbols[i - 1].name;
-    EXPECT_EQ(atariSymbols[i].category, symHardwareChips) << atariSymbols[i].name;
+    EXPECT_EQ(listing::atariSymbols[i - 1].category, listing::symHardwareChips) << listing::atariSymbols[i - 1].name;
+    EXPECT_EQ(listing::atariSymbols[i].category, listing::symHardwareChips) << listing::atariSymbols[i].name;
   }
   EXPECT_EQ(pairs, 36);
 }
 
 TEST(AtariSymbolTable, NamesAreUniqueAndOfTheAssemblersAlphabet) {
   std::set<std::string_view> seen;
-  for (const AtariSymbol& symbol : atariSymbols) {
+  for (const listing::AtariSymbol& symbol : listing::atariSymbols) {
     const std::string_view name = symbol.name;
     EXPECT_GE(name.size(), 2u) << name;
     EXPECT_LE(name.size(), 8u) << name;
@@ -72,7 +74,7 @@ TEST(AtariSymbolTable, NamesAreUniqueAndOfTheAssemblersAlphabet) {
 // listing would print an offset from the wrong label.
 TEST(AtariSymbolTable, OffsetNamesFollowTheirBaseRow) {
   int offsetRows = 0;
-  for (const AtariSymbol& symbol : atariSymbols) {
+  for (const listing::AtariSymbol& symbol : listing::atariSymbols) {
     const std::string_view name = symbol.name;
     const std::size_t plus = name.find('+');
     if (plus == std::string_view::npos) continue;
@@ -82,7 +84,7 @@ TEST(AtariSymbolTable, OffsetNamesFollowTheirBaseRow) {
     const std::string_view digits = "0123456789ABCDEF";
     const std::size_t offset = digits.find(name.back());
     ASSERT_TRUE(offset >= 1 && offset <= 14);
-    const AtariSymbol* base = RowNamed(name.substr(0, plus));
+    const listing::AtariSymbol* base = RowNamed(name.substr(0, plus));
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(symbol.address - base->address, static_cast<int32_t>(offset));
     EXPECT_EQ(symbol.category, base->category);
@@ -98,24 +100,24 @@ TEST(AtariSymbolTable, GroupsAreUnbrokenRunsInBitOrder) {
     int rows;
   };
   const Group groups[] = {
-      {symZeroPageLow, 0x0001, 0x007F, 127},   {symZeroPageHigh, 0x0080, 0x00FF, 78},
-      {symOsVariables, 0x0200, 0x03FD, 396},   {symHardwareChips, 0xD000, 0xD40F, 101},
-      {symMathRom, 0xD800, 0xDED1, 22},        {symOsRom, 0xE453, 0xE48F, 21},
+      {listing::symZeroPageLow, 0x0001, 0x007F, 127},   {listing::symZeroPageHigh, 0x0080, 0x00FF, 78},
+      {listing::symOsVariables, 0x0200, 0x03FD, 396},   {listing::symHardwareChips, 0xD000, 0xD40F, 101},
+      {listing::symMathRom, 0xD800, 0xDED1, 22},        {listing::symOsRom, 0xE453, 0xE48F, 21},
   };
   std::size_t row = 0;
   for (const Group& group : groups) {
     SCOPED_TRACE(group.category);
-    ASSERT_LT(row, atariSymbols.size());
-    EXPECT_EQ(atariSymbols[row].address, group.first);
+    ASSERT_LT(row, listing::atariSymbols.size());
+    EXPECT_EQ(listing::atariSymbols[row].address, group.first);
     int count = 0;
-    while (row < atariSymbols.size() && atariSymbols[row].category == group.category) {
+    while (row < listing::atariSymbols.size() && listing::atariSymbols[row].category == group.category) {
       ++count;
       ++row;
     }
     ASSERT_EQ(count, group.rows);
-    EXPECT_EQ(atariSymbols[row - 1].address, group.last);
+    EXPECT_EQ(listing::atariSymbols[row - 1].address, group.last);
   }
-  EXPECT_EQ(row, atariSymbols.size()) << "a row of no group at " << atariSymbols[row].name;
+  EXPECT_EQ(row, listing::atariSymbols.size()) << "a row of no group at " << listing::atariSymbols[row].name;
 }
 
 TEST(AtariSymbolTable, ZeroPageLowNamesEveryAddress) {
@@ -134,7 +136,7 @@ TEST(AtariSymbolTable, EightIoControlBlocksOfSixteenFields) {
       expected += '_';
       expected += fields[field];
       EXPECT_EQ(RowsAt(address), 1u) << expected;
-      EXPECT_EQ(Name(FindSymbol(address, 0, symOsVariables)), expected);
+      EXPECT_EQ(Name(listing::FindSymbol(address, 0, listing::symOsVariables)), expected);
     }
   }
 }
@@ -149,17 +151,17 @@ struct Lookup {
 TEST(FindSymbol, NamesOperands) {
   const Lookup cases[] = {
       // A register pair: the read name, or the write name for a store.
-      {0xD000, 0, symHardwareChips, "M0PF"},
-      {0xD000, 1, symHardwareChips, "HPOSP0"},
-      {0xD40F, 0, symHardwareChips, "NMIST"},
-      {0xD40F, 1, symHardwareChips, "NMIRES"},
+      {0xD000, 0, listing::symHardwareChips, "M0PF"},
+      {0xD000, 1, listing::symHardwareChips, "HPOSP0"},
+      {0xD40F, 0, listing::symHardwareChips, "NMIST"},
+      {0xD40F, 1, listing::symHardwareChips, "NMIRES"},
       // One row: isWrite changes nothing.
-      {0xD015, 0, symHardwareChips, "COLPM3"},
-      {0xD015, 1, symHardwareChips, "COLPM3"},
+      {0xD015, 0, listing::symHardwareChips, "COLPM3"},
+      {0xD015, 1, listing::symHardwareChips, "COLPM3"},
       // The first and the last row.
-      {0x0001, 0, symZeroPageLow, "NGFLAG"},
-      {0xE48F, 0, symOsRom, "GPDVV"},
-      {0xE48F, 1, symOsRom, "GPDVV"},
+      {0x0001, 0, listing::symZeroPageLow, "NGFLAG"},
+      {0xE48F, 0, listing::symOsRom, "GPDVV"},
+      {0xE48F, 1, listing::symOsRom, "GPDVV"},
       // No row there.
       {0x0000, 0, everyBit, nullptr},
       {0x0093, 0, everyBit, nullptr},
@@ -169,26 +171,26 @@ TEST(FindSymbol, NamesOperands) {
       {-1, 0, everyBit, nullptr},
       {-1, 1, everyBit, nullptr},
       // Only the low 16 bits are the address.
-      {0x1D000, 0, symHardwareChips, "M0PF"},
+      {0x1D000, 0, listing::symHardwareChips, "M0PF"},
       {0x1FFFF, 0, everyBit, nullptr},
       // An offset from a base label.
-      {0x0003, 0, symZeroPageLow, "CASINI+1"},
-      {0x02B1, 0, symOsVariables, "TABMAP+E"},
-      {0xDD8D, 0, symMathRom, "FLD0P"},
+      {0x0003, 0, listing::symZeroPageLow, "CASINI+1"},
+      {0x02B1, 0, listing::symOsVariables, "TABMAP+E"},
+      {0xDD8D, 0, listing::symMathRom, "FLD0P"},
       // Groups left out by the default mask, and allowed one by one.
-      {0x0080, 0, symDefaultGroups, nullptr},
-      {0xD800, 0, symDefaultGroups, nullptr},
-      {0x0080, 0, symDefaultGroups | symZeroPageHigh, "LOMEM"},
-      {0xD800, 0, symDefaultGroups | symMathRom, "AFP"},
+      {0x0080, 0, listing::symDefaultGroups, nullptr},
+      {0xD800, 0, listing::symDefaultGroups, nullptr},
+      {0x0080, 0, listing::symDefaultGroups | listing::symZeroPageHigh, "LOMEM"},
+      {0xD800, 0, listing::symDefaultGroups | listing::symMathRom, "AFP"},
       // The other name of a pair is no way round a disallowed group.
-      {0xD000, 1, symAllGroups & ~symHardwareChips, nullptr},
-      {0xD000, 0, symAllGroups & ~symHardwareChips, nullptr},
+      {0xD000, 1, listing::symAllGroups & ~listing::symHardwareChips, nullptr},
+      {0xD000, 0, listing::symAllGroups & ~listing::symHardwareChips, nullptr},
       {0x0001, 0, 0, nullptr},
   };
   for (const Lookup& lookup : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << lookup.operand << " isWrite " << lookup.isWrite << " mask "
                                     << lookup.mask);
-    EXPECT_EQ(Name(FindSymbol(lookup.operand, lookup.isWrite, lookup.mask)), Name(lookup.expected));
+    EXPECT_EQ(Name(listing::FindSymbol(lookup.operand, lookup.isWrite, lookup.mask)), Name(lookup.expected));
   }
 }
 
@@ -196,20 +198,21 @@ TEST(FindSymbol, NamesOperands) {
 // its own group suffices and every other group is no help.
 TEST(FindSymbol, FindsEveryRowByItsOwnGroupOnly) {
   const std::map<int32_t, std::size_t> first = FirstRows();
-  for (std::size_t i = 0; i < atariSymbols.size(); ++i) {
-    const AtariSymbol& symbol = atariSymbols[i];
+  for (std::size_t i = 0; i < listing::atariSymbols.size(); ++i) {
+    const listing::AtariSymbol& symbol = listing::atariSymbols[i];
     SCOPED_TRACE(symbol.name);
     const bool isWriteName = first.at(symbol.address) != i;
-    const bool hasWriteName = i + 1 < atariSymbols.size() && atariSymbols[i + 1].address == symbol.address;
+    const bool hasWriteName =
+        i + 1 < listing::atariSymbols.size() && listing::atariSymbols[i + 1].address == symbol.address;
     const uint32_t own = static_cast<uint32_t>(symbol.category);
     if (!isWriteName) {
-      EXPECT_EQ(Name(FindSymbol(symbol.address, 0, own)), symbol.name);
+      EXPECT_EQ(Name(listing::FindSymbol(symbol.address, 0, own)), symbol.name);
     }
     if (!hasWriteName) {
-      EXPECT_EQ(Name(FindSymbol(symbol.address, 1, own)), symbol.name);
+      EXPECT_EQ(Name(listing::FindSymbol(symbol.address, 1, own)), symbol.name);
     }
-    EXPECT_EQ(FindSymbol(symbol.address, 0, ~own), nullptr);
-    EXPECT_EQ(FindSymbol(symbol.address, 1, ~own), nullptr);
+    EXPECT_EQ(listing::FindSymbol(symbol.address, 0, ~own), nullptr);
+    EXPECT_EQ(listing::FindSymbol(symbol.address, 1, ~own), nullptr);
   }
 }
 
@@ -217,8 +220,8 @@ TEST(FindSymbol, AddressesWithoutRowsGiveNull) {
   const std::map<int32_t, std::size_t> first = FirstRows();
   for (int32_t address = 0; address < xex::addressSpaceSize; ++address) {
     if (first.count(address) != 0) continue;
-    EXPECT_EQ(FindSymbol(address, 0, everyBit), nullptr) << std::hex << address;
-    EXPECT_EQ(FindSymbol(address, 1, everyBit), nullptr) << std::hex << address;
+    EXPECT_EQ(listing::FindSymbol(address, 0, everyBit), nullptr) << std::hex << address;
+    EXPECT_EQ(listing::FindSymbol(address, 1, everyBit), nullptr) << std::hex << address;
   }
 }
 

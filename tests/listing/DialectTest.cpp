@@ -22,9 +22,10 @@ std::string Name(const Dialect& dialect) {
 std::size_t Count(std::string_view text, char c) { return static_cast<std::size_t>(std::ranges::count(text, c)); }
 
 TEST(DialectTable, RowsStandInTheOrderOfTheSyntaxes) {
-  for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm})
+  for (const listing::SyntaxMode syntax :
+       {listing::SyntaxMode::Plain, listing::SyntaxMode::Xa, listing::SyntaxMode::Xasm})
     EXPECT_EQ(listing::DialectOf(syntax).syntax, syntax);
-  EXPECT_FALSE(listing::DialectOf(SyntaxMode::Plain).isSource);
+  EXPECT_FALSE(listing::DialectOf(listing::SyntaxMode::Plain).isSource);
 }
 
 // The writers put what the row says without asking whether it is there.
@@ -47,7 +48,7 @@ TEST(DialectTable, SourceDialectsHaveEveryWordTheirSourceNeeds) {
 // The listing is read by people, not assemblers: no include file, no switch
 // of its own, report lines as they are, and every instruction as itself.
 TEST(DialectTable, ThePlainListingWritesNoSourceOfItsOwn) {
-  const Dialect& plain = listing::DialectOf(SyntaxMode::Plain);
+  const Dialect& plain = listing::DialectOf(listing::SyntaxMode::Plain);
   EXPECT_EQ(plain.switchName, nullptr);
   EXPECT_EQ(plain.symbolFile, nullptr);
   EXPECT_EQ(plain.reportPrefix, "");

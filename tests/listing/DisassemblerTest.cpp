@@ -34,17 +34,17 @@ std::size_t LinesWithText(std::string_view text) {
 
 uint16_t Last(const ByteList& bytes, uint16_t first) { return static_cast<uint16_t>(first + bytes.size() - 1); }
 
-std::string Listing(SyntaxMode syntax, const ByteList& bytes, uint16_t first, uint32_t mask = 0) {
+std::string Listing(listing::SyntaxMode syntax, const ByteList& bytes, uint16_t first, uint32_t mask = 0) {
   const auto range = ExactCopy(bytes);
   std::string out;
-  EXPECT_EQ(Disassemble(out, syntax, mask, range.get(), first, Last(bytes, first)), first + bytes.size());
+  EXPECT_EQ(listing::Disassemble(out, syntax, mask, range.get(), first, Last(bytes, first)), first + bytes.size());
   return out;
 }
 
-std::string DataListing(SyntaxMode syntax, const ByteList& bytes, uint16_t first) {
+std::string DataListing(listing::SyntaxMode syntax, const ByteList& bytes, uint16_t first) {
   const auto range = ExactCopy(bytes);
   std::string out;
-  DisassembleAsData(out, syntax, range.get(), first, Last(bytes, first));
+  listing::DisassembleAsData(out, syntax, range.get(), first, Last(bytes, first));
   return out;
 }
 
@@ -62,9 +62,9 @@ struct ListingCase {
 void ExpectListings(const std::vector<ListingCase>& cases) {
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Listing(SyntaxMode::Plain, c.bytes, c.first, c.mask), c.plain);
-    EXPECT_EQ(Listing(SyntaxMode::Xa, c.bytes, c.first, c.mask), c.xa);
-    EXPECT_EQ(Listing(SyntaxMode::Xasm, c.bytes, c.first, c.mask), c.xasm);
+    EXPECT_EQ(Listing(listing::SyntaxMode::Plain, c.bytes, c.first, c.mask), c.plain);
+    EXPECT_EQ(Listing(listing::SyntaxMode::Xa, c.bytes, c.first, c.mask), c.xa);
+    EXPECT_EQ(Listing(listing::SyntaxMode::Xasm, c.bytes, c.first, c.mask), c.xasm);
   }
 }
 
@@ -204,7 +204,7 @@ TEST(Disassemble, BranchTargetsWrapAroundTheAddressSpace) {
        "0000  70 FD       BVS\t$FFFF\n",
        "\t\tBVS\t$FFFF\t;0000  70 FD       \n",
        "\t\tDTA\t$70,$FD\t;0000  70 FD       \n"},
-      {"a target is never named", {0xD0, 0x7F}, 0xE3D5, symAllGroups,
+      {"a target is never named", {0xD0, 0x7F}, 0xE3D5, listing::symAllGroups,
        "E3D5  D0 7F       BNE\t$E456\n",
        "\t\tBNE\t$E456\t;E3D5  D0 7F       \n",
        "\t\tBNE\t$E456\t;E3D5  D0 7F       \n"},
@@ -217,7 +217,7 @@ TEST(Disassemble, AbsoluteOperandInZeroPageKeepsItsLengthInSource) {
        "2000  AD 80 00    LDA\t$0080\n",
        "\t\tLDA\t!$0080\t;2000  AD 80 00    \n",
        "\t\tLDA\tA:$0080\t;2000  AD 80 00    \n"},
-      {"LDA LOMEM with zero page high allowed", {0xAD, 0x80, 0x00}, 0x2000, symZeroPageHigh,
+      {"LDA LOMEM with zero page high allowed", {0xAD, 0x80, 0x00}, 0x2000, listing::symZeroPageHigh,
        "2000  AD 80 00    LDA\tLOMEM\n",
        "\t\tLDA\t!LOMEM\t;2000  AD 80 00    \n",
        "\t\tLDA\tA:LOMEM\t;2000  AD 80 00    \n"},
@@ -237,31 +237,31 @@ TEST(Disassemble, AbsoluteOperandInZeroPageKeepsItsLengthInSource) {
 
 TEST(Disassemble, NamesReplaceAddressesOnlyInTheirGroup) {
   ExpectListings({
-      {"immediate operands stay numeric", {0xA9, 0x80, 0xA9, 0x03}, 0x2000, symAllGroups,
+      {"immediate operands stay numeric", {0xA9, 0x80, 0xA9, 0x03}, 0x2000, listing::symAllGroups,
        "2000  A9 80       LDA\t#$80\n2002  A9 03       LDA\t#$03\n",
        "\t\tLDA\t#$80\t;2000  A9 80       \n\t\tLDA\t#$03\t;2002  A9 03       \n",
        "\t\tLDA\t#$80\t;2000  A9 80       \n\t\tLDA\t#$03\t;2002  A9 03       \n"},
       {"LDA reads M0PF, STA writes HPOSP0, INC reads", {0xAD, 0x00, 0xD0, 0x8D, 0x00, 0xD0, 0xEE, 0x00, 0xD0},
-       0x2000, symHardwareChips,
+       0x2000, listing::symHardwareChips,
        "2000  AD 00 D0    LDA\tM0PF\n2003  8D 00 D0    STA\tHPOSP0\n2006  EE 00 D0    INC\tM0PF\n",
        "\t\tLDA\tM0PF\t;2000  AD 00 D0    \n\t\tSTA\tHPOSP0\t;2003  8D 00 D0    \n"
        "\t\tINC\tM0PF\t;2006  EE 00 D0    \n",
        "\t\tLDA\tM0PF\t;2000  AD 00 D0    \n\t\tSTA\tHPOSP0\t;2003  8D 00 D0    \n"
        "\t\tINC\tM0PF\t;2006  EE 00 D0    \n"},
-      {"a single name serves the store too", {0x8D, 0x15, 0xD0}, 0x2000, symHardwareChips,
+      {"a single name serves the store too", {0x8D, 0x15, 0xD0}, 0x2000, listing::symHardwareChips,
        "2000  8D 15 D0    STA\tCOLPM3\n",
        "\t\tSTA\tCOLPM3\t;2000  8D 15 D0    \n",
        "\t\tSTA\tCOLPM3\t;2000  8D 15 D0    \n"},
-      {"hardware group not allowed", {0x8D, 0x00, 0xD0}, 0x2000, symDefaultGroups & ~symHardwareChips,
+      {"hardware group not allowed", {0x8D, 0x00, 0xD0}, 0x2000, listing::symDefaultGroups & ~listing::symHardwareChips,
        "2000  8D 00 D0    STA\t$D000\n",
        "\t\tSTA\t$D000\t;2000  8D 00 D0    \n",
        "\t\tSTA\t$D000\t;2000  8D 00 D0    \n"},
-      {"zero page high outside the default groups", {0xA5, 0x80}, 0x2000, symDefaultGroups,
+      {"zero page high outside the default groups", {0xA5, 0x80}, 0x2000, listing::symDefaultGroups,
        "2000  A5 80       LDA\t$80\n",
        "\t\tLDA\t$80\t;2000  A5 80       \n",
        "\t\tLDA\t$80\t;2000  A5 80       \n"},
       {"names in every addressing form", {0x20, 0x56, 0xE4, 0x6C, 0x56, 0xE4, 0xB5, 0x03, 0xB1, 0x03},
-       0x2000, symDefaultGroups,
+       0x2000, listing::symDefaultGroups,
        "2000  20 56 E4    JSR\tCIOV\n2003  6C 56 E4    JMP\t(CIOV)\n2006  B5 03       LDA\tCASINI+1,X\n"
        "2008  B1 03       LDA\t(CASINI+1),Y\n",
        "\t\tJSR\tCIOV\t;2000  20 56 E4    \n\t\tJMP\t(CIOV)\t;2003  6C 56 E4    \n"
@@ -273,11 +273,11 @@ TEST(Disassemble, NamesReplaceAddressesOnlyInTheirGroup) {
 
 TEST(Disassemble, LetterOffsetOfANameIsHexadecimalInSource) {
   ExpectListings({
-      {"TABMAP+A", {0xAD, 0xAD, 0x02, 0x9D, 0xAD, 0x02}, 0x2000, symOsVariables,
+      {"TABMAP+A", {0xAD, 0xAD, 0x02, 0x9D, 0xAD, 0x02}, 0x2000, listing::symOsVariables,
        "2000  AD AD 02    LDA\tTABMAP+A\n2003  9D AD 02    STA\tTABMAP+A,X\n",
        "\t\tLDA\tTABMAP+$A\t;2000  AD AD 02    \n\t\tSTA\tTABMAP+$A,X\t;2003  9D AD 02    \n",
        "\t\tLDA\tTABMAP+$A\t;2000  AD AD 02    \n\t\tSTA\tTABMAP+$A,X\t;2003  9D AD 02    \n"},
-      {"a digit offset stays as it is", {0xAD, 0xAC, 0x02}, 0x2000, symOsVariables,
+      {"a digit offset stays as it is", {0xAD, 0xAC, 0x02}, 0x2000, listing::symOsVariables,
        "2000  AD AC 02    LDA\tTABMAP+9\n",
        "\t\tLDA\tTABMAP+9\t;2000  AD AC 02    \n",
        "\t\tLDA\tTABMAP+9\t;2000  AD AC 02    \n"},
@@ -305,35 +305,35 @@ TEST(Disassemble, WholeAddressSpaceIsWalkedOnce) {
   ByteList image(xex::addressSpaceSize, 0xEA);
   // The last instruction lacks its operand: the walk must not look past $FFFF.
   image[0xFFFF] = 0xAD;
-  const std::string plain = Listing(SyntaxMode::Plain, image, 0x0000);
+  const std::string plain = Listing(listing::SyntaxMode::Plain, image, 0x0000);
   const std::string nop = "  EA          NOP\t\n";  // a line after its four address digits
   const std::string cut = "FFFF  AD          !!!\t\n";
   EXPECT_EQ(plain.size(), (xex::addressSpaceSize - 1) * (4 + nop.size()) + cut.size());
   EXPECT_TRUE(plain.starts_with("0000" + nop + "0001" + nop));
   EXPECT_TRUE(plain.ends_with("FFFE" + nop + cut));
 
-  const std::string xasm = Listing(SyntaxMode::Xasm, image, 0x0000);
+  const std::string xasm = Listing(listing::SyntaxMode::Xasm, image, 0x0000);
   EXPECT_TRUE(xasm.starts_with("\t\tNOP\t\t;0000  EA          \n"));
   EXPECT_TRUE(xasm.ends_with("\t\tNOP\t\t;FFFE  EA          \n\t\tDTA\t$AD\t;FFFF  AD          \n"));
 }
 
 TEST(DisassembleAsData, EveryByteIsOneDataLine) {
   const ByteList registers = {0x60, 0x7C, 0xAD};
-  EXPECT_EQ(DataListing(SyntaxMode::Xa, registers, 0xD000),
+  EXPECT_EQ(DataListing(listing::SyntaxMode::Xa, registers, 0xD000),
             "\t\t.BYT\t$60\t;D000  60          \n"
             "\t\t.BYT\t$7C\t;D001  7C          \n"
             "\t\t.BYT\t$AD\t;D002  AD          \n");
-  EXPECT_EQ(DataListing(SyntaxMode::Xasm, registers, 0xD000),
+  EXPECT_EQ(DataListing(listing::SyntaxMode::Xasm, registers, 0xD000),
             "\t\tDTA\t$60\t;D000  60          \n"
             "\t\tDTA\t$7C\t;D001  7C          \n"
             "\t\tDTA\t$AD\t;D002  AD          \n");
-  EXPECT_EQ(DataListing(SyntaxMode::Plain, registers, 0xD000), "");
+  EXPECT_EQ(DataListing(listing::SyntaxMode::Plain, registers, 0xD000), "");
 }
 
 TEST(DisassembleAsData, RangeEndingAtFFFFStopsThere) {
-  EXPECT_EQ(DataListing(SyntaxMode::Xasm, {0x01, 0x02}, 0xFFFE),
+  EXPECT_EQ(DataListing(listing::SyntaxMode::Xasm, {0x01, 0x02}, 0xFFFE),
             "\t\tDTA\t$01\t;FFFE  01          \n\t\tDTA\t$02\t;FFFF  02          \n");
-  const std::string whole = DataListing(SyntaxMode::Xa, ByteList(xex::addressSpaceSize, 0x00), 0x0000);
+  const std::string whole = DataListing(listing::SyntaxMode::Xa, ByteList(xex::addressSpaceSize, 0x00), 0x0000);
   const std::string line = "\t\t.BYT\t$00\t;0000  00          \n";
   EXPECT_EQ(whole.size(), xex::addressSpaceSize * line.size());
   EXPECT_TRUE(whole.starts_with(line));
@@ -343,9 +343,9 @@ TEST(DisassembleAsData, RangeEndingAtFFFFStopsThere) {
 TEST(Disassemble, AppendsToTheText) {
   const ByteList bytes = {0xEA};
   std::string out = "before\n";
-  Disassemble(out, SyntaxMode::Plain, 0, bytes.data(), 0x2000, 0x2000);
+  listing::Disassemble(out, listing::SyntaxMode::Plain, 0, bytes.data(), 0x2000, 0x2000);
   EXPECT_EQ(out, "before\n2000  EA          NOP\t\n");
-  DisassembleAsData(out, SyntaxMode::Xasm, bytes.data(), 0x2000, 0x2000);
+  listing::DisassembleAsData(out, listing::SyntaxMode::Xasm, bytes.data(), 0x2000, 0x2000);
   EXPECT_EQ(out, "before\n2000  EA          NOP\t\n\t\tDTA\t$EA\t;2000  EA          \n");
 }
 
@@ -363,15 +363,16 @@ TEST(Disassemble, PiecesMakeTheWholeListing) {
   for (std::size_t at = 0; at < bytes.size(); at += 37) bytes[at] = cpu::opcodeRts;
   const auto range = ExactCopy(bytes);
   const uint16_t first = 0xF000;
-  for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
-    const std::string whole = Listing(syntax, bytes, first, symAllGroups);
+  for (const listing::SyntaxMode syntax :
+       {listing::SyntaxMode::Plain, listing::SyntaxMode::Xa, listing::SyntaxMode::Xasm}) {
+    const std::string whole = Listing(syntax, bytes, first, listing::symAllGroups);
     for (const std::size_t limit : {std::size_t{1}, std::size_t{100}, std::size_t{5000}}) {
       SCOPED_TRACE(testing::Message() << "syntax " << static_cast<int>(syntax) << ", limit " << limit);
       std::string pieces;
       std::size_t calls = 0;
       for (uint32_t at = first; at <= 0xFFFF; ++calls) {
         std::string piece;
-        const uint32_t next = Disassemble(piece, syntax, symAllGroups, range.get() + (at - first),
+        const uint32_t next = listing::Disassemble(piece, syntax, listing::symAllGroups, range.get() + (at - first),
                                           static_cast<uint16_t>(at), 0xFFFF, limit);
         ASSERT_GT(next, at);
         if (next <= 0xFFFF) {
@@ -393,36 +394,41 @@ TEST(Disassemble, PiecesMakeTheWholeListing) {
 TEST(FormatOperand, WritesTheTextAndReturnsItsLength) {
   const struct {
     const char* what;
-    SyntaxMode syntax;
+    listing::SyntaxMode syntax;
     cpu::AddrMode mode;
     int count;
     uint8_t opcode, byte1, byte2;
     const char* name;
     std::string_view expected;
   } cases[] = {
-      {"implied", SyntaxMode::Xasm, cpu::AddrMode::Implied, 0, 0xEA, 0x12, 0x34, nullptr, ""},
-      {"accumulator, plain", SyntaxMode::Plain, cpu::AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, ""},
-      {"accumulator, XASM", SyntaxMode::Xasm, cpu::AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, "@"},
-      {"one data byte", SyntaxMode::Xa, cpu::AddrMode::DataBytes, 1, 0xAD, 0x34, 0, nullptr, "$AD"},
-      {"two data bytes, plain", SyntaxMode::Plain, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD, $34"},
-      {"two data bytes, XA", SyntaxMode::Xa, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD, $34"},
-      {"two data bytes, XASM", SyntaxMode::Xasm, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD,$34"},
-      {"immediate ignores a name", SyntaxMode::Plain, cpu::AddrMode::Immediate, 1, 0xA9, 0x03, 0, "CASINI+1", "#$03"},
-      {"letter offset, plain", SyntaxMode::Plain, cpu::AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E", "TABMAP+E"},
-      {"letter offset, XA", SyntaxMode::Xa, cpu::AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E", "TABMAP+$E"},
-      {"letter offset, indexed, XASM", SyntaxMode::Xasm, cpu::AddrMode::ZeroPageX, 1, 0xB5, 0xAE, 0, "TABMAP+B",
-       "TABMAP+$B,X"},
-      {"a name after the absolute prefix", SyntaxMode::Xasm, cpu::AddrMode::AbsoluteY, 2, 0xB9, 0x0B, 0x00,
+      {"implied", listing::SyntaxMode::Xasm, cpu::AddrMode::Implied, 0, 0xEA, 0x12, 0x34, nullptr, ""},
+      {"accumulator, plain", listing::SyntaxMode::Plain, cpu::AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, ""},
+      {"accumulator, XASM", listing::SyntaxMode::Xasm, cpu::AddrMode::Accumulator, 0, 0x0A, 0, 0, nullptr, "@"},
+      {"one data byte", listing::SyntaxMode::Xa, cpu::AddrMode::DataBytes, 1, 0xAD, 0x34, 0, nullptr, "$AD"},
+      {"two data bytes, plain", listing::SyntaxMode::Plain, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr,
+       "$AD, $34"},
+      {"two data bytes, XA", listing::SyntaxMode::Xa, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr, "$AD, $34"},
+      {"two data bytes, XASM", listing::SyntaxMode::Xasm, cpu::AddrMode::DataBytes, 2, 0xAD, 0x34, 0, nullptr,
+       "$AD,$34"},
+      {"immediate ignores a name", listing::SyntaxMode::Plain, cpu::AddrMode::Immediate, 1, 0xA9, 0x03, 0, "CASINI+1",
+       "#$03"},
+      {"letter offset, plain", listing::SyntaxMode::Plain, cpu::AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E",
+       "TABMAP+E"},
+      {"letter offset, XA", listing::SyntaxMode::Xa, cpu::AddrMode::Absolute, 2, 0xAD, 0xB1, 0x02, "TABMAP+E",
+       "TABMAP+$E"},
+      {"letter offset, indexed, XASM", listing::SyntaxMode::Xasm, cpu::AddrMode::ZeroPageX, 1, 0xB5, 0xAE, 0,
+       "TABMAP+B", "TABMAP+$B,X"},
+      {"a name after the absolute prefix", listing::SyntaxMode::Xasm, cpu::AddrMode::AbsoluteY, 2, 0xB9, 0x0B, 0x00,
        "DOSVEC+1", "A:DOSVEC+1,Y"},
-      {"a name longer than the limit is cut", SyntaxMode::Plain, cpu::AddrMode::IndirectY, 1, 0xB1, 0x12, 0,
+      {"a name longer than the limit is cut", listing::SyntaxMode::Plain, cpu::AddrMode::IndirectY, 1, 0xB1, 0x12, 0,
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "(ABCDEFGHIJKLMNOP),Y"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::array<char, operandTextSize> out;
+    std::array<char, listing::operandTextSize> out;
     out.fill('#');
-    const int length = FormatOperand(listing::DialectOf(c.syntax), out, c.mode, c.count, c.opcode, c.byte1, c.byte2,
-                                     c.name, 0x2000);
+    const int length = listing::FormatOperand(listing::DialectOf(c.syntax), out, c.mode, c.count, c.opcode, c.byte1,
+                                              c.byte2, c.name, 0x2000);
     ASSERT_GE(length, 0);
     EXPECT_EQ(std::string_view(out.data(), static_cast<std::size_t>(length)), c.expected);
   }
@@ -444,7 +450,8 @@ TEST(OperandNameAt, FindsTheNameInTheOperandText) {
       {"TABMAP+E", "TABMAP+E", "TABMAP+$E"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
   };
-  for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
+  for (const listing::SyntaxMode syntax :
+       {listing::SyntaxMode::Plain, listing::SyntaxMode::Xa, listing::SyntaxMode::Xasm}) {
     const listing::Dialect& dialect = listing::DialectOf(syntax);
     for (const cpu::AddrMode mode : modes) {
       for (const uint8_t byte2 : {uint8_t{0x00}, uint8_t{0x20}}) {
@@ -452,13 +459,13 @@ TEST(OperandNameAt, FindsTheNameInTheOperandText) {
           SCOPED_TRACE(testing::Message() << "syntax " << static_cast<int>(syntax) << ", mode "
                                           << static_cast<int>(mode) << ", high byte " << int{byte2} << ", " << name.name);
           const int count = cpu::OperandByteCount(mode);
-          std::array<char, operandTextSize> named{};
-          std::array<char, operandTextSize> empty{};
+          std::array<char, listing::operandTextSize> named{};
+          std::array<char, listing::operandTextSize> empty{};
           const auto length = static_cast<std::size_t>(
-              FormatOperand(dialect, named, mode, count, 0xAD, 0x34, byte2, name.name, 0x2000));
-          const auto emptyLength =
-              static_cast<std::size_t>(FormatOperand(dialect, empty, mode, count, 0xAD, 0x34, byte2, "", 0x2000));
-          const OperandNamePlace place = OperandNameAt(dialect, mode, byte2, name.name);
+              listing::FormatOperand(dialect, named, mode, count, 0xAD, 0x34, byte2, name.name, 0x2000));
+          const auto emptyLength = static_cast<std::size_t>(
+              listing::FormatOperand(dialect, empty, mode, count, 0xAD, 0x34, byte2, "", 0x2000));
+          const listing::OperandNamePlace place = listing::OperandNameAt(dialect, mode, byte2, name.name);
           ASSERT_LE(place.at + place.length, length);
           const std::string_view text(named.data(), length);
           EXPECT_EQ(text.substr(place.at, place.length), dialect.isSource ? name.source : name.plain);

@@ -36,7 +36,7 @@ struct Line {
 };
 
 // The string holds just the text once the writer is gone.
-std::string Write(SyntaxMode syntax, const std::vector<Line>& lines, std::string out = {}) {
+std::string Write(listing::SyntaxMode syntax, const std::vector<Line>& lines, std::string out = {}) {
   {
     LineWriter writer(out, syntax, 1, listing::noSizeLimit);
     for (const Line& line : lines) {
@@ -138,16 +138,16 @@ TEST(LineWriter, EachFormOfLineInEachSyntax) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Write(SyntaxMode::Plain, {c.line}), c.plain);
-    EXPECT_EQ(Write(SyntaxMode::Xa, {c.line}), c.xa);
-    EXPECT_EQ(Write(SyntaxMode::Xasm, {c.line}), c.xasm);
+    EXPECT_EQ(Write(listing::SyntaxMode::Plain, {c.line}), c.plain);
+    EXPECT_EQ(Write(listing::SyntaxMode::Xa, {c.line}), c.xa);
+    EXPECT_EQ(Write(listing::SyntaxMode::Xasm, {c.line}), c.xasm);
   }
 }
 
 TEST(LineWriter, AppendsAfterWhatTheStringHolds) {
   const Line nop{Kind::Instruction, "", 0x2000, {0xEA}, "NOP", ""};
-  EXPECT_EQ(Write(SyntaxMode::Plain, {nop}, "before\n"), "before\n2000  EA          NOP\t\n");
-  EXPECT_EQ(Write(SyntaxMode::Plain, {}, "before\n"), "before\n");
+  EXPECT_EQ(Write(listing::SyntaxMode::Plain, {nop}, "before\n"), "before\n2000  EA          NOP\t\n");
+  EXPECT_EQ(Write(listing::SyntaxMode::Plain, {}, "before\n"), "before\n");
 }
 
 // Far more lines than the first room holds: the string grows under them, and
@@ -161,12 +161,12 @@ TEST(LineWriter, GrowsForAnyNumberOfLines) {
     expected += label + (label.empty() ? "\t\t" : "\t") + ".BYT\t$01, $02\t;" +
                 text::Hex(address, 4) + "  01 02       \n";
   }
-  EXPECT_EQ(Write(SyntaxMode::Xa, lines), expected);
+  EXPECT_EQ(Write(listing::SyntaxMode::Xa, lines), expected);
 }
 
 TEST(LineWriter, IsFullOnceTheStringReachesTheLimit) {
   std::string out = "12345";
-  LineWriter writer(out, SyntaxMode::Plain, 100, 30);
+  LineWriter writer(out, listing::SyntaxMode::Plain, 100, 30);
   EXPECT_FALSE(writer.Full());
   writer.Instruction({}, 0x2000, ByteList{0xEA}, "NOP", Says(""));  // 20 characters: 25
   EXPECT_FALSE(writer.Full());
@@ -174,24 +174,24 @@ TEST(LineWriter, IsFullOnceTheStringReachesTheLimit) {
   EXPECT_TRUE(writer.Full());
 
   std::string longer(40, 'x');
-  EXPECT_TRUE(LineWriter(longer, SyntaxMode::Plain, 100, 30).Full());
+  EXPECT_TRUE(LineWriter(longer, listing::SyntaxMode::Plain, 100, 30).Full());
   EXPECT_EQ(longer, std::string(40, 'x'));
 }
 
 TEST(LineWriter, DataBytesAndDirectives) {
   char text[64];
   const ByteList bytes = {0xAD, 0x34, 0x00};
-  const auto put = [&](SyntaxMode syntax, std::size_t count) {
+  const auto put = [&](listing::SyntaxMode syntax, std::size_t count) {
     return std::string(text, listing::PutDataBytes(text, listing::DialectOf(syntax), std::span(bytes).first(count)));
   };
-  EXPECT_EQ(put(SyntaxMode::Xa, 0), "");
-  EXPECT_EQ(put(SyntaxMode::Xa, 1), "$AD");
-  EXPECT_EQ(put(SyntaxMode::Xa, 3), "$AD, $34, $00");
-  EXPECT_EQ(put(SyntaxMode::Plain, 2), "$AD, $34");
-  EXPECT_EQ(put(SyntaxMode::Xasm, 3), "$AD,$34,$00");
-  EXPECT_EQ(listing::DialectOf(SyntaxMode::Xa).byteDirective, ".BYT");
-  EXPECT_EQ(listing::DialectOf(SyntaxMode::Plain).byteDirective, ".BYT");
-  EXPECT_EQ(listing::DialectOf(SyntaxMode::Xasm).byteDirective, "DTA");
+  EXPECT_EQ(put(listing::SyntaxMode::Xa, 0), "");
+  EXPECT_EQ(put(listing::SyntaxMode::Xa, 1), "$AD");
+  EXPECT_EQ(put(listing::SyntaxMode::Xa, 3), "$AD, $34, $00");
+  EXPECT_EQ(put(listing::SyntaxMode::Plain, 2), "$AD, $34");
+  EXPECT_EQ(put(listing::SyntaxMode::Xasm, 3), "$AD,$34,$00");
+  EXPECT_EQ(listing::DialectOf(listing::SyntaxMode::Xa).byteDirective, ".BYT");
+  EXPECT_EQ(listing::DialectOf(listing::SyntaxMode::Plain).byteDirective, ".BYT");
+  EXPECT_EQ(listing::DialectOf(listing::SyntaxMode::Xasm).byteDirective, "DTA");
 }
 
 // Names stand for addresses, never for numbers; a store takes the writing name.
@@ -202,14 +202,14 @@ TEST(LineWriter, OperandSymbols) {
     uint32_t mask;
     const char* name;
   } cases[] = {
-      {"LDA RANDOM: the reading name", 0xAD, 0x0A, 0xD2, symDefaultGroups, "RANDOM"},
-      {"STA SKREST: the writing name", 0x8D, 0x0A, 0xD2, symDefaultGroups, "SKREST"},
-      {"STA COLOR2", 0x8D, 0xC6, 0x02, symDefaultGroups, "COLOR2"},
-      {"its group left out", 0x8D, 0xC6, 0x02, symHardwareChips, nullptr},
-      {"immediate", 0xA9, 0xC6, 0x00, symAllGroups, nullptr},
-      {"relative", 0xD0, 0x0A, 0x00, symAllGroups, nullptr},
-      {"implied", 0xEA, 0x0A, 0xD2, symAllGroups, nullptr},
-      {"zero page, one operand byte", 0xA5, 0x0A, 0xD2, symAllGroups, "DOSVEC"},
+      {"LDA RANDOM: the reading name", 0xAD, 0x0A, 0xD2, listing::symDefaultGroups, "RANDOM"},
+      {"STA SKREST: the writing name", 0x8D, 0x0A, 0xD2, listing::symDefaultGroups, "SKREST"},
+      {"STA COLOR2", 0x8D, 0xC6, 0x02, listing::symDefaultGroups, "COLOR2"},
+      {"its group left out", 0x8D, 0xC6, 0x02, listing::symHardwareChips, nullptr},
+      {"immediate", 0xA9, 0xC6, 0x00, listing::symAllGroups, nullptr},
+      {"relative", 0xD0, 0x0A, 0x00, listing::symAllGroups, nullptr},
+      {"implied", 0xEA, 0x0A, 0xD2, listing::symAllGroups, nullptr},
+      {"zero page, one operand byte", 0xA5, 0x0A, 0xD2, listing::symAllGroups, "DOSVEC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -27,9 +27,9 @@ std::vector<std::string> Lines(const std::string& text) {
 class SymbolDumpTest : public testing::Test {
  protected:
   // Runs DumpSymbols into the temporary directory and keeps what it printed.
-  int Dump(const std::string& path, SyntaxMode syntax, uint32_t mask) {
+  int Dump(const std::string& path, listing::SyntaxMode syntax, uint32_t mask) {
     console::StartCapture();
-    const int result = DumpSymbols(path.c_str(), syntax, mask);
+    const int result = listing::DumpSymbols(path.c_str(), syntax, mask);
     printed = console::StopCapture();
     return result;
   }
@@ -40,20 +40,21 @@ class SymbolDumpTest : public testing::Test {
 
 TEST_F(SymbolDumpTest, WritesOneLinePerLabelOfTheAllowedGroups) {
   struct Case {
-    SyntaxMode syntax;
+    listing::SyntaxMode syntax;
     uint32_t mask;
     std::size_t lines;
     const char* first;
     const char* last;
   };
   const Case cases[] = {
-      {SyntaxMode::Xa, symDefaultGroups, 539, "NGFLAG\t=\t$0001", "GPDVV\t=\t$E48F"},
-      {SyntaxMode::Xa, symAllGroups, 601, "NGFLAG\t=\t$0001", "GPDVV\t=\t$E48F"},
-      {SyntaxMode::Xasm, symDefaultGroups, 539, "NGFLAG\tEQU\t$0001", "GPDVV\tEQU\t$E48F"},
-      {SyntaxMode::Xasm, symAllGroups, 601, "NGFLAG\tEQU\t$0001", "GPDVV\tEQU\t$E48F"},
-      {SyntaxMode::Xa, symZeroPageHigh, 40, "LOMEM\t=\t$0080", "FPTR2\t=\t$00FE"},
-      {SyntaxMode::Xasm, symMathRom, 22, "AFP\tEQU\t$D800", "LOG10\tEQU\t$DED1"},
-      {SyntaxMode::Xa, symHardwareChips | symOsRom, 122, "M0PF\t=\t$D000", "GPDVV\t=\t$E48F"},
+      {listing::SyntaxMode::Xa, listing::symDefaultGroups, 539, "NGFLAG\t=\t$0001", "GPDVV\t=\t$E48F"},
+      {listing::SyntaxMode::Xa, listing::symAllGroups, 601, "NGFLAG\t=\t$0001", "GPDVV\t=\t$E48F"},
+      {listing::SyntaxMode::Xasm, listing::symDefaultGroups, 539, "NGFLAG\tEQU\t$0001", "GPDVV\tEQU\t$E48F"},
+      {listing::SyntaxMode::Xasm, listing::symAllGroups, 601, "NGFLAG\tEQU\t$0001", "GPDVV\tEQU\t$E48F"},
+      {listing::SyntaxMode::Xa, listing::symZeroPageHigh, 40, "LOMEM\t=\t$0080", "FPTR2\t=\t$00FE"},
+      {listing::SyntaxMode::Xasm, listing::symMathRom, 22, "AFP\tEQU\t$D800", "LOG10\tEQU\t$DED1"},
+      {listing::SyntaxMode::Xa, listing::symHardwareChips | listing::symOsRom, 122, "M0PF\t=\t$D000",
+       "GPDVV\t=\t$E48F"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "syntax " << static_cast<int>(c.syntax) << " mask " << c.mask);
@@ -74,7 +75,7 @@ TEST_F(SymbolDumpTest, WritesOneLinePerLabelOfTheAllowedGroups) {
 // Each line gives a name the value that the lookup maps back to that name, so a
 // listing assembled with the include file refers to the same addresses.
 TEST_F(SymbolDumpTest, EveryLineAgreesWithTheLookup) {
-  ASSERT_EQ(Dump(dir.File("system.inc"), SyntaxMode::Xa, symAllGroups), 1);
+  ASSERT_EQ(Dump(dir.File("system.inc"), listing::SyntaxMode::Xa, listing::symAllGroups), 1);
   for (const std::string& line : Lines(dir.ReadText("system.inc"))) {
     SCOPED_TRACE(line);
     const std::size_t tab = line.find('\t');
@@ -85,15 +86,15 @@ TEST_F(SymbolDumpTest, EveryLineAgreesWithTheLookup) {
     ASSERT_EQ(hex.size(), 4u);
     ASSERT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
     const int32_t address = static_cast<int32_t>(std::strtol(hex.c_str(), nullptr, 16));
-    const char* read = FindSymbol(address, 0, symAllGroups);
-    const char* write = FindSymbol(address, 1, symAllGroups);
+    const char* read = listing::FindSymbol(address, 0, listing::symAllGroups);
+    const char* write = listing::FindSymbol(address, 1, listing::symAllGroups);
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(name == read || name == write);
   }
 }
 
 TEST_F(SymbolDumpTest, WritesBothNamesOfAPairReadNameFirst) {
-  ASSERT_EQ(Dump(dir.File("system.inc"), SyntaxMode::Xa, symDefaultGroups), 1);
+  ASSERT_EQ(Dump(dir.File("system.inc"), listing::SyntaxMode::Xa, listing::symDefaultGroups), 1);
   const std::string text = dir.ReadText("system.inc");
   EXPECT_NE(text.find("\nCONSOL\t=\t$D01F\n"), std::string::npos);
   EXPECT_NE(text.find("\nCASBUF\t=\t$03FD\nM0PF\t=\t$D000\nHPOSP0\t=\t$D000\nM1PF\t=\t$D001\n"), std::string::npos);
@@ -101,31 +102,31 @@ TEST_F(SymbolDumpTest, WritesBothNamesOfAPairReadNameFirst) {
 }
 
 TEST_F(SymbolDumpTest, NoGroupsTouchesNothing) {
-  EXPECT_EQ(Dump(dir.File("new.inc"), SyntaxMode::Xa, 0), 1);
+  EXPECT_EQ(Dump(dir.File("new.inc"), listing::SyntaxMode::Xa, 0), 1);
   EXPECT_FALSE(dir.Exists("new.inc"));
 
   dir.WriteText("old.inc", "kept\n");
-  EXPECT_EQ(Dump(dir.File("old.inc"), SyntaxMode::Xasm, 0), 1);
+  EXPECT_EQ(Dump(dir.File("old.inc"), listing::SyntaxMode::Xasm, 0), 1);
   EXPECT_EQ(dir.ReadText("old.inc"), "kept\n");
   EXPECT_EQ(printed.err, "");
 }
 
 TEST_F(SymbolDumpTest, PlainSyntaxLeavesAnEmptyFile) {
   dir.WriteText("system.inc", "old contents\n");
-  EXPECT_EQ(Dump(dir.File("system.inc"), SyntaxMode::Plain, symAllGroups), 1);
+  EXPECT_EQ(Dump(dir.File("system.inc"), listing::SyntaxMode::Plain, listing::symAllGroups), 1);
   EXPECT_TRUE(dir.Exists("system.inc"));
   EXPECT_EQ(dir.ReadText("system.inc"), "");
 }
 
 TEST_F(SymbolDumpTest, ReplacesAnOlderFile) {
   dir.WriteText("symbols.asx", std::string(100000, 'x'));
-  ASSERT_EQ(Dump(dir.File("symbols.asx"), SyntaxMode::Xasm, symOsRom), 1);
+  ASSERT_EQ(Dump(dir.File("symbols.asx"), listing::SyntaxMode::Xasm, listing::symOsRom), 1);
   EXPECT_EQ(Lines(dir.ReadText("symbols.asx")).size(), 21u);
 }
 
 TEST_F(SymbolDumpTest, UncreatableFileFails) {
   const std::string path = dir.File("no-such-dir/system.inc");
-  EXPECT_EQ(Dump(path, SyntaxMode::Xa, symDefaultGroups), 0);
+  EXPECT_EQ(Dump(path, listing::SyntaxMode::Xa, listing::symDefaultGroups), 0);
   EXPECT_EQ(printed.err, "");
   EXPECT_EQ(printed.out, "");
 }
@@ -134,9 +135,9 @@ TEST_F(SymbolDumpTest, UncreatableFileFails) {
 // stream's buffer until the close, all groups overflow it while writing.
 TEST_F(SymbolDumpTest, FailedWriteFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  for (const uint32_t mask : {static_cast<uint32_t>(symOsRom), static_cast<uint32_t>(symAllGroups)}) {
+  for (const uint32_t mask : {static_cast<uint32_t>(listing::symOsRom), static_cast<uint32_t>(listing::symAllGroups)}) {
     SCOPED_TRACE(mask);
-    EXPECT_EQ(Dump("/dev/full", SyntaxMode::Xa, mask), 0);
+    EXPECT_EQ(Dump("/dev/full", listing::SyntaxMode::Xa, mask), 0);
     // The run that asked for the file tells of the failure.
     EXPECT_EQ(printed.err, "");
   }
@@ -169,15 +170,16 @@ const Bytes includeUsesBytes = {
 // The include file as the real assemblers read it.
 struct AssemblerUse {
   const char* tool;
-  SyntaxMode syntax;
+  listing::SyntaxMode syntax;
   const char* includeFile;
   std::string head;     // includes the file and sets the origin, with no header for XASM
   const char* command;  // assembles test.s into out.bin
 };
 
 const AssemblerUse assemblerUses[] = {
-    {"xa", SyntaxMode::Xa, "system.inc", "#include \"system.inc\"\n\t\t*=\t$2000\n", "xa -M -o out.bin test.s"},
-    {"xasm", SyntaxMode::Xasm, "symbols.asx", "\t\tICL\t'symbols.asx'\n\t\tOPT\th-\n\t\tORG\t$2000\n",
+    {"xa", listing::SyntaxMode::Xa, "system.inc", "#include \"system.inc\"\n\t\t*=\t$2000\n",
+     "xa -M -o out.bin test.s"},
+    {"xasm", listing::SyntaxMode::Xasm, "symbols.asx", "\t\tICL\t'symbols.asx'\n\t\tOPT\th-\n\t\tORG\t$2000\n",
      "xasm test.s /q /o:out.bin"},
 };
 
@@ -191,7 +193,7 @@ TEST_P(IncludeFileTest, AssemblerTakesIt) {
     if (UnderCi()) FAIL() << *missing;
     GTEST_SKIP() << *missing;
   }
-  ASSERT_EQ(Dump(dir.File(use.includeFile), use.syntax, symAllGroups), 1);
+  ASSERT_EQ(Dump(dir.File(use.includeFile), use.syntax, listing::symAllGroups), 1);
   dir.WriteText("test.s", use.head + includeUses);
   const CommandResult result = RunCommand(use.command, dir.path());
   ASSERT_EQ(result.status, 0) << result.output;

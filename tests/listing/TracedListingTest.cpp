@@ -42,8 +42,8 @@ uint16_t Last(const Bytes& code) { return static_cast<uint16_t>(origin + code.si
 TEST(ListTraced, WritesThePlannedLines) {
   const trace::ListingPlan plan = PlanOf(intoAnInstruction);
   std::string out = "before\n";
-  EXPECT_EQ(ListTraced(out, SyntaxMode::Plain, symDefaultGroups, plan, 0, intoAnInstruction.data(), origin,
-                       Last(intoAnInstruction)),
+  EXPECT_EQ(listing::ListTraced(out, listing::SyntaxMode::Plain, listing::symDefaultGroups, plan, 0,
+                                intoAnInstruction.data(), origin, Last(intoAnInstruction)),
             origin + intoAnInstruction.size());
   EXPECT_EQ(out,
             "before\n"
@@ -66,17 +66,19 @@ TEST(ListTraced, WritesThePlannedLines) {
 TEST(ListTraced, PiecesMakeTheWholeListing) {
   for (const Bytes* code : {&intoAnInstruction, &codeAndData}) {
     const trace::ListingPlan plan = PlanOf(*code);
-    for (const SyntaxMode syntax : {SyntaxMode::Plain, SyntaxMode::Xa, SyntaxMode::Xasm}) {
+    for (const listing::SyntaxMode syntax :
+         {listing::SyntaxMode::Plain, listing::SyntaxMode::Xa, listing::SyntaxMode::Xasm}) {
       std::string whole;
-      ListTraced(whole, syntax, symDefaultGroups, plan, 0, code->data(), origin, Last(*code));
+      listing::ListTraced(whole, syntax, listing::symDefaultGroups, plan, 0, code->data(), origin, Last(*code));
       for (const std::size_t limit : {std::size_t{1}, std::size_t{60}}) {
         SCOPED_TRACE(testing::Message() << "syntax " << static_cast<int>(syntax) << ", limit " << limit);
         std::string pieces;
         std::vector<std::string> each;
         for (uint32_t at = origin; at <= Last(*code);) {
           std::string piece;
-          const uint32_t next = ListTraced(piece, syntax, symDefaultGroups, plan, 0, code->data() + (at - origin),
-                                           static_cast<uint16_t>(at), Last(*code), limit);
+          const uint32_t next =
+              listing::ListTraced(piece, syntax, listing::symDefaultGroups, plan, 0, code->data() + (at - origin),
+                                  static_cast<uint16_t>(at), Last(*code), limit);
           ASSERT_GT(next, at);
           if (next <= Last(*code)) {
             EXPECT_GE(piece.size(), limit);
@@ -149,8 +151,9 @@ void ExpectRecordsAreTheListing(const Traced& traced) {
     SCOPED_TRACE(testing::Message() << "segment " << s);
     const uint8_t* bytes = traced.file.data() + segment.dataOffset;
     std::string listing;
-    ListTraced(listing, SyntaxMode::Plain, symDefaultGroups, plan, s, bytes, segment.first, segment.last);
-    listing::RecordTraced(records, symDefaultGroups, plan, s, bytes, segment.first, segment.last);
+    listing::ListTraced(listing, listing::SyntaxMode::Plain, listing::symDefaultGroups, plan, s, bytes, segment.first,
+                        segment.last);
+    listing::RecordTraced(records, listing::symDefaultGroups, plan, s, bytes, segment.first, segment.last);
     std::string lines;
     for (const LineRecord& line : records.lines) {
       const std::string_view text = records.Text(line);
@@ -168,8 +171,8 @@ void ExpectRecordsAreTheListing(const Traced& traced) {
           case NameKind::Equate: EXPECT_EQ(shown, plan.EquateName(name.address)); break;
           case NameKind::AtariName: {
             // The name for reading the address, or for writing it.
-            const char* reading = FindSymbol(name.address, 0, symDefaultGroups);
-            const char* writing = FindSymbol(name.address, 1, symDefaultGroups);
+            const char* reading = listing::FindSymbol(name.address, 0, listing::symDefaultGroups);
+            const char* writing = listing::FindSymbol(name.address, 1, listing::symDefaultGroups);
             EXPECT_TRUE((reading != nullptr && shown == reading) || (writing != nullptr && shown == writing)) << shown;
             break;
           }
@@ -215,7 +218,8 @@ TEST(RecordTraced, EachLineHasItsKindAndItsNames) {
   records.lines.push_back({});
   records.names.push_back({});
   const trace::ListingPlan plan = PlanOf(intoAnInstruction);
-  listing::RecordTraced(records, symDefaultGroups, plan, 0, intoAnInstruction.data(), origin, Last(intoAnInstruction));
+  listing::RecordTraced(records, listing::symDefaultGroups, plan, 0, intoAnInstruction.data(), origin,
+                        Last(intoAnInstruction));
   EXPECT_EQ(Described(records),
             "label 8192 L2000:\n"
             "  L2000 label 8192 2\n"
@@ -245,7 +249,7 @@ TEST(RecordTraced, EachLineHasItsKindAndItsNames) {
   trace::ListingPlan hinted;
   const Bytes file = LoadFileBuilder().Segment(origin, withHints).Run(origin);
   ASSERT_NE(trace::BuildListingPlan(file, hints, false, hinted, error), 0);
-  listing::RecordTraced(records, symDefaultGroups, hinted, 0, withHints.data(), origin, Last(withHints));
+  listing::RecordTraced(records, listing::symDefaultGroups, hinted, 0, withHints.data(), origin, Last(withHints));
   EXPECT_EQ(Described(records),
             "comment 0 ; the start\n"
             "label 8192 START:\n"

@@ -23,14 +23,15 @@ TEST(OsVectors, AreSortedWordsNamedAsTheSymbolTableNamesThem) {
     if (i > 0) {
       EXPECT_LT(osCodeVectors[i - 1].address, vector.address);
     }
-    const char* name = FindSymbol(vector.address, 1, symAllGroups);
+    const char* name = listing::FindSymbol(vector.address, 1, listing::symAllGroups);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(vector.name, name);
-    EXPECT_EQ(std::string(FindSymbol(vector.address + 1, 1, symAllGroups)), std::string(vector.name) + "+1");
+    EXPECT_EQ(std::string(listing::FindSymbol(vector.address + 1, 1, listing::symAllGroups)),
+              std::string(vector.name) + "+1");
     EXPECT_TRUE(IsOsCodeVector(vector.address));
     EXPECT_FALSE(IsOsCodeVector(static_cast<uint16_t>(vector.address + 1)));
   }
-  EXPECT_EQ(std::string(FindSymbol(setVerticalBlankVector, 0, symAllGroups)), "SETVBV");
+  EXPECT_EQ(std::string(listing::FindSymbol(setVerticalBlankVector, 0, listing::symAllGroups)), "SETVBV");
 }
 
 TEST(LabelNames, ReservedWordsCoverMnemonicsRegistersAndXasmWords) {
@@ -47,7 +48,8 @@ TEST(LabelNames, ReservedWordsCoverMnemonicsRegistersAndXasmWords) {
 }
 
 TEST(LabelNames, GeneratedNamesAreNoAtariNameAndNoValidHintName) {
-  for (const AtariSymbol& symbol : atariSymbols) EXPECT_FALSE(HasGeneratedForm(symbol.name)) << symbol.name;
+  for (const listing::AtariSymbol& symbol : listing::atariSymbols)
+    EXPECT_FALSE(HasGeneratedForm(symbol.name)) << symbol.name;
   for (const uint16_t address : {0x0000, 0x2000, 0xABCD, 0xFFFF}) {
     const GeneratedName name = GeneratedLabel(address);
     const std::string text(name.data());
