@@ -150,7 +150,7 @@ MemberSource ReadMemberSource(const std::string& name) {
     if (file.empty() || ::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (!ReadWholeFile(file.c_str(), bytes, reason)) continue;
+    if (!file::ReadWholeFile(file.c_str(), bytes, reason)) continue;
     if (ArchiveReader(bytes).What() == Container::None) continue;
     MemberSource source = FindMember(bytes, std::string_view(name).substr(end + 1));
     source.archive = file;
@@ -158,7 +158,7 @@ MemberSource ReadMemberSource(const std::string& name) {
     return source;
   }
   MemberSource none;
-  none.error = SystemReason(ENOENT);
+  none.error = file::SystemReason(ENOENT);
   return none;
 }
 

@@ -26,7 +26,7 @@ Kind EntryKind(const std::string& path, unsigned char type, std::string& reason)
   if (type != DT_LNK && type != DT_UNKNOWN) return Kind::Skipped;
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
-    reason = SystemReason(errno);
+    reason = file::SystemReason(errno);
     return Kind::Unreadable;
   }
   if (S_ISREG(status.st_mode)) return Kind::File;
@@ -34,7 +34,7 @@ Kind EntryKind(const std::string& path, unsigned char type, std::string& reason)
   if (!S_ISLNK(status.st_mode)) return Kind::Skipped;
   // A link that leads nowhere is reported: it stands for a file that is missing.
   if (::stat(path.c_str(), &status) != 0) {
-    reason = SystemReason(errno);
+    reason = file::SystemReason(errno);
     return Kind::Unreadable;
   }
   return S_ISREG(status.st_mode) ? Kind::File : Kind::Skipped;
@@ -52,7 +52,7 @@ CollectionWalk::CollectionWalk(std::vector<std::string> sources)
 bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
   DIR* directory = ::opendir(path.c_str());
   if (directory == nullptr) {
-    reason = SystemReason(errno);
+    reason = file::SystemReason(errno);
     return false;
   }
   Directory level{path, {}, 0};
@@ -64,7 +64,7 @@ bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
   const int error = errno;
   ::closedir(directory);
   if (error != 0) {
-    reason = SystemReason(error);
+    reason = file::SystemReason(error);
     return false;
   }
   std::sort(level.entries.begin(), level.entries.end());
@@ -79,7 +79,7 @@ bool CollectionWalk::Next(CollectionEntry& entry) {
       if (!nextSource(source)) return false;
       struct stat status {};
       if (::stat(source.c_str(), &status) != 0) {
-        entry = {std::move(source), SystemReason(errno)};
+        entry = {std::move(source), file::SystemReason(errno)};
         return true;
       }
       if (!S_ISDIR(status.st_mode)) {

@@ -20,7 +20,7 @@ struct Descriptor {
 };
 
 bool Fail(std::string& message, const std::string& target, int error) {
-  message = "Unable to write file " + target + ": " + SystemReason(error);
+  message = "Unable to write file " + target + ": " + file::SystemReason(error);
   return false;
 }
 

@@ -25,7 +25,8 @@ FileCheck NotLoadFile(std::string name, std::vector<uint8_t> first) {
 
 // The checksums of the whole file, whose first bytes are read already; false,
 // with the reason, when a read fails.
-bool ReadChecksums(FileReading& file, std::span<const uint8_t> first, digest::Checksums& sums, std::string& reason) {
+bool ReadChecksums(file::FileReading& file, std::span<const uint8_t> first, digest::Checksums& sums,
+                   std::string& reason) {
   digest::ChecksumRun run;
   run.Update(first);
   std::vector<uint8_t> piece;
@@ -48,7 +49,7 @@ FileCheck CheckFile(CollectionEntry entry, const analysis::AnalysisOptions& opti
     check.unreadable = std::move(entry.unreadable);
     return check;
   }
-  FileReading file;
+  file::FileReading file;
   if (!file.Open(check.name.c_str(), check.unreadable)) return check;
   std::vector<uint8_t> bytes;
   if (!file.ReadMore(bytes, firstBytes, check.unreadable)) return check;

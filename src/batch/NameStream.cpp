@@ -22,7 +22,7 @@ bool NameStream::Read() {
   for (;;) {
     const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failure = SystemReason(errno);
+    if (got < 0) failure = file::SystemReason(errno);
     if (got <= 0) {
       ended = true;
       return false;

@@ -39,10 +39,10 @@ unsigned JobCount(uint32_t jobs) {
 // which the run reads: false, after the refusal, when it is one.
 bool ClaimExtractDirectory(const std::vector<std::string>& sources, const char* directory) {
   if (directory == nullptr) return true;
-  OutputRegistry outputs;
-  for (const std::string& source : sources) outputs.AddSource(IdentifyPath(source.c_str()));
-  const std::optional<FileRole> clash = outputs.Claim(FileRole::ExtractDirectory, directory);
-  if (clash) console::ErrF("%s\n", RefusalText(*clash, directory).c_str());
+  file::OutputRegistry outputs;
+  for (const std::string& source : sources) outputs.AddSource(file::IdentifyPath(source.c_str()));
+  const std::optional<file::FileRole> clash = outputs.Claim(file::FileRole::ExtractDirectory, directory);
+  if (clash) console::ErrF("%s\n", file::RefusalText(*clash, directory).c_str());
   return !clash;
 }
 

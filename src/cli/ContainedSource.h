@@ -15,7 +15,7 @@ struct ContainedSource {
   bool named = false;  // false: the name is an ordinary file name
   std::string reason;  // not empty: why it cannot be read, after "NAME: "
   std::vector<uint8_t> bytes;
-  FileId container;    // the image or archive it is in, never to be written over
+  file::FileId container;    // the image or archive it is in, never to be written over
 };
 
 ContainedSource ResolveContainedSource(const char* name);

@@ -47,7 +47,7 @@ constexpr uint32_t diskSignatureSize = 16;
 
 // The source whole, for the work that looks at all of it at once; what could
 // not be read is left out.
-std::vector<uint8_t> ReadSource(CFile& source) {
+std::vector<uint8_t> ReadSource(file::CFile& source) {
   std::vector<uint8_t> bytes(static_cast<std::size_t>(source.GetLength()));
   int got = 0;
   source.Seek(0, SEEK_SET);
@@ -108,9 +108,9 @@ class FileRun final : public listing::TextSink {
     outputFailed = true;
   }
   // True, after the refusal, when the output of that name was refused its claim.
-  bool Refused(const std::optional<FileRole>& clash, const char* name) {
+  bool Refused(const std::optional<file::FileRole>& clash, const char* name) {
     if (!clash) return false;
-    Fail("%s\n", RefusalText(*clash, name).c_str());
+    Fail("%s\n", file::RefusalText(*clash, name).c_str());
     return true;
   }
 
@@ -138,7 +138,7 @@ class FileRun final : public listing::TextSink {
   void PrintFault(const xex::Fault& fault);
   void WriteBlockFile(uint16_t first, uint16_t last);
   void WriteBlocks(std::size_t loaded);
-  bool CheckDestination(CFile& dest);
+  bool CheckDestination(file::CFile& dest);
 
   const Options& options;
   const char* const sourceName;
@@ -148,7 +148,7 @@ class FileRun final : public listing::TextSink {
   const listing::Dialect& dialect = listing::DialectOf(options.syntax);
   const std::string_view prefix = dialect.reportPrefix;
   std::string text;  // printed, not yet on standard output
-  CFile source;
+  file::CFile source;
   std::vector<uint8_t> bytes;  // the whole source, where the run needs it
   // The source as the reader takes it: its bytes, or a window on the file.
   std::optional<xex::MemorySource> inMemory;
@@ -159,7 +159,7 @@ class FileRun final : public listing::TextSink {
   std::unique_ptr<listing::ListingDirectives> directives;
   // For the trace, -lint and the page: the whole file read as a load file.
   std::optional<analysis::FileAnalysis> analysis;
-  CFile dest;
+  file::CFile dest;
   // The segment being printed: its remarks, and the plan of its ranges and of
   // the blocks of the groups it ends.
   const std::vector<xex::Remark>* remarks = nullptr;
@@ -171,11 +171,11 @@ class FileRun final : public listing::TextSink {
   // The files the run writes, claimed at its start; a refused one holds here
   // the role of the file it would land on. The block files, as many as the
   // file has ranges, are claimed as they come, after all the others.
-  OutputRegistry outputs;
-  std::optional<FileRole> destClash;
-  std::optional<FileRole> hintsClash;
-  std::optional<FileRole> pageClash;
-  std::optional<FileRole> includeClash;
+  file::OutputRegistry outputs;
+  std::optional<file::FileRole> destClash;
+  std::optional<file::FileRole> hintsClash;
+  std::optional<file::FileRole> pageClash;
+  std::optional<file::FileRole> includeClash;
   // A file could not be written, or was refused to protect another: the run
   // goes on but ends with exit status -1.
   bool outputFailed = false;
@@ -184,10 +184,11 @@ class FileRun final : public listing::TextSink {
 // Before anything is written: the source, and the outputs in the order of
 // their roles. A source that is no load file gets just the include file.
 void FileRun::ClaimOutputs(bool loadFile) {
-  if (loadFile && destName != nullptr) destClash = outputs.Claim(FileRole::Destination, destName);
-  if (loadFile && options.infoOutName != nullptr) hintsClash = outputs.Claim(FileRole::Hints, options.infoOutName);
-  if (loadFile && options.htmlName != nullptr) pageClash = outputs.Claim(FileRole::Page, options.htmlName);
-  if (includeName != nullptr) includeClash = outputs.Claim(FileRole::IncludeFile, includeName);
+  if (loadFile && destName != nullptr) destClash = outputs.Claim(file::FileRole::Destination, destName);
+  if (loadFile && options.infoOutName != nullptr)
+    hintsClash = outputs.Claim(file::FileRole::Hints, options.infoOutName);
+  if (loadFile && options.htmlName != nullptr) pageClash = outputs.Claim(file::FileRole::Page, options.htmlName);
+  if (includeName != nullptr) includeClash = outputs.Claim(file::FileRole::IncludeFile, includeName);
 }
 
 // The include file of -dumps. A file that will not be written needs no claim,
@@ -365,8 +366,8 @@ void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
   std::array<char, 16> name;
   std::snprintf(name.data(), name.size(), "blk%04X.blk", blockFileNumber);
   ++blockFileNumber;
-  if (Refused(outputs.Claim(FileRole::BlockFile, name.data()), name.data())) return;
-  CFile file;
+  if (Refused(outputs.Claim(file::FileRole::BlockFile, name.data()), name.data())) return;
+  file::CFile file;
   if (file.OpenWrite(name.data())) {
     repair::WriteOneBlockFile(file, first, last, image.get());
     file.Close();
@@ -410,11 +411,11 @@ int FileRun::Run(const trace::Hints& hints) {
 bool FileRun::OpenSource() {
   ContainedSource contained = ResolveContainedSource(sourceName);
   if (contained.named && !contained.reason.empty()) {
-    ReportOpenFailure(sourceName, contained.reason);
+    file::ReportOpenFailure(sourceName, contained.reason);
     return false;
   }
   if (!contained.named && !source.OpenRead(sourceName)) {
-    ReportOpenFailure(sourceName, OpenFailureText(source));
+    file::ReportOpenFailure(sourceName, file::OpenFailureText(source));
     return false;
   }
   outputs.AddSource(contained.named ? contained.container : source.Identity());
@@ -476,13 +477,13 @@ bool FileRun::OpenDestination() {
   if (destClash) {
     Flush();
     console::EndOutLine();
-    console::ErrF("%s\n", RefusalText(*destClash, destName).c_str());
+    console::ErrF("%s\n", file::RefusalText(*destClash, destName).c_str());
     return false;
   }
   if (!dest.OpenWrite(destName)) {
     Flush();
     console::EndOutLine();
-    ReportOpenFailure(destName, OpenFailureText(dest));
+    file::ReportOpenFailure(destName, file::OpenFailureText(dest));
     return false;
   }
   dest.WriteWord(xex::headerWord);
@@ -540,7 +541,7 @@ void FileRun::Finish(bool sound) {
 }
 
 // Closes the repaired file and reads it back: it must load as the source does.
-bool FileRun::CheckDestination(CFile& written) {
+bool FileRun::CheckDestination(file::CFile& written) {
   written.Close();
   if (written.WriteFailed()) {
     Fail("Unable to write file %s\n", destName);
@@ -550,7 +551,7 @@ bool FileRun::CheckDestination(CFile& written) {
   std::vector<uint8_t> repaired;
   std::string reason;
   // A destination that cannot be read back, as a device cannot, is not checked.
-  if (!ReadWholeFile(destName, repaired, reason)) return true;
+  if (!file::ReadWholeFile(destName, repaired, reason)) return true;
   const std::string difference = analysis::RepairDifference(bytes, repaired, options.gapLength);
   if (difference.empty()) return true;
   console::ErrF("The repaired file does not load the same as the source: %s\n", difference.c_str());

@@ -14,7 +14,7 @@ namespace cli {
 
 class FileSource final : public xex::ByteSource {
  public:
-  explicit FileSource(CFile& file) : file(file) {}
+  explicit FileSource(file::CFile& file) : file(file) {}
 
  private:
   std::span<const uint8_t> Refill(uint32_t offset, uint32_t count) override;
@@ -23,7 +23,7 @@ class FileSource final : public xex::ByteSource {
   // take many segments.
   static constexpr uint32_t windowSize = 1 << 18;
 
-  CFile& file;
+  file::CFile& file;
   std::unique_ptr<uint8_t[]> buffer;
   uint32_t capacity = 0;
 };

@@ -25,7 +25,7 @@ bool IsSystemName(std::string_view name) {
 }
 
 int ReadHintsFile(const char* name, trace::NameTest systemName, trace::Hints& hints) {
-  CFile file;
+  file::CFile file;
   std::string text;
   bool read = file.OpenRead(name) != 0;
   if (read) {
@@ -59,9 +59,9 @@ int ReadTraceHints(const Options& options, trace::Hints& hints) {
 
 bool WriteFoundHints(const char* name, const char* sourceName, const trace::ListingPlan& plan) {
   const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(sourceName, false));
-  CFile file;
+  file::CFile file;
   if (!file.OpenWrite(name)) {
-    ReportOpenFailure(name, OpenFailureText(file));
+    file::ReportOpenFailure(name, file::OpenFailureText(file));
     return false;
   }
   file.Write(text.data(), static_cast<int>(text.size()), nullptr);

@@ -56,7 +56,7 @@ std::unique_ptr<NamedLoad> LoadNamedFile(const char* name) {
   auto load = std::make_unique<NamedLoad>();
   std::string reason;
   if (!ReadNamedSource(name, load->bytes, reason)) {
-    ReportOpenFailure(name, reason);
+    file::ReportOpenFailure(name, reason);
     return nullptr;
   }
   ReadToEnd(*load);

@@ -17,9 +17,9 @@ bool WriteStudyPage(const Options& options, const char* sourceName, std::span<co
                                             .plan = plan,
                                             .analysis = analysis,
                                             .symbolMask = options.SymbolMask()});
-  CFile out;
+  file::CFile out;
   if (!out.OpenWrite(name)) {
-    ReportOpenFailure(name, OpenFailureText(out));
+    file::ReportOpenFailure(name, file::OpenFailureText(out));
     return false;
   }
   out.Write(page.data(), static_cast<int>(page.size()), nullptr);

@@ -213,7 +213,7 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
     }
     const SwitchRow* row = FindSwitch(typed + 1);
     // A Unix absolute path is a file name when it is no switch and names something.
-    if (row == nullptr && typed[0] == '/' && IdentifyPath(typed).known) {
+    if (row == nullptr && typed[0] == '/' && file::IdentifyPath(typed).known) {
       keepName(typed);
       continue;
     }

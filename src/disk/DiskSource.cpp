@@ -39,7 +39,7 @@ SourceOnDisk ResolveSource(const std::string& name) {
     const std::string image = name.substr(0, bang);
     std::vector<uint8_t> bytes;
     std::string reason;
-    if (image.empty() || !ReadWholeFile(image.c_str(), bytes, reason)) continue;
+    if (image.empty() || !file::ReadWholeFile(image.c_str(), bytes, reason)) continue;
     std::optional<Disk> disk = ReadDisk(image, bytes);
     if (!disk) continue;
     source.named = true;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace file {
+
 namespace {
 
 // A directory, pipe or terminal has no length to check a load file against,
@@ -208,3 +210,5 @@ FileId CFile::Identity() const {
   if (!isOpen || ::fstat(handle, &status) != 0) return {};
   return {status.st_dev, status.st_ino, true};
 }
+
+}  // namespace file

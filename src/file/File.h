@@ -7,6 +7,8 @@
 #include "file/FileId.h"
 #include "file/GenFile.h"
 
+namespace file {
+
 // Why the last open of a CFile failed: the system refused it (its errno tells
 // why), or OpenRead refused a file whose length it cannot take.
 enum class OpenFailure : uint8_t { None, System, NotRegularFile, Beyond2GiB };
@@ -77,3 +79,5 @@ class CFile : public CGenFile {
   std::unique_ptr<uint8_t[]> writeBuffer;
   int writeBufferEnd = 0;  // the bytes gathered, not yet written
 };
+
+}  // namespace file

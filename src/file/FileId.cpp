@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+namespace file {
+
 FileId IdentifyPath(const char* name) {
   struct stat status {};
   if (name == nullptr || ::stat(name, &status) != 0) return {};
@@ -11,3 +13,5 @@ FileId IdentifyPath(const char* name) {
 bool SameFile(const FileId& a, const FileId& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
 }
+
+}  // namespace file

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+namespace file {
+
 struct FileId {
   dev_t device = 0;
   ino_t inode = 0;
@@ -15,3 +17,5 @@ FileId IdentifyPath(const char* name);
 
 // True when both identities are known and are the same file.
 bool SameFile(const FileId& a, const FileId& b);
+
+}  // namespace file

@@ -11,6 +11,8 @@
 #include "file/File.h"
 #include "file/OpenFailure.h"
 
+namespace file {
+
 namespace {
 
 constexpr uint64_t lengthLimit = std::numeric_limits<int32_t>::max();
@@ -90,3 +92,5 @@ std::vector<uint8_t> FileReading::Last(std::size_t count) const {
   bytes.resize(done);
   return bytes;
 }
+
+}  // namespace file

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace file {
+
 class FileReading {
  public:
   FileReading() = default;
@@ -43,3 +45,5 @@ class FileReading {
   uint64_t position = 0;  // the bytes read in order so far
   int64_t modified = 0;
 };
+
+}  // namespace file

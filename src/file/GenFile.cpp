@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace file {
+
 uint8_t CGenFile::ReadByte() {
   uint8_t byte = 0;
   Read(&byte, 1, nullptr);
@@ -35,3 +37,5 @@ void CGenFile::WriteLong(uint32_t value) {
 }
 
 int CGenFile::Skip(int32_t offset) { return Seek(offset, SEEK_CUR); }
+
+}  // namespace file

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace file {
+
 class CGenFile {
  public:
   CGenFile() = default;
@@ -33,3 +35,5 @@ class CGenFile {
   // The position as the system last reported it after a transfer or a seek.
   int32_t pos = 0;
 };
+
+}  // namespace file

@@ -4,6 +4,8 @@
 
 #include "file/Console.h"
 
+namespace file {
+
 std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::string OpenFailureText(OpenFailure why, int error) {
@@ -24,3 +26,5 @@ std::string OpenFailureText(const CFile& file) { return OpenFailureText(file.Why
 void ReportOpenFailure(const char* name, const std::string& reason) {
   console::ErrF("Unable to open file\n\n%s: %s\n", name, reason.c_str());
 }
+
+}  // namespace file

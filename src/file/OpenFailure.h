@@ -6,6 +6,8 @@
 
 #include "file/File.h"
 
+namespace file {
+
 // The system's text for an errno value, as strerror gives it, safe in any thread.
 std::string SystemReason(int error);
 
@@ -18,3 +20,5 @@ std::string OpenFailureText(const CFile& file);
 
 // "Unable to open file", an empty line, then "NAME: REASON" on standard error.
 void ReportOpenFailure(const char* name, const std::string& reason);
+
+}  // namespace file

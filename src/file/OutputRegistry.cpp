@@ -6,6 +6,8 @@
 #include <array>
 #include <climits>
 
+namespace file {
+
 namespace {
 
 // The word a refusal gives the file an output would land on. Only the source,
@@ -104,3 +106,5 @@ std::string RefusalText(FileRole overwritten, std::string_view name) {
   text += name;
   return text;
 }
+
+}  // namespace file

@@ -17,6 +17,8 @@
 
 #include "file/FileId.h"
 
+namespace file {
+
 // What a file is to the run. Outputs are claimed in this order, so of two that
 // land on one file the later is refused: a block file for the destination, not
 // the destination for a block file.
@@ -49,3 +51,5 @@ class OutputRegistry {
 // The words that refuse the output name, which would land on a file in that
 // role: "Refusing to overwrite the source file NAME", without a line end.
 std::string RefusalText(FileRole overwritten, std::string_view name);
+
+}  // namespace file

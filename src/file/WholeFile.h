@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace file {
+
 // Returns 0, with the reason in the words of OpenFailureText, when the file
 // cannot be opened as a regular file or a read fails. A file that shrinks
 // while it is read gives the bytes that were there; one that grows gives the
 // length it had.
 int ReadWholeFile(const char* name, std::vector<uint8_t>& bytes, std::string& reason);
+
+}  // namespace file

@@ -14,9 +14,9 @@ namespace repair {
 // order, with their bytes from image, the 64 KiB address space as loading that
 // many segments leaves it. The repaired file is the header word, then every
 // block of the plan written so.
-void WriteBlocksAt(CGenFile& dest, std::span<const Block> blocks, std::size_t loaded, const uint8_t* image);
+void WriteBlocksAt(file::CGenFile& dest, std::span<const Block> blocks, std::size_t loaded, const uint8_t* image);
 
 // A load file of the one range first..last, with its bytes from image.
-void WriteOneBlockFile(CGenFile& dest, uint16_t first, uint16_t last, const uint8_t* image);
+void WriteOneBlockFile(file::CGenFile& dest, uint16_t first, uint16_t last, const uint8_t* image);
 
 }  // namespace repair

@@ -24,7 +24,7 @@ TEST(FileReading, FirstBytesThenTheRestInPiecesAreTheWholeFile) {
   TempDir dir;
   const Bytes content = Pattern(200'003);
   dir.Write("big.bin", content);
-  FileReading file;
+  file::FileReading file;
   std::string reason;
   ASSERT_EQ(file.Open(dir.File("big.bin").c_str(), reason), 1) << reason;
   EXPECT_EQ(file.Length(), content.size());
@@ -62,7 +62,7 @@ TEST(FileReading, AFileThatChangesUnderTheReadingGivesWhatWasThere) {
     SCOPED_TRACE(change.title);
     TempDir dir;
     dir.Write("f.bin", content);
-    FileReading file;
+    file::FileReading file;
     std::string reason;
     ASSERT_EQ(file.Open(dir.File("f.bin").c_str(), reason), 1) << reason;
     std::vector<uint8_t> bytes;
@@ -80,7 +80,7 @@ TEST(FileReading, AFileThatChangesUnderTheReadingGivesWhatWasThere) {
 
 TEST(FileReading, AFileThatSaysItIsEmptyIsReadToItsEnd) {
   if (!std::filesystem::exists("/proc/self/status")) GTEST_SKIP() << "no /proc here";
-  FileReading file;
+  file::FileReading file;
   std::string reason;
   ASSERT_EQ(file.Open("/proc/self/status", reason), 1) << reason;
   EXPECT_EQ(file.Length(), 0u);

@@ -79,7 +79,7 @@ TEST(GenFileHelpers, SkipSeeksFromTheCurrentPositionAndPassesTheResultOn) {
 }
 
 // The identity of whatever a descriptor stands for.
-FileId DescriptorIdentity(int descriptor) {
+file::FileId DescriptorIdentity(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return {};
   return {status.st_dev, status.st_ino, true};
@@ -107,7 +107,7 @@ class FileTest : public testing::Test {
 TEST_F(FileTest, OpenReadMeasuresTheLengthAndStartsAtTheBeginning) {
   Bytes bytes(300);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenRead(Make("game.xex", bytes).c_str()), 1);
   EXPECT_EQ(file.GetLength(), 300);
   EXPECT_EQ(file.ReadByte(), 1);
@@ -117,7 +117,7 @@ TEST_F(FileTest, OpenReadMeasuresTheLengthAndStartsAtTheBeginning) {
 }
 
 TEST_F(FileTest, OpenReadOfAnEmptyFileSucceedsWithLengthZero) {
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenRead(Make("empty.xex", {}).c_str()), 1);
   EXPECT_EQ(file.GetLength(), 0);
   uint8_t byte = 0x5A;
@@ -138,26 +138,26 @@ TEST_F(FileTest, OpenReadRefusesWhatIsNoRegularFileAndStaysReusable) {
   struct Case {
     const char* what;
     const char* name;
-    OpenFailure why;
+    file::OpenFailure why;
     int error;  // checked for OpenFailure::System only
   };
   const Case cases[] = {
-      {"missing file", missing.c_str(), OpenFailure::System, ENOENT},
-      {"file taken for a directory", inFile.c_str(), OpenFailure::System, ENOTDIR},
-      {"directory", dir.path().c_str(), OpenFailure::NotRegularFile, 0},
-      {"FIFO without a writer", fifo.c_str(), OpenFailure::NotRegularFile, 0},
-      {"character device", "/dev/null", OpenFailure::NotRegularFile, 0},
-      {"null name", nullptr, OpenFailure::System, EFAULT},
+      {"missing file", missing.c_str(), file::OpenFailure::System, ENOENT},
+      {"file taken for a directory", inFile.c_str(), file::OpenFailure::System, ENOTDIR},
+      {"directory", dir.path().c_str(), file::OpenFailure::NotRegularFile, 0},
+      {"FIFO without a writer", fifo.c_str(), file::OpenFailure::NotRegularFile, 0},
+      {"character device", "/dev/null", file::OpenFailure::NotRegularFile, 0},
+      {"null name", nullptr, file::OpenFailure::System, EFAULT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CFile file;
+    file::CFile file;
     // Waiting for a FIFO's writer would hang here; the alarm ends the run instead.
     ::alarm(10);
     EXPECT_EQ(file.OpenRead(c.name), 0);
     ::alarm(0);
     EXPECT_EQ(file.WhyOpenFailed(), c.why);
-    if (c.why == OpenFailure::System) {
+    if (c.why == file::OpenFailure::System) {
       EXPECT_EQ(file.OpenErrno(), c.error);
     }
     EXPECT_FALSE(file.Identity().known);
@@ -166,7 +166,7 @@ TEST_F(FileTest, OpenReadRefusesWhatIsNoRegularFileAndStaysReusable) {
     EXPECT_EQ(file.Read(&byte, 1, &got), 0);
     EXPECT_EQ(got, 99);
     ASSERT_EQ(file.OpenRead(good.c_str()), 1);
-    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::None);
+    EXPECT_EQ(file.WhyOpenFailed(), file::OpenFailure::None);
     EXPECT_EQ(file.GetLength(), 1);
     EXPECT_EQ(file.ReadByte(), 0x42);
   }
@@ -179,9 +179,9 @@ TEST_F(FileTest, OpenReadTakesLengthsUpTo32Bits) {
   if (::truncate(largest.c_str(), 0x7FFFFFFF) != 0 || ::truncate(beyond.c_str(), 0x80000000) != 0) {
     GTEST_SKIP() << "the file system takes no 2 GiB file";
   }
-  CFile file;
+  file::CFile file;
   EXPECT_EQ(file.OpenRead(beyond.c_str()), 0);
-  EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::Beyond2GiB);
+  EXPECT_EQ(file.WhyOpenFailed(), file::OpenFailure::Beyond2GiB);
   ASSERT_EQ(file.OpenRead(largest.c_str()), 1);
   EXPECT_EQ(file.GetLength(), 0x7FFFFFFF);
 }
@@ -200,7 +200,7 @@ class NoUmask {
 
 TEST_F(FileTest, OpenWriteCreatesAnOrdinaryFileForEveryoneToRead) {
   const NoUmask noUmask;
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenWrite(Path("new.xex").c_str()), 1);
   EXPECT_EQ(file.GetLength(), 0);
   struct stat status {};
@@ -211,7 +211,7 @@ TEST_F(FileTest, OpenWriteCreatesAnOrdinaryFileForEveryoneToRead) {
 
 TEST_F(FileTest, OpenWriteTruncatesAndTheLengthStaysZeroWhileWriting) {
   const std::string name = Make("out.xex", Bytes(10, 0xAA));
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenWrite(name.c_str()), 1);
   EXPECT_EQ(file.GetLength(), 0);
   EXPECT_TRUE(dir.Read("out.xex").empty());
@@ -243,13 +243,13 @@ TEST_F(FileTest, OpenWriteRefusalsCreateNothingAndLeaveTheObjectReusable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CFile file;
+    file::CFile file;
     EXPECT_EQ(file.OpenWrite(c.name), 0);
-    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::System);
+    EXPECT_EQ(file.WhyOpenFailed(), file::OpenFailure::System);
     EXPECT_EQ(file.OpenErrno(), c.error);
     EXPECT_FALSE(file.Identity().known);
     ASSERT_EQ(file.OpenWrite(Path("good.xex").c_str()), 1);
-    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::None);
+    EXPECT_EQ(file.WhyOpenFailed(), file::OpenFailure::None);
     file.WriteByte(0x42);
     file.Close();
     EXPECT_EQ(dir.Read("good.xex"), Bytes{0x42});
@@ -266,7 +266,7 @@ TEST_F(FileTest, OpeningAnOpenObjectAgainChangesNothing) {
                                     << (second == Open::Read ? "read" : "write"));
     const std::string name = Make("first.xex", {0x10, 0x20, 0x30, 0x40});
     const std::string other = Make("other.xex", {1, 2, 3});
-    CFile file;
+    file::CFile file;
     ASSERT_EQ(first == Open::Read ? file.OpenRead(name.c_str()) : file.OpenWrite(name.c_str()), 1);
     const int32_t length = file.GetLength();
     if (first == Open::Read) {
@@ -275,11 +275,11 @@ TEST_F(FileTest, OpeningAnOpenObjectAgainChangesNothing) {
       file.WriteByte(0xAA);
     }
     EXPECT_EQ(file.GetPos(), 1);
-    const FileId identity = file.Identity();
+    const file::FileId identity = file.Identity();
 
     EXPECT_EQ(second == Open::Read ? file.OpenRead(other.c_str()) : file.OpenWrite(other.c_str()), 0);
-    EXPECT_EQ(file.WhyOpenFailed(), OpenFailure::None);
-    EXPECT_TRUE(SameFile(file.Identity(), identity));
+    EXPECT_EQ(file.WhyOpenFailed(), file::OpenFailure::None);
+    EXPECT_TRUE(file::SameFile(file.Identity(), identity));
     EXPECT_EQ(file.GetLength(), length);
     EXPECT_EQ(dir.Read("other.xex"), (Bytes{1, 2, 3}));
     if (first == Open::Read) {
@@ -295,7 +295,7 @@ TEST_F(FileTest, OpeningAnOpenObjectAgainChangesNothing) {
 }
 
 TEST_F(FileTest, PositionFollowsEveryTransferAndSeek) {
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenRead(Make("in.xex", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}).c_str()), 1);
   std::array<uint8_t, 4> buffer{};
   int got = 0;
@@ -338,7 +338,7 @@ TEST_F(FileTest, ReadsAcrossTheReadAheadGiveTheFileInOrder) {
   // either way the bytes and the position are those of a plain sequence of reads.
   Bytes bytes(200'000);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + i / 251);
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenRead(Make("big.xex", bytes).c_str()), 1);
   Bytes read;
   for (const int count : {1, 2, 65'533, 3, 70'000, 4, 65'536, 100}) {
@@ -356,7 +356,7 @@ TEST_F(FileTest, ReadsAcrossTheReadAheadGiveTheFileInOrder) {
 }
 
 TEST_F(FileTest, LastWasWriteFollowsTheMostRecentTransfer) {
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenWrite(Path("out.xex").c_str()), 1);
   EXPECT_EQ(file.LastWasWrite(), 0);
   file.WriteWord(0x02E0);
@@ -393,12 +393,12 @@ TEST_F(FileTest, LastWasWriteFollowsTheMostRecentTransfer) {
 }
 
 TEST_F(FileTest, TransfersOnAClosedObjectFailAndLeaveTheCountAlone) {
-  CFile written;
+  file::CFile written;
   ASSERT_EQ(written.OpenWrite(Path("out.xex").c_str()), 1);
   written.WriteWord(0xFFFF);
   written.Close();
-  CFile neverOpened;
-  const std::pair<const char*, CFile*> cases[] = {{"never opened", &neverOpened}, {"closed", &written}};
+  file::CFile neverOpened;
+  const std::pair<const char*, file::CFile*> cases[] = {{"never opened", &neverOpened}, {"closed", &written}};
   for (const auto& [what, file] : cases) {
     SCOPED_TRACE(what);
     uint8_t byte = 0x5A;
@@ -420,7 +420,7 @@ TEST_F(FileTest, TransfersOnAClosedObjectFailAndLeaveTheCountAlone) {
 
 TEST_F(FileTest, AClosedObjectOpensAgainForReadingOrWriting) {
   const std::string in = Make("in.xex", {0xFF, 0xFF});
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenRead(in.c_str()), 1);
   EXPECT_EQ(file.ReadWord(), 0xFFFF);
   file.Close();
@@ -438,19 +438,19 @@ TEST_F(FileTest, CloseTwiceOrCloseAndDestroyClosesTheHandleOnce) {
   const std::string b = Make("b.xex", {0x22, 0x33, 0x44});
   const int descriptor = LowestFreeDescriptor();
   ASSERT_GE(descriptor, 0);
-  CFile other;
+  file::CFile other;
   {
-    CFile first;
+    file::CFile first;
     ASSERT_EQ(first.OpenRead(a.c_str()), 1);
-    ASSERT_TRUE(SameFile(DescriptorIdentity(descriptor), IdentifyPath(a.c_str())));
+    ASSERT_TRUE(file::SameFile(DescriptorIdentity(descriptor), file::IdentifyPath(a.c_str())));
     first.Close();
     // other now holds the descriptor that first gave back.
     ASSERT_EQ(other.OpenRead(b.c_str()), 1);
-    ASSERT_TRUE(SameFile(DescriptorIdentity(descriptor), IdentifyPath(b.c_str())));
+    ASSERT_TRUE(file::SameFile(DescriptorIdentity(descriptor), file::IdentifyPath(b.c_str())));
     first.Close();
     EXPECT_EQ(other.ReadByte(), 0x22);
   }
-  EXPECT_TRUE(SameFile(DescriptorIdentity(descriptor), IdentifyPath(b.c_str())));
+  EXPECT_TRUE(file::SameFile(DescriptorIdentity(descriptor), file::IdentifyPath(b.c_str())));
   uint8_t byte = 0;
   int got = 0;
   EXPECT_EQ(other.Read(&byte, 1, &got), 1);
@@ -460,7 +460,7 @@ TEST_F(FileTest, CloseTwiceOrCloseAndDestroyClosesTheHandleOnce) {
 
 TEST_F(FileTest, WriteFailedReportsARefusedWriteUntilTheNextOpen) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenWrite("/dev/full"), 1);
   EXPECT_EQ(file.WriteFailed(), 0);
   // The helper passes the failure on to no one; WriteFailed keeps it.
@@ -485,10 +485,10 @@ TEST_F(FileTest, WriteFailedReportsARefusedWriteUntilTheNextOpen) {
 TEST_F(FileTest, WriteFailedReportsAFailedClose) {
   const int descriptor = LowestFreeDescriptor();
   ASSERT_GE(descriptor, 0);
-  CFile file;
+  file::CFile file;
   const std::string name = Path("out.xex");
   ASSERT_EQ(file.OpenWrite(name.c_str()), 1);
-  ASSERT_TRUE(SameFile(DescriptorIdentity(descriptor), IdentifyPath(name.c_str())));
+  ASSERT_TRUE(file::SameFile(DescriptorIdentity(descriptor), file::IdentifyPath(name.c_str())));
   file.WriteWord(0xFFFF);
   EXPECT_EQ(file.WriteFailed(), 0);
   // Closed behind the object's back, the descriptor makes its own close fail.
@@ -513,7 +513,7 @@ rlimit LimitFileSize(rlim_t bytes) {
 // what the file reports and ends the process.
 [[noreturn]] void WriteShortAndReport(const std::string& name) {
   const rlimit saved = LimitFileSize(10);
-  CFile file;
+  file::CFile file;
   file.OpenWrite(name.c_str());
   const std::array<uint8_t, 20> data{};
   int put = 0;
@@ -537,7 +537,7 @@ TEST_F(FileDeathTest, WriteFailedReportsAWriteThatFellShort) {
 // of 10, closes the file, prints what it reports and ends the process.
 [[noreturn]] void GatherShortAndReport(const std::string& name) {
   const rlimit saved = LimitFileSize(10);
-  CFile file;
+  file::CFile file;
   file.OpenWrite(name.c_str());
   for (int word = 0; word < 8; ++word) file.WriteWord(0x1234);
   const int failedBeforeClose = file.WriteFailed();
@@ -555,7 +555,7 @@ TEST_F(FileDeathTest, WriteFailedReportsAGatheredWriteThatFellShortAtClose) {
 }
 
 TEST_F(FileTest, GatheredWritesReachTheFileBeforeEveryReadSeekLongerWriteAndClose) {
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenWrite(Path("out.xex").c_str()), 1);
   file.WriteWord(0xFFFF);
   file.WriteWord(0x2000);
@@ -586,9 +586,9 @@ TEST_F(FileTest, IdentityTellsTheSameFileUnderAnotherNameFromADifferentFile) {
   const std::string missing = Path("missing.xex");
   ASSERT_EQ(::link(game.c_str(), hard.c_str()), 0);
   ASSERT_EQ(::symlink(game.c_str(), soft.c_str()), 0);
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenRead(game.c_str()), 1);
-  const FileId identity = file.Identity();
+  const file::FileId identity = file.Identity();
   ASSERT_TRUE(identity.known);
 
   struct Case {
@@ -605,29 +605,29 @@ TEST_F(FileTest, IdentityTellsTheSameFileUnderAnotherNameFromADifferentFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(SameFile(identity, IdentifyPath(c.name.c_str())), c.same);
-    EXPECT_EQ(SameFile(IdentifyPath(c.name.c_str()), identity), c.same);
-    CFile another;
+    EXPECT_EQ(file::SameFile(identity, file::IdentifyPath(c.name.c_str())), c.same);
+    EXPECT_EQ(file::SameFile(file::IdentifyPath(c.name.c_str()), identity), c.same);
+    file::CFile another;
     if (another.OpenRead(c.name.c_str())) {
-      EXPECT_EQ(SameFile(another.Identity(), identity), c.same);
+      EXPECT_EQ(file::SameFile(another.Identity(), identity), c.same);
     }
   }
 
-  EXPECT_FALSE(IdentifyPath(missing.c_str()).known);
-  EXPECT_FALSE(IdentifyPath(nullptr).known);
+  EXPECT_FALSE(file::IdentifyPath(missing.c_str()).known);
+  EXPECT_FALSE(file::IdentifyPath(nullptr).known);
   // Two unknown identities are no proof of one file.
-  EXPECT_FALSE(SameFile(IdentifyPath(missing.c_str()), IdentifyPath(missing.c_str())));
+  EXPECT_FALSE(file::SameFile(file::IdentifyPath(missing.c_str()), file::IdentifyPath(missing.c_str())));
   file.Close();
   EXPECT_FALSE(file.Identity().known);
-  EXPECT_FALSE(SameFile(file.Identity(), file.Identity()));
+  EXPECT_FALSE(file::SameFile(file.Identity(), file.Identity()));
 }
 
 TEST_F(FileTest, IdentityOfAFileOpenedForWriting) {
   const std::string name = Path("out.xex");
-  CFile file;
+  file::CFile file;
   ASSERT_EQ(file.OpenWrite(name.c_str()), 1);
-  EXPECT_TRUE(SameFile(file.Identity(), IdentifyPath(name.c_str())));
-  EXPECT_FALSE(SameFile(file.Identity(), IdentifyPath(Make("other.xex", {}).c_str())));
+  EXPECT_TRUE(file::SameFile(file.Identity(), file::IdentifyPath(name.c_str())));
+  EXPECT_FALSE(file::SameFile(file.Identity(), file::IdentifyPath(Make("other.xex", {}).c_str())));
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ struct Tree {
 };
 
 struct Claimed {
-  FileRole role;
+  file::FileRole role;
   std::string name;                  // in the tree's directory
-  std::optional<FileRole> expected;  // the role of the file it lands on, if refused
+  std::optional<file::FileRole> expected;  // the role of the file it lands on, if refused
 };
 
 struct RegistryCase {
@@ -44,40 +44,54 @@ struct RegistryCase {
 
 const RegistryCase cases[] = {
     {"distinct names are all free",
-     {{FileRole::Destination, "out.xex", {}}, {FileRole::Hints, "found.txt", {}}, {FileRole::Page, "page.html", {}},
-      {FileRole::IncludeFile, "system.inc", {}}, {FileRole::BlockFile, "blk0000.blk", {}}}},
+     {{file::FileRole::Destination, "out.xex", {}},
+      {file::FileRole::Hints, "found.txt", {}},
+      {file::FileRole::Page, "page.html", {}},
+      {file::FileRole::IncludeFile, "system.inc", {}},
+      {file::FileRole::BlockFile, "blk0000.blk", {}}}},
     {"the source by its name, a hard link and a symbolic link",
-     {{FileRole::Destination, "in.xex", FileRole::Source}, {FileRole::Hints, "hard.xex", FileRole::Source},
-      {FileRole::Page, "soft.xex", FileRole::Source}, {FileRole::BlockFile, "./in.xex", FileRole::Source}}},
+     {{file::FileRole::Destination, "in.xex", file::FileRole::Source},
+      {file::FileRole::Hints, "hard.xex", file::FileRole::Source},
+      {file::FileRole::Page, "soft.xex", file::FileRole::Source},
+      {file::FileRole::BlockFile, "./in.xex", file::FileRole::Source}}},
     {"a name not there yet, with ./ and through a directory and back",
-     {{FileRole::Destination, "out.xex", {}}, {FileRole::Hints, "./out.xex", FileRole::Destination},
-      {FileRole::Page, "sub/../out.xex", FileRole::Destination}}},
+     {{file::FileRole::Destination, "out.xex", {}},
+      {file::FileRole::Hints, "./out.xex", file::FileRole::Destination},
+      {file::FileRole::Page, "sub/../out.xex", file::FileRole::Destination}}},
     {"a file in a directory, by the directory's link",
-     {{FileRole::Hints, "sub/found.txt", {}}, {FileRole::Page, "subLink/found.txt", FileRole::Hints},
-      {FileRole::IncludeFile, "subLink/./found.txt", FileRole::Hints}}},
+     {{file::FileRole::Hints, "sub/found.txt", {}},
+      {file::FileRole::Page, "subLink/found.txt", file::FileRole::Hints},
+      {file::FileRole::IncludeFile, "subLink/./found.txt", file::FileRole::Hints}}},
     {"a link that points nowhere yet writes its target",
-     {{FileRole::Destination, "new.out", {}}, {FileRole::Hints, "dangling", FileRole::Destination},
-      {FileRole::Page, "chain", FileRole::Destination}}},
+     {{file::FileRole::Destination, "new.out", {}},
+      {file::FileRole::Hints, "dangling", file::FileRole::Destination},
+      {file::FileRole::Page, "chain", file::FileRole::Destination}}},
     {"the link first, its target after",
-     {{FileRole::Hints, "chain", {}}, {FileRole::Page, "new.out", FileRole::Hints}}},
+     {{file::FileRole::Hints, "chain", {}}, {file::FileRole::Page, "new.out", file::FileRole::Hints}}},
     {"a file there before the run, by name and by link",
-     {{FileRole::Page, "old.txt", {}}, {FileRole::IncludeFile, "./old.txt", FileRole::Page}}},
+     {{file::FileRole::Page, "old.txt", {}}, {file::FileRole::IncludeFile, "./old.txt", file::FileRole::Page}}},
     {"a refused output claims nothing",
-     {{FileRole::Destination, "in.xex", FileRole::Source}, {FileRole::Hints, "in.xex", FileRole::Source},
-      {FileRole::Page, "out.xex", {}}, {FileRole::BlockFile, "out.xex", FileRole::Page}}},
+     {{file::FileRole::Destination, "in.xex", file::FileRole::Source},
+      {file::FileRole::Hints, "in.xex", file::FileRole::Source},
+      {file::FileRole::Page, "out.xex", {}},
+      {file::FileRole::BlockFile, "out.xex", file::FileRole::Page}}},
     {"names that cannot be written land nowhere, so clash with nothing",
-     {{FileRole::Destination, "nodir/out.xex", {}}, {FileRole::Hints, "nodir/out.xex", {}},
-      {FileRole::Page, "loop", {}}, {FileRole::IncludeFile, "loop", {}}, {FileRole::BlockFile, "sub/", {}}}},
+     {{file::FileRole::Destination, "nodir/out.xex", {}},
+      {file::FileRole::Hints, "nodir/out.xex", {}},
+      {file::FileRole::Page, "loop", {}},
+      {file::FileRole::IncludeFile, "loop", {}},
+      {file::FileRole::BlockFile, "sub/", {}}}},
     {"a directory is known by its identity",
-     {{FileRole::ExtractDirectory, "sub", {}}, {FileRole::BlockFile, "subLink", FileRole::ExtractDirectory}}},
+     {{file::FileRole::ExtractDirectory, "sub", {}},
+      {file::FileRole::BlockFile, "subLink", file::FileRole::ExtractDirectory}}},
 };
 
 TEST(OutputRegistry, EachOutputIsRefusedForTheSourceOrAnEarlierOne) {
   for (const RegistryCase& c : cases) {
     SCOPED_TRACE(c.title);
     Tree tree;
-    OutputRegistry outputs;
-    outputs.AddSource(IdentifyPath(tree.dir.File("in.xex").c_str()));
+    file::OutputRegistry outputs;
+    outputs.AddSource(file::IdentifyPath(tree.dir.File("in.xex").c_str()));
     for (const Claimed& claim : c.claims) {
       SCOPED_TRACE(claim.name);
       EXPECT_EQ(outputs.Claim(claim.role, tree.dir.File(claim.name).c_str()), claim.expected);
@@ -89,29 +103,29 @@ TEST(OutputRegistry, AFileTheRunCreatedIsStillTheOutputThatClaimedIt) {
   // The block files are claimed as they come, after the run has written the
   // files claimed at its start: those are found where they were claimed.
   TempDir dir;
-  OutputRegistry outputs;
-  EXPECT_EQ(outputs.Claim(FileRole::Destination, dir.File("blk0000.blk").c_str()), std::nullopt);
-  EXPECT_EQ(outputs.Claim(FileRole::Hints, dir.File("found.txt").c_str()), std::nullopt);
+  file::OutputRegistry outputs;
+  EXPECT_EQ(outputs.Claim(file::FileRole::Destination, dir.File("blk0000.blk").c_str()), std::nullopt);
+  EXPECT_EQ(outputs.Claim(file::FileRole::Hints, dir.File("found.txt").c_str()), std::nullopt);
   dir.WriteText("blk0000.blk", "the repaired file");
   dir.WriteText("found.txt", "the hints");
   ASSERT_EQ(::symlink("found.txt", dir.File("blk0001.blk").c_str()), 0);
-  EXPECT_EQ(outputs.Claim(FileRole::BlockFile, dir.File("blk0000.blk").c_str()), FileRole::Destination);
-  EXPECT_EQ(outputs.Claim(FileRole::BlockFile, dir.File("blk0001.blk").c_str()), FileRole::Hints);
-  EXPECT_EQ(outputs.Claim(FileRole::BlockFile, dir.File("blk0002.blk").c_str()), std::nullopt);
+  EXPECT_EQ(outputs.Claim(file::FileRole::BlockFile, dir.File("blk0000.blk").c_str()), file::FileRole::Destination);
+  EXPECT_EQ(outputs.Claim(file::FileRole::BlockFile, dir.File("blk0001.blk").c_str()), file::FileRole::Hints);
+  EXPECT_EQ(outputs.Claim(file::FileRole::BlockFile, dir.File("blk0002.blk").c_str()), std::nullopt);
   // Two block files of one name, as the count would give after blkFFFF.blk.
-  EXPECT_EQ(outputs.Claim(FileRole::BlockFile, dir.File("blk0002.blk").c_str()), FileRole::BlockFile);
+  EXPECT_EQ(outputs.Claim(file::FileRole::BlockFile, dir.File("blk0002.blk").c_str()), file::FileRole::BlockFile);
 }
 
 TEST(OutputRegistry, EverySourceIsGuarded) {
   TempDir dir;
   dir.WriteText("a.atr", "one");
   dir.WriteText("b.atr", "two");
-  OutputRegistry outputs;
-  outputs.AddSource(IdentifyPath(dir.File("a.atr").c_str()));
-  outputs.AddSource(IdentifyPath(dir.File("b.atr").c_str()));
-  outputs.AddSource(IdentifyPath(dir.File("missing").c_str()));  // a source that is not there guards nothing
-  EXPECT_EQ(outputs.Claim(FileRole::ExtractDirectory, dir.File("b.atr").c_str()), FileRole::Source);
-  EXPECT_EQ(outputs.Claim(FileRole::ExtractDirectory, dir.File("missing").c_str()), std::nullopt);
+  file::OutputRegistry outputs;
+  outputs.AddSource(file::IdentifyPath(dir.File("a.atr").c_str()));
+  outputs.AddSource(file::IdentifyPath(dir.File("b.atr").c_str()));
+  outputs.AddSource(file::IdentifyPath(dir.File("missing").c_str()));  // a source that is not there guards nothing
+  EXPECT_EQ(outputs.Claim(file::FileRole::ExtractDirectory, dir.File("b.atr").c_str()), file::FileRole::Source);
+  EXPECT_EQ(outputs.Claim(file::FileRole::ExtractDirectory, dir.File("missing").c_str()), std::nullopt);
 }
 
 }  // namespace

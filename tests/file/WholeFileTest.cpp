@@ -19,9 +19,9 @@ TEST(WholeFile, ReadsEveryByteOfARegularFile) {
   dir.Write("empty.xex", {});
   std::vector<uint8_t> bytes{1, 2, 3};
   std::string reason;
-  ASSERT_EQ(ReadWholeFile(dir.File("big.xex").c_str(), bytes, reason), 1);
+  ASSERT_EQ(file::ReadWholeFile(dir.File("big.xex").c_str(), bytes, reason), 1);
   EXPECT_EQ(bytes, content);
-  ASSERT_EQ(ReadWholeFile(dir.File("empty.xex").c_str(), bytes, reason), 1);
+  ASSERT_EQ(file::ReadWholeFile(dir.File("empty.xex").c_str(), bytes, reason), 1);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(reason, "");
 }
@@ -31,7 +31,7 @@ TEST(WholeFile, AFileThatSaysItIsEmptyIsReadToItsEnd) {
   if (!std::filesystem::exists("/proc/self/status")) GTEST_SKIP() << "no /proc here";
   std::vector<uint8_t> bytes;
   std::string reason;
-  ASSERT_EQ(ReadWholeFile("/proc/self/status", bytes, reason), 1) << reason;
+  ASSERT_EQ(file::ReadWholeFile("/proc/self/status", bytes, reason), 1) << reason;
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text.rfind("Name:", 0), 0u) << text.substr(0, 40);
 }
@@ -52,7 +52,7 @@ TEST(WholeFile, RefusesWhatIsNoRegularFileWithTheReason) {
     SCOPED_TRACE(refusal.name);
     std::vector<uint8_t> bytes;
     std::string reason;
-    EXPECT_EQ(ReadWholeFile(refusal.name.c_str(), bytes, reason), 0);
+    EXPECT_EQ(file::ReadWholeFile(refusal.name.c_str(), bytes, reason), 0);
     EXPECT_EQ(reason, refusal.reason);
   }
 }

@@ -13,7 +13,7 @@ using Bytes = std::vector<uint8_t>;
 // A file in memory that logs every primitive call, to show how the helpers use
 // the primitives. A read past the end, like a refused one, leaves the buffer as
 // it was.
-class MemoryFile : public CGenFile {
+class MemoryFile : public file::CGenFile {
  public:
   explicit MemoryFile(Bytes content = {}) : bytes(std::move(content)) {}
 
