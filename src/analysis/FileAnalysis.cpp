@@ -23,9 +23,9 @@ FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& 
       }
       if (options.fingerprint) analysis.fingerprint = compare::LoadFingerprint(bytes);
       if (options.trace != nullptr) {
-        trace::HintError error;
+        plan::HintError error;
         analysis.plan.emplace();
-        if (!trace::BuildListingPlan(bytes, *options.trace, options.findings, *analysis.plan, error)) {
+        if (!plan::BuildListingPlan(bytes, *options.trace, options.findings, *analysis.plan, error)) {
           analysis.plan.reset();
           analysis.hintError = std::move(error);
         }

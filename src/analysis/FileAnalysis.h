@@ -17,8 +17,8 @@
 #include "digest/Digest.h"
 #include "repair/RepairPlan.h"
 #include "sdx/Executable.h"
-#include "trace/HintsFile.h"
-#include "trace/ListingPlan.h"
+#include "plan/HintsFile.h"
+#include "plan/ListingPlan.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
@@ -34,7 +34,7 @@ struct AnalysisOptions {
   bool executableAsLoadFile = false;
   // Trace the code with these hints and plan its listing, keeping what the
   // trace found (for -infoout and the page) when findings is set.
-  const trace::Hints* trace = nullptr;
+  const plan::Hints* trace = nullptr;
   bool findings = false;
 };
 
@@ -49,8 +49,8 @@ struct FileAnalysis {
   repair::RepairPlan repair;                  // when asked for
   bool repairedDiffers = false;               // the repaired file would not be the same bytes
   std::optional<digest::Sha256Value> fingerprint;
-  std::optional<trace::ListingPlan> plan;      // when traced
-  std::optional<trace::HintError> hintError;   // a hint the file does not bear out: no plan
+  std::optional<plan::ListingPlan> plan;      // when traced
+  std::optional<plan::HintError> hintError;   // a hint the file does not bear out: no plan
 
   // A load file, read up to its end or its fault (not an executable).
   bool IsLoadFile() const { return verdict != Verdict::NotLoadFile && !executable; }

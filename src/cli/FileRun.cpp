@@ -70,7 +70,7 @@ class FileRun final : public listing::TextSink {
   FileRun(const Options& options, const char* sourceName, const char* destName)
       : options(options), sourceName(sourceName), destName(destName) {}
 
-  int Run(const trace::Hints& hints);
+  int Run(const plan::Hints& hints);
 
  private:
   template <typename... Values>
@@ -118,7 +118,7 @@ class FileRun final : public listing::TextSink {
   bool Traced() const { return options.trace || options.htmlName != nullptr; }
   bool OpenSource();
   void ClaimOutputs(bool loadFile);
-  bool Analyze(const trace::Hints& hints);
+  bool Analyze(const plan::Hints& hints);
   void RefuseSource();
   bool OpenDestination();
   bool ReportSegments();
@@ -376,7 +376,7 @@ void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
   Fail("Unable to write file %s\n", name.data());
 }
 
-int FileRun::Run(const trace::Hints& hints) {
+int FileRun::Run(const plan::Hints& hints) {
   console::ErrF("%s", versionBanner);
   if (!OpenSource()) return -1;
   const std::span<const uint8_t> start = file->At(0, 2);
@@ -437,7 +437,7 @@ bool FileRun::OpenSource() {
 // The file's one analysis, for the trace, -lint and the page; -infoout is
 // written from it. False, after the message, when a hint names what the file
 // does not load.
-bool FileRun::Analyze(const trace::Hints& hints) {
+bool FileRun::Analyze(const plan::Hints& hints) {
   const bool page = options.htmlName != nullptr;
   if (!Traced() && !options.lint) return true;
   analysis = analysis::AnalyzeFile(bytes, {.gapLength = options.gapLength,
@@ -493,7 +493,7 @@ bool FileRun::OpenDestination() {
 // The segments, as they are read: their lines, their listing, their blocks
 // written. True when the file was read to its end with a segment or more.
 bool FileRun::ReportSegments() {
-  const trace::ListingPlan* plan = options.trace ? &*analysis->plan : nullptr;
+  const plan::ListingPlan* plan = options.trace ? &*analysis->plan : nullptr;
   directives = std::make_unique<listing::ListingDirectives>(text, *this, options.syntax, options.SymbolMask(), plan);
   directives->Include();
   directives->FileHeader();
@@ -560,7 +560,7 @@ bool FileRun::CheckDestination(file::CFile& written) {
 
 }  // namespace
 
-int RunFile(const Options& options, const char* sourceName, const char* destName, const trace::Hints& hints) {
+int RunFile(const Options& options, const char* sourceName, const char* destName, const plan::Hints& hints) {
   FileRun run(options, sourceName, destName);
   return run.Run(hints);
 }

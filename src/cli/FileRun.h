@@ -3,7 +3,7 @@
 // the block files, all from one reading of the file.
 
 #include "cli/Options.h"
-#include "trace/HintsFile.h"
+#include "plan/HintsFile.h"
 
 namespace cli {
 
@@ -11,6 +11,6 @@ namespace cli {
 // repaired file. Returns 1 when a hint does not fit the file, -1 when the run
 // cannot start or an output file could not be written (or the repaired file
 // does not load the same as the source), else 0.
-int RunFile(const Options& options, const char* sourceName, const char* destName, const trace::Hints& hints);
+int RunFile(const Options& options, const char* sourceName, const char* destName, const plan::Hints& hints);
 
 }  // namespace cli

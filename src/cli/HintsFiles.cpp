@@ -9,7 +9,7 @@
 #include "file/File.h"
 #include "file/OpenFailure.h"
 #include "listing/AtariSymbols.h"
-#include "trace/LabelNames.h"
+#include "plan/LabelNames.h"
 
 namespace cli {
 
@@ -19,12 +19,12 @@ namespace {
 // XASM, which does not tell cases apart.
 bool IsSystemName(std::string_view name) {
   for (const listing::AtariSymbol& symbol : listing::atariSymbols) {
-    if (trace::SameNameIgnoringCase(name, symbol.name)) return true;
+    if (plan::SameNameIgnoringCase(name, symbol.name)) return true;
   }
   return false;
 }
 
-int ReadHintsFile(const char* name, trace::NameTest systemName, trace::Hints& hints) {
+int ReadHintsFile(const char* name, plan::NameTest systemName, plan::Hints& hints) {
   file::CFile file;
   std::string text;
   bool read = file.OpenRead(name) != 0;
@@ -38,8 +38,8 @@ int ReadHintsFile(const char* name, trace::NameTest systemName, trace::Hints& hi
     console::ErrF("Unable to read hints file %s\n", name);
     return 0;
   }
-  trace::HintError error;
-  if (!trace::ParseHints(text, systemName, hints, error)) {
+  plan::HintError error;
+  if (!plan::ParseHints(text, systemName, hints, error)) {
     ReportHintError(name, error);
     return 0;
   }
@@ -48,16 +48,16 @@ int ReadHintsFile(const char* name, trace::NameTest systemName, trace::Hints& hi
 
 }  // namespace
 
-void ReportHintError(const char* name, const trace::HintError& error) {
+void ReportHintError(const char* name, const plan::HintError& error) {
   console::ErrF("%s:%u: %s\n", name, static_cast<unsigned>(error.line), error.text.c_str());
 }
 
-int ReadTraceHints(const Options& options, trace::Hints& hints) {
+int ReadTraceHints(const Options& options, plan::Hints& hints) {
   if (options.infoName == nullptr) return 1;
   return ReadHintsFile(options.infoName, IsSystemName, hints);
 }
 
-bool WriteFoundHints(const char* name, const char* sourceName, const trace::ListingPlan& plan) {
+bool WriteFoundHints(const char* name, const char* sourceName, const plan::ListingPlan& plan) {
   const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(sourceName, false));
   file::CFile file;
   if (!file.OpenWrite(name)) {

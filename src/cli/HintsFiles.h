@@ -6,22 +6,22 @@
 #include <span>
 
 #include "cli/Options.h"
-#include "trace/HintsFile.h"
-#include "trace/ListingPlan.h"
+#include "plan/HintsFile.h"
+#include "plan/ListingPlan.h"
 
 namespace cli {
 
 // Reads the file of -info. Returns 0, after its message, when the run must
 // stop.
-int ReadTraceHints(const Options& options, trace::Hints& hints);
+int ReadTraceHints(const Options& options, plan::Hints& hints);
 
 // An error of the hints file's items, or of a hint the file does not bear
 // out, as "NAME:LINE: what is wrong".
-void ReportHintError(const char* name, const trace::HintError& error);
+void ReportHintError(const char* name, const plan::HintError& error);
 
 // Writes what the trace of the source found to the hints file of that name,
 // which the caller has claimed. Returns false, after the message, when the
 // file could not be written.
-bool WriteFoundHints(const char* name, const char* sourceName, const trace::ListingPlan& plan);
+bool WriteFoundHints(const char* name, const char* sourceName, const plan::ListingPlan& plan);
 
 }  // namespace cli

@@ -59,7 +59,7 @@ int RunCommandLine(int argc, char** argv) {
     console::OutF("Too many arguments: %s\n", argv[3]);
     return 1;
   }
-  trace::Hints hints;
+  plan::Hints hints;
   if (!ReadTraceHints(options, hints)) return 1;
   return RunFile(options, argv[1], argc == 3 ? argv[2] : nullptr, hints);
 }

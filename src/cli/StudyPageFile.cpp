@@ -10,7 +10,7 @@
 namespace cli {
 
 bool WriteStudyPage(const Options& options, const char* sourceName, std::span<const uint8_t> file,
-                    const trace::ListingPlan& plan, const analysis::FileAnalysis& analysis) {
+                    const plan::ListingPlan& plan, const analysis::FileAnalysis& analysis) {
   const char* name = options.htmlName;
   const std::string page = html::StudyPage({.name = sourceName,
                                             .file = file,

@@ -6,7 +6,7 @@
 
 #include "analysis/FileAnalysis.h"
 #include "cli/Options.h"
-#include "trace/ListingPlan.h"
+#include "plan/ListingPlan.h"
 
 namespace cli {
 
@@ -14,6 +14,6 @@ namespace cli {
 // caller has claimed. Returns false, after the message, when it was not
 // written.
 bool WriteStudyPage(const Options& options, const char* sourceName, std::span<const uint8_t> file,
-                    const trace::ListingPlan& plan, const analysis::FileAnalysis& analysis);
+                    const plan::ListingPlan& plan, const analysis::FileAnalysis& analysis);
 
 }  // namespace cli

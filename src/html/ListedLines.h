@@ -5,7 +5,7 @@
 #include <span>
 
 #include "html/ListedRanges.h"
-#include "trace/ListingPlan.h"
+#include "plan/ListingPlan.h"
 #include "xex/LoadScan.h"
 
 namespace html {
@@ -19,7 +19,7 @@ inline std::span<const uint8_t> RangeBytes(std::span<const xex::Segment> segment
 
 // Calls line(address, bytes) for each line of the range, in order.
 template <typename Line>
-void ForEachLine(const trace::ListingPlan& plan, std::span<const xex::Segment> segments, const ListedRange& range,
+void ForEachLine(const plan::ListingPlan& plan, std::span<const xex::Segment> segments, const ListedRange& range,
                  std::span<const uint8_t> file, Line line) {
   const std::span<const uint8_t> bytes = RangeBytes(segments, range, file);
   const uint32_t end = uint32_t{range.last} + 1;

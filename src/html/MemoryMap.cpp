@@ -90,14 +90,14 @@ void AppendShape(std::string& out, const std::optional<std::string>& target, std
   out += '\n';
 }
 
-MapClass ClassOf(const trace::ListingPlan& plan, std::size_t segment, uint16_t address, bool overlap) {
+MapClass ClassOf(const plan::ListingPlan& plan, std::size_t segment, uint16_t address, bool overlap) {
   if (overlap) return MapClass::Overlap;
   if (address >= xex::hardwareFirst && address <= xex::hardwareLast) return MapClass::Hardware;
   switch (plan.RoleAt(segment, address)) {
-    case trace::ByteRole::Instruction:
-    case trace::ByteRole::Operand: return MapClass::Code;
-    case trace::ByteRole::Text:
-    case trace::ByteRole::Screen: return MapClass::Text;
+    case plan::ByteRole::Instruction:
+    case plan::ByteRole::Operand: return MapClass::Code;
+    case plan::ByteRole::Text:
+    case plan::ByteRole::Screen: return MapClass::Text;
     default: break;
   }
   return MapClass::Data;
@@ -137,7 +137,7 @@ std::string_view MapClassName(MapClass kind) {
   return {};
 }
 
-void AppendMemoryMap(std::string& out, const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
+void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
                      const xex::LoadSummary& summary, const PageAnchors& anchors) {
   // The segment that loads each address last, and how many load it.
   std::vector<int32_t> owner(0x10000, -1);

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "html/PageAnchors.h"
-#include "trace/ListingPlan.h"
+#include "plan/ListingPlan.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
@@ -23,7 +23,7 @@ enum class MapClass : uint8_t { Code, Data, Text, Overlap, Hardware };
 
 std::string_view MapClassName(MapClass kind);
 
-void AppendMemoryMap(std::string& out, const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
+void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
                      const xex::LoadSummary& summary, const PageAnchors& anchors);
 
 }  // namespace html

@@ -34,7 +34,7 @@ std::string SegmentId(std::size_t segment) {
   return id;
 }
 
-PageAnchors::PageAnchors(const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
+PageAnchors::PageAnchors(const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
                          std::span<const ListedRange> ranges, std::span<const uint8_t> file)
     : segments(segments), rows(segments.size()), lasts(segments.size()), labelSegments(0x10000, 0) {
   for (const ListedRange& range : ranges) {
@@ -47,7 +47,7 @@ PageAnchors::PageAnchors(const trace::ListingPlan& plan, std::span<const xex::Se
         labelSegments[label] = static_cast<uint32_t>(range.segment);
       };
       if (plan.DefinesLabelAt(range.segment, address)) define(address);
-      for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(range.segment, address))
+      for (const plan::RelativeLabel& relative : plan.RelativeLabelsAfter(range.segment, address))
         define(relative.address);
     });
   }

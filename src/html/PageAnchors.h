@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "html/ListedRanges.h"
-#include "trace/ListingPlan.h"
+#include "plan/ListingPlan.h"
 #include "xex/LoadScan.h"
 
 namespace html {
@@ -28,7 +28,7 @@ std::string SegmentId(std::size_t segment);
 
 class PageAnchors {
  public:
-  PageAnchors(const trace::ListingPlan& plan, std::span<const xex::Segment> segments,
+  PageAnchors(const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
               std::span<const ListedRange> ranges, std::span<const uint8_t> file);
 
   // The id of the line of segment that holds address, when one is listed.

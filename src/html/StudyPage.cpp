@@ -66,23 +66,23 @@ constexpr std::array<LegendRow, 12> legend{{
 }};
 
 
-std::string_view RoleClass(trace::ByteRole role) {
+std::string_view RoleClass(plan::ByteRole role) {
   switch (role) {
-    case trace::ByteRole::Instruction:
-    case trace::ByteRole::Operand: return "code";
-    case trace::ByteRole::Text:
-    case trace::ByteRole::Screen: return "text";
-    case trace::ByteRole::Word:
-    case trace::ByteRole::WordHigh:
-    case trace::ByteRole::SplitLow:
-    case trace::ByteRole::SplitHigh: return "word";
-    case trace::ByteRole::Data: break;
+    case plan::ByteRole::Instruction:
+    case plan::ByteRole::Operand: return "code";
+    case plan::ByteRole::Text:
+    case plan::ByteRole::Screen: return "text";
+    case plan::ByteRole::Word:
+    case plan::ByteRole::WordHigh:
+    case plan::ByteRole::SplitLow:
+    case plan::ByteRole::SplitHigh: return "word";
+    case plan::ByteRole::Data: break;
   }
   return "data";
 }
 
 // The page links the names in the lines of instructions and word tables.
-bool LinksNames(trace::ByteRole role) { return role == trace::ByteRole::Instruction || role == trace::ByteRole::Word; }
+bool LinksNames(plan::ByteRole role) { return role == plan::ByteRole::Instruction || role == plan::ByteRole::Word; }
 
 std::string Href(const std::string& id) {
   std::string href(1, '#');
@@ -294,7 +294,7 @@ class PageWriter {
         out += "</span>\n";
         break;
       case listing::LineRecord::Kind::Row: {
-        const trace::ByteRole role = plan.RoleAt(segment, line.address);
+        const plan::ByteRole role = plan.RoleAt(segment, line.address);
         out += "<span id=\"";
         out += RowId(segment, line.address);
         out += "\" class=\"";
@@ -402,11 +402,11 @@ class PageWriter {
   void Labels() {
     out += "<h2 id=\"labels\">Labels</h2>\n<table>\n<thead><tr><th>Label</th><th>Address</th><th>Kind</th>"
            "<th>References</th><th>Referenced</th></tr></thead>\n<tbody>\n";
-    trace::GeneratedName buffer;
+    plan::GeneratedName buffer;
     for (uint32_t address = 0; address < 0x10000; ++address) {
       const auto label = static_cast<uint16_t>(address);
       if (!plan.HasLabel(label)) continue;
-      const std::span<const trace::CrossReference> references = plan.ReferencesTo(label);
+      const std::span<const plan::CrossReference> references = plan.ReferencesTo(label);
       out += "<tr id=\"" + LabelEntryId(label) + "\"><td class=\"n\">";
       const std::string href = LinkTo(label);
       if (!href.empty()) out += "<a href=\"" + href + "\">";
@@ -421,12 +421,12 @@ class PageWriter {
       out += "</td><td class=\"n\">" + std::to_string(references.size()) + "</td><td>";
       // A paragraph for each kind, in the listing's words and order.
       for (std::size_t i = 0; i < references.size(); ++i) {
-        const trace::CrossReference& reference = references[i];
+        const plan::CrossReference& reference = references[i];
         const bool opens = i == 0 || references[i - 1].kind != reference.kind;
         if (opens) {
           if (i > 0) out += "</p>";
           out += "<p>";
-          out += trace::ReferencePhrase(reference.kind);
+          out += plan::ReferencePhrase(reference.kind);
           out += ' ';
         } else {
           out += ", ";
@@ -449,12 +449,12 @@ class PageWriter {
     for (char& c : name) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
-    AppendText(out, trace::FormatHints(plan.Found(), "Tolvane -trace of " + name));
+    AppendText(out, plan::FormatHints(plan.Found(), "Tolvane -trace of " + name));
     out += "</pre>\n";
   }
 
   const PageSource& source;
-  const trace::ListingPlan& plan;
+  const plan::ListingPlan& plan;
   const xex::LoadScan& scan;
   const std::vector<xex::Segment>& segments;
   const xex::LoadSummary& summary;

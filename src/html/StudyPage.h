@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "analysis/FileAnalysis.h"
-#include "trace/ListingPlan.h"
+#include "plan/ListingPlan.h"
 
 namespace html {
 
@@ -19,7 +19,7 @@ struct PageSource {
   std::string_view name;  // the file name as given, shown escaped
   std::span<const uint8_t> file;
   // The traced listing's plan of the file, built with what the trace found.
-  const trace::ListingPlan& plan;
+  const plan::ListingPlan& plan;
   // The file's analysis, with the repair's plan (for the merges the report
   // tells) and the load fingerprint where the build makes one.
   const analysis::FileAnalysis& analysis;

@@ -85,7 +85,7 @@ void ListingDirectives::VectorLine(std::string_view directive, uint16_t address)
   out += directive;
   out += '\t';
   if (plan != nullptr && plan->HasLabel(address)) {
-    trace::GeneratedName buffer;
+    plan::GeneratedName buffer;
     out += plan->LabelName(address, buffer);
   } else {
     Append(out, "$%04X", address);

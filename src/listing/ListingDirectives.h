@@ -12,7 +12,7 @@
 #include "listing/Dialect.h"
 #include "listing/Syntax.h"
 #include "listing/XasmBlock.h"
-#include "trace/ListingPlan.h"
+#include "plan/ListingPlan.h"
 
 namespace listing {
 
@@ -31,7 +31,7 @@ class ListingDirectives {
   // The text goes to out, which sink empties when a listing is long. plan,
   // when not null, is the traced listing's.
   ListingDirectives(std::string& out, TextSink& sink, SyntaxMode syntax, uint32_t symbolMask,
-                    const trace::ListingPlan* plan)
+                    const plan::ListingPlan* plan)
       : out(out), sink(sink), dialect(DialectOf(syntax)), symbolMask(symbolMask), plan(plan) {}
 
   // The include file of the Atari names, then, in a traced listing, the
@@ -68,7 +68,7 @@ class ListingDirectives {
   TextSink& sink;
   const Dialect& dialect;
   const uint32_t symbolMask;
-  const trace::ListingPlan* const plan;
+  const plan::ListingPlan* const plan;
   XasmBlock xasmBlock;
 };
 

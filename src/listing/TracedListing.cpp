@@ -21,7 +21,7 @@ namespace {
 using linetext::Put;
 using linetext::PutHex2;
 using linetext::PutHex4;
-using trace::ByteRole;
+using plan::ByteRole;
 
 // The uses of a kind a comment names; the rest it counts.
 constexpr std::size_t referencesShown = 8;
@@ -128,7 +128,7 @@ class Lister {
   static constexpr bool recording = !std::is_same_v<Lines, listing::LineWriter>;
 
   template <typename... LinesArguments>
-  Lister(SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan, std::size_t segment,
+  Lister(SyntaxMode syntax, uint32_t symbolMask, const plan::ListingPlan& plan, std::size_t segment,
          LinesArguments&&... linesArguments)
       : dialect(listing::DialectOf(syntax)), symbolMask(symbolMask), plan(plan), segment(segment),
         lines(std::forward<LinesArguments>(linesArguments)...) {}
@@ -149,8 +149,8 @@ class Lister {
  private:
   void Line(uint16_t address, std::span<const uint8_t> bytes) {
     std::string_view label;
-    trace::GeneratedName labelBuffer;
-    for (const trace::PlanComment& comment :
+    plan::GeneratedName labelBuffer;
+    for (const plan::PlanComment& comment :
          plan.CommentsIn(segment, address, static_cast<uint16_t>(address + bytes.size() - 1)))
       lines.Comment(comment.text);
     if (plan.DefinesLabelAt(segment, address)) {
@@ -168,8 +168,8 @@ class Lister {
                  SplitNote(address));
     }
     // NAME = BASE+d, after the line that holds NAME's address.
-    for (const trace::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
-      trace::GeneratedName baseBuffer;
+    for (const plan::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
+      plan::GeneratedName baseBuffer;
       PutReferences(relative.address);
       const std::string_view name = plan.LabelName(relative.address, nameBuffer);
       const std::string_view base = plan.LabelName(relative.line, baseBuffer);
@@ -186,12 +186,12 @@ class Lister {
   // The uses of the label at address, a comment line for each kind, before
   // the line that defines it.
   void PutReferences(uint16_t address) {
-    const std::span<const trace::CrossReference> references = plan.ReferencesTo(address);
+    const std::span<const plan::CrossReference> references = plan.ReferencesTo(address);
     for (std::size_t i = 0; i < references.size();) {
-      const trace::ReferenceKind kind = references[i].kind;
+      const plan::ReferenceKind kind = references[i].kind;
       std::size_t end = i;
       while (end < references.size() && references[end].kind == kind) ++end;
-      comment.assign(trace::ReferencePhrase(kind));
+      comment.assign(plan::ReferencePhrase(kind));
       for (std::size_t j = i; j < std::min(end, i + referencesShown); ++j) {
         comment += j == i ? " " : ", ";
         if (plan.HasLabel(references[j].from)) {
@@ -217,7 +217,7 @@ class Lister {
   // its opcode's line and "the end of LDA L3005 from $2FFF" on the next
   // segment's first; empty for another line.
   std::string_view SplitNote(uint16_t address) {
-    const trace::SplitInstruction* split = plan.SplitAt(segment, address);
+    const plan::SplitInstruction* split = plan.SplitAt(segment, address);
     if (split == nullptr) return {};
     const bool head = split->address == address;
     const cpu::OpcodeInfo& info = cpu::OpcodeTable[split->bytes[0]];
@@ -263,7 +263,7 @@ class Lister {
     const int count = cpu::OperandByteCount(info.mode);
     const uint8_t byte1 = bytes.size() > 1 ? bytes[1] : 0;
     const uint8_t byte2 = bytes.size() > 2 ? bytes[2] : 0;
-    const auto label = trace::LabelledOperand(info.mode, address, byte1, byte2, plan.ImmediateAt(segment, address));
+    const auto label = plan::LabelledOperand(info.mode, address, byte1, byte2, plan.ImmediateAt(segment, address));
     const char* name = nullptr;
     NameKind kind = NameKind::Label;
     uint16_t named = 0;
@@ -273,8 +273,8 @@ class Lister {
         if (inLine) Named(to, labelName.size(), NameKind::Label, 2, label->address);
         return Put(to, labelName);
       };
-      if (label->form != trace::OperandForm::Address) {
-        at = Put(at, label->form == trace::OperandForm::LowByte ? "#<" : "#>");
+      if (label->form != plan::OperandForm::Address) {
+        at = Put(at, label->form == plan::OperandForm::LowByte ? "#<" : "#>");
         if (!label->before) return putLabel(at);
         // A return address for RTS, one before the label (XASM groups with []).
         return Put(Put(putLabel(Put(at, dialect.groupOpen)), "-1"), dialect.groupClose);
@@ -410,9 +410,9 @@ class Lister {
 
   const listing::Dialect& dialect;
   uint32_t symbolMask;
-  const trace::ListingPlan& plan;
+  const plan::ListingPlan& plan;
   std::size_t segment;
-  trace::GeneratedName nameBuffer;
+  plan::GeneratedName nameBuffer;
   std::string comment;  // the text of a comment line, kept for its room
   std::string note;     // the instruction of a line of split bytes, kept likewise
   Lines lines;
@@ -420,7 +420,7 @@ class Lister {
 
 }  // namespace
 
-uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan,
+uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const plan::ListingPlan& plan,
                     std::size_t segment, const uint8_t* bytes, uint16_t first, uint16_t last, std::size_t sizeLimit) {
   Lister<listing::LineWriter> lister(syntax, symbolMask, plan, segment, out, syntax, uint32_t{last} + 1 - first,
                                      sizeLimit);
@@ -428,7 +428,7 @@ uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, co
 }
 
 
-void RecordTraced(LineRecords& records, uint32_t symbolMask, const trace::ListingPlan& plan, std::size_t segment,
+void RecordTraced(LineRecords& records, uint32_t symbolMask, const plan::ListingPlan& plan, std::size_t segment,
                   const uint8_t* bytes, uint16_t first, uint16_t last) {
   Lister<LineRecorder> lister(SyntaxMode::Plain, symbolMask, plan, segment, records, uint32_t{last} + 1 - first);
   lister.List(bytes, first, last);

@@ -13,7 +13,7 @@
 
 #include "listing/LineWriter.h"
 #include "listing/Syntax.h"
-#include "trace/ListingPlan.h"
+#include "plan/ListingPlan.h"
 
 namespace listing {
 
@@ -23,7 +23,7 @@ namespace listing {
 // label. Stops early at the end of the line that brings out to sizeLimit
 // characters; returns the address of the next line, last + 1 when the range
 // is done, from which a next call goes on.
-uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const trace::ListingPlan& plan,
+uint32_t ListTraced(std::string& out, SyntaxMode syntax, uint32_t symbolMask, const plan::ListingPlan& plan,
                     std::size_t segment, const uint8_t* bytes, uint16_t first, uint16_t last,
                     std::size_t sizeLimit = noSizeLimit);
 
@@ -82,7 +82,7 @@ struct LineRecords {
 // The lines of first..last of the plan's segment, as ListTraced writes them
 // in the plain listing, replacing what records held: their text, one after
 // another, is that listing.
-void RecordTraced(LineRecords& records, uint32_t symbolMask, const trace::ListingPlan& plan, std::size_t segment,
+void RecordTraced(LineRecords& records, uint32_t symbolMask, const plan::ListingPlan& plan, std::size_t segment,
                   const uint8_t* bytes, uint16_t first, uint16_t last);
 
 }  // namespace listing

@@ -17,7 +17,7 @@
 #include "support/PageCheck.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
-#include "trace/ReferenceKinds.h"
+#include "plan/ReferenceKinds.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string CheckPage(const TempDir& dir, const std::string& source, const std::
   EXPECT_EQ(ListingText(page), PlainListingLines(listing));
   // The table of labels tells the uses in the words of the listing's comments.
   std::vector<std::string_view> phrases;
-  for (const trace::ReferenceKindRow& kind : trace::referenceKinds) phrases.push_back(kind.phrase);
+  for (const plan::ReferenceKindRow& kind : plan::referenceKinds) phrases.push_back(kind.phrase);
   EXPECT_EQ(PageUses(page), ListingUses(listing, phrases));
   return page;
 }

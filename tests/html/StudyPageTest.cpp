@@ -12,8 +12,8 @@
 #include "listing/TracedListing.h"
 #include "support/LoadFileBuilder.h"
 #include "support/PageCheck.h"
-#include "trace/ListingPlan.h"
-#include "trace/ReferenceKinds.h"
+#include "plan/ListingPlan.h"
+#include "plan/ReferenceKinds.h"
 #include "xex/LoadScan.h"
 
 namespace {
@@ -36,9 +36,9 @@ struct Page {
 };
 
 Page PageOf(const Bytes& file, const std::string& name = "in.xex") {
-  trace::ListingPlan plan;
-  trace::HintError error;
-  EXPECT_NE(trace::BuildListingPlan(file, {}, true, plan, error), 0);
+  plan::ListingPlan plan;
+  plan::HintError error;
+  EXPECT_NE(plan::BuildListingPlan(file, {}, true, plan, error), 0);
   Page page;
   const analysis::FileAnalysis analysis =
       analysis::AnalyzeFile(file, {.fingerprint = digest::Available(), .executableAsLoadFile = true});
@@ -99,7 +99,7 @@ TEST(StudyPage, HoldsTheTracedListingWithLinksToEveryLabel) {
 // The comments' words of each kind of use.
 std::vector<std::string_view> Phrases() {
   std::vector<std::string_view> phrases;
-  for (const trace::ReferenceKindRow& kind : trace::referenceKinds) phrases.push_back(kind.phrase);
+  for (const plan::ReferenceKindRow& kind : plan::referenceKinds) phrases.push_back(kind.phrase);
   return phrases;
 }
 

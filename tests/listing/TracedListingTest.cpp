@@ -9,8 +9,8 @@
 #include "listing/AtariSymbols.h"
 #include "listing/Syntax.h"
 #include "support/LoadFileBuilder.h"
-#include "trace/HintsFile.h"
-#include "trace/ListingPlan.h"
+#include "plan/HintsFile.h"
+#include "plan/ListingPlan.h"
 #include "xex/LoadScan.h"
 
 namespace {
@@ -29,18 +29,18 @@ const Bytes codeAndData = Join({{0x20, 0x07, 0x20, 0x20, 0x08, 0x20, 0x60, 0x60,
 constexpr uint16_t origin = 0x2000;
 
 // The plan of one segment at origin that runs from its start.
-trace::ListingPlan PlanOf(const Bytes& code) {
-  trace::ListingPlan plan;
-  trace::HintError error;
+plan::ListingPlan PlanOf(const Bytes& code) {
+  plan::ListingPlan plan;
+  plan::HintError error;
   const Bytes file = LoadFileBuilder().Segment(origin, code).Run(origin);
-  EXPECT_NE(trace::BuildListingPlan(file, {}, false, plan, error), 0);
+  EXPECT_NE(plan::BuildListingPlan(file, {}, false, plan, error), 0);
   return plan;
 }
 
 uint16_t Last(const Bytes& code) { return static_cast<uint16_t>(origin + code.size() - 1); }
 
 TEST(ListTraced, WritesThePlannedLines) {
-  const trace::ListingPlan plan = PlanOf(intoAnInstruction);
+  const plan::ListingPlan plan = PlanOf(intoAnInstruction);
   std::string out = "before\n";
   EXPECT_EQ(listing::ListTraced(out, listing::SyntaxMode::Plain, listing::symDefaultGroups, plan, 0,
                                 intoAnInstruction.data(), origin, Last(intoAnInstruction)),
@@ -65,7 +65,7 @@ TEST(ListTraced, WritesThePlannedLines) {
 // empty line after RTS stay with their line.
 TEST(ListTraced, PiecesMakeTheWholeListing) {
   for (const Bytes* code : {&intoAnInstruction, &codeAndData}) {
-    const trace::ListingPlan plan = PlanOf(*code);
+    const plan::ListingPlan plan = PlanOf(*code);
     for (const listing::SyntaxMode syntax :
          {listing::SyntaxMode::Plain, listing::SyntaxMode::Xa, listing::SyntaxMode::Xasm}) {
       std::string whole;
@@ -139,11 +139,11 @@ std::string Described(const LineRecords& records) {
 // stands for what it names.
 void ExpectRecordsAreTheListing(const Traced& traced) {
   SCOPED_TRACE(traced.what);
-  trace::Hints hints;
-  trace::HintError error;
-  ASSERT_NE(trace::ParseHints(traced.hints, nullptr, hints, error), 0) << error.text;
-  trace::ListingPlan plan;
-  ASSERT_NE(trace::BuildListingPlan(traced.file, hints, false, plan, error), 0) << error.text;
+  plan::Hints hints;
+  plan::HintError error;
+  ASSERT_NE(plan::ParseHints(traced.hints, nullptr, hints, error), 0) << error.text;
+  plan::ListingPlan plan;
+  ASSERT_NE(plan::BuildListingPlan(traced.file, hints, false, plan, error), 0) << error.text;
   const xex::LoadScan scan = xex::ScanLoadFile(traced.file);
   LineRecords records;
   for (std::size_t s = 0; s < scan.segments.size(); ++s) {
@@ -165,7 +165,7 @@ void ExpectRecordsAreTheListing(const Traced& traced) {
         ASSERT_LE(name.at + name.length, text.size());
         after = name.at + name.length;
         const std::string_view shown = text.substr(name.at, name.length);
-        trace::GeneratedName buffer;
+        plan::GeneratedName buffer;
         switch (name.kind) {
           case NameKind::Label: EXPECT_EQ(shown, plan.LabelName(name.address, buffer)); break;
           case NameKind::Equate: EXPECT_EQ(shown, plan.EquateName(name.address)); break;
@@ -217,7 +217,7 @@ TEST(RecordTraced, EachLineHasItsKindAndItsNames) {
   records.text = "before\n";
   records.lines.push_back({});
   records.names.push_back({});
-  const trace::ListingPlan plan = PlanOf(intoAnInstruction);
+  const plan::ListingPlan plan = PlanOf(intoAnInstruction);
   listing::RecordTraced(records, listing::symDefaultGroups, plan, 0, intoAnInstruction.data(), origin,
                         Last(intoAnInstruction));
   EXPECT_EQ(Described(records),
@@ -243,12 +243,12 @@ TEST(RecordTraced, EachLineHasItsKindAndItsNames) {
 
   // The hints' comment and names, the halves of an address, an equate and a
   // zero page name.
-  trace::Hints hints;
-  trace::HintError error;
-  ASSERT_NE(trace::ParseHints(withHintsText, nullptr, hints, error), 0) << error.text;
-  trace::ListingPlan hinted;
+  plan::Hints hints;
+  plan::HintError error;
+  ASSERT_NE(plan::ParseHints(withHintsText, nullptr, hints, error), 0) << error.text;
+  plan::ListingPlan hinted;
   const Bytes file = LoadFileBuilder().Segment(origin, withHints).Run(origin);
-  ASSERT_NE(trace::BuildListingPlan(file, hints, false, hinted, error), 0);
+  ASSERT_NE(plan::BuildListingPlan(file, hints, false, hinted, error), 0);
   listing::RecordTraced(records, listing::symDefaultGroups, hinted, 0, withHints.data(), origin, Last(withHints));
   EXPECT_EQ(Described(records),
             "comment 0 ; the start\n"

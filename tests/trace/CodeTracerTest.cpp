@@ -1,6 +1,6 @@
 #include "trace/CodeTracer.h"
 
-#include "trace/StageFixtures.h"
+#include "support/StageFixtures.h"
 
 #include <gtest/gtest.h>
 

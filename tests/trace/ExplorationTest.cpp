@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "trace/StageFixtures.h"
+#include "support/StageFixtures.h"
 
 namespace trace {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "trace/Exploration.h"
 #include "trace/Soundness.h"
-#include "trace/StageFixtures.h"
+#include "support/StageFixtures.h"
 
 namespace trace {
 namespace {

@@ -5,7 +5,7 @@
 #include "trace/Exploration.h"
 #include "trace/KeptCode.h"
 #include "trace/Soundness.h"
-#include "trace/StageFixtures.h"
+#include "support/StageFixtures.h"
 #include "trace/StringMarks.h"
 
 namespace trace {

@@ -7,7 +7,7 @@
 
 #include "trace/Exploration.h"
 #include "trace/KeptCode.h"
-#include "trace/StageFixtures.h"
+#include "support/StageFixtures.h"
 
 namespace trace {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "trace/StageFixtures.h"
+#include "support/StageFixtures.h"
 
 namespace trace {
 namespace {

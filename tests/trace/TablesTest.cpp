@@ -10,7 +10,7 @@
 #include "listing/Syntax.h"
 #include "listing/AtariSymbols.h"
 #include "trace/Instruction.h"
-#include "trace/LabelNames.h"
+#include "plan/LabelNames.h"
 #include "trace/OsVectors.h"
 
 namespace trace {
@@ -38,43 +38,44 @@ TEST(LabelNames, ReservedWordsCoverMnemonicsRegistersAndXasmWords) {
   for (const cpu::OpcodeInfo& info : cpu::OpcodeTable) {
     if (info.mnemonic == nullptr) continue;
     const std::string mnemonic(info.mnemonic, 3);
-    EXPECT_TRUE(IsReservedWord(mnemonic)) << mnemonic;
+    EXPECT_TRUE(plan::IsReservedWord(mnemonic)) << mnemonic;
     std::string lower = mnemonic;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(c | 0x20); });
-    EXPECT_TRUE(IsReservedWord(lower)) << lower;
+    EXPECT_TRUE(plan::IsReservedWord(lower)) << lower;
   }
-  for (const char* word : {"A", "x", "Y", "org", "DTA", "equ", "Icl", "RUN", "INI", "MVA"}) EXPECT_TRUE(IsReservedWord(word)) << word;
-  for (const char* word : {"START", "Loop", "AB", "LDAX", "ORGAN"}) EXPECT_FALSE(IsReservedWord(word)) << word;
+  for (const char* word : {"A", "x", "Y", "org", "DTA", "equ", "Icl", "RUN", "INI", "MVA"})
+    EXPECT_TRUE(plan::IsReservedWord(word)) << word;
+  for (const char* word : {"START", "Loop", "AB", "LDAX", "ORGAN"}) EXPECT_FALSE(plan::IsReservedWord(word)) << word;
 }
 
 TEST(LabelNames, GeneratedNamesAreNoAtariNameAndNoValidHintName) {
   for (const listing::AtariSymbol& symbol : listing::atariSymbols)
-    EXPECT_FALSE(HasGeneratedForm(symbol.name)) << symbol.name;
+    EXPECT_FALSE(plan::HasGeneratedForm(symbol.name)) << symbol.name;
   for (const uint16_t address : {0x0000, 0x2000, 0xABCD, 0xFFFF}) {
-    const GeneratedName name = GeneratedLabel(address);
+    const plan::GeneratedName name = plan::GeneratedLabel(address);
     const std::string text(name.data());
     EXPECT_EQ(text.size(), 5u);
-    EXPECT_TRUE(IsLabelName(text));
-    EXPECT_TRUE(HasGeneratedForm(text));
+    EXPECT_TRUE(plan::IsLabelName(text));
+    EXPECT_TRUE(plan::HasGeneratedForm(text));
   }
-  EXPECT_EQ(std::string(GeneratedLabel(0x2A0F).data()), "L2A0F");
-  EXPECT_TRUE(HasGeneratedForm("lbeef"));
-  EXPECT_FALSE(HasGeneratedForm("L20000"));
-  EXPECT_FALSE(HasGeneratedForm("LOOPS"));
+  EXPECT_EQ(std::string(plan::GeneratedLabel(0x2A0F).data()), "L2A0F");
+  EXPECT_TRUE(plan::HasGeneratedForm("lbeef"));
+  EXPECT_FALSE(plan::HasGeneratedForm("L20000"));
+  EXPECT_FALSE(plan::HasGeneratedForm("LOOPS"));
 }
 
 TEST(LabelNames, NamesTheAssemblersTake) {
-  EXPECT_TRUE(IsLabelName("a"));
-  EXPECT_TRUE(IsLabelName("print_line2"));
-  EXPECT_TRUE(IsLabelName("ABCDEFGHIJKLMNOP"));
-  EXPECT_FALSE(IsLabelName("ABCDEFGHIJKLMNOPQ"));
-  EXPECT_FALSE(IsLabelName(""));
-  EXPECT_FALSE(IsLabelName("_start"));
-  EXPECT_FALSE(IsLabelName("2nd"));
-  EXPECT_FALSE(IsLabelName("a-b"));
-  EXPECT_FALSE(IsLabelName("a.b"));
-  EXPECT_TRUE(SameNameIgnoringCase("Start", "START"));
-  EXPECT_FALSE(SameNameIgnoringCase("Start", "STARTS"));
+  EXPECT_TRUE(plan::IsLabelName("a"));
+  EXPECT_TRUE(plan::IsLabelName("print_line2"));
+  EXPECT_TRUE(plan::IsLabelName("ABCDEFGHIJKLMNOP"));
+  EXPECT_FALSE(plan::IsLabelName("ABCDEFGHIJKLMNOPQ"));
+  EXPECT_FALSE(plan::IsLabelName(""));
+  EXPECT_FALSE(plan::IsLabelName("_start"));
+  EXPECT_FALSE(plan::IsLabelName("2nd"));
+  EXPECT_FALSE(plan::IsLabelName("a-b"));
+  EXPECT_FALSE(plan::IsLabelName("a.b"));
+  EXPECT_TRUE(plan::SameNameIgnoringCase("Start", "START"));
+  EXPECT_FALSE(plan::SameNameIgnoringCase("Start", "STARTS"));
 }
 
 TEST(Instruction, FlowsFollowTheOpcodeTable) {

@@ -1,0 +1,15 @@
+#pragma once
+// The last stage of the listing plan: the labels it defines and the names
+// the hints give them; the others get names made from their addresses
+// (GeneratedLabel) as the listing prints them.
+
+#include "plan/PlanState.h"
+
+namespace plan {
+
+// Sets the tables' labelled addresses to those wanted, and their names from
+// the hints, by address; the hints' names of addresses no line lists (zero
+// page, screen memory, hardware) are equates. Needs PlaceLabels first.
+void NameLabels(PlanState& state);
+
+}  // namespace plan

@@ -1,0 +1,16 @@
+#pragma once
+// The stage of the listing plan that places the labels: each one stands on
+// the first line, in file order, that begins at its address; one without such
+// a line is defined after the first line that holds its address, from the
+// label of that line's start, which becomes a label too.
+
+#include "plan/PlanState.h"
+
+namespace plan {
+
+// Sets the tables' homes (by address) and relative labels (by segment, line
+// and address), and wants the lines' starts the relative labels count from.
+// Needs SetLineStarts first.
+void PlaceLabels(PlanState& state);
+
+}  // namespace plan

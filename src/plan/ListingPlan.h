@@ -1,0 +1,126 @@
+#pragma once
+// The traced listing of a whole load file, worked out before its first line
+// is printed: for every byte of every segment whether it is an instruction,
+// text, a word or a plain byte, where its lines begin, and the labels.
+//
+// The code is found by tracing each moment of the load: each init address
+// over the memory as it is when the loader calls it, the run address (and the
+// hints) over the memory as it is at the end. A byte is code in the segment
+// that had loaded it at the moment a trace ran through it, so a segment that
+// a later one overwrites keeps what its own moment made of it.
+//
+// The plan is built in stages over a PlanState (PlanState.h lists them); this
+// is the finished plan, read by the listing.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "plan/HintsFile.h"
+#include "plan/LabelNames.h"
+#include "plan/LabelledOperand.h"
+#include "plan/PlanTables.h"
+
+namespace plan {
+
+class ListingPlan {
+ public:
+  ListingPlan() = default;
+  // Takes the tables a plan's stages made, straight into the plan: their
+  // sets of addresses are copied once.
+  void Take(PlanTables&& made) { tables = std::move(made); }
+
+  ByteRole RoleAt(std::size_t segment, uint16_t address) const { return tables.segments[segment].RoleAt(address); }
+  bool LineStartsAt(std::size_t segment, uint16_t address) const {
+    return tables.segments[segment].LineStartsAt(address);
+  }
+  // Where the line of segment that begins at address ends: at the next line's
+  // start, or at end.
+  uint32_t LineEnd(std::size_t segment, uint32_t address, uint32_t end) const {
+    const PlanSegment& plan = tables.segments[segment];
+    const uint8_t* bytes = plan.bytes.data();
+    uint32_t next = address + 1 - plan.first;
+    while (next < end - plan.first && !(bytes[next] & PlanSegment::lineStart)) ++next;
+    return next + plan.first;
+  }
+
+  bool HasLabel(uint16_t address) const { return tables.sets && tables.sets->labelled.Test(address); }
+  // The label's name; valid while the plan lives (and generated names while
+  // the buffer does).
+  std::string_view LabelName(uint16_t address, GeneratedName& buffer) const;
+  // Whether the label stands on the line that begins at address in segment.
+  bool DefinesLabelAt(std::size_t segment, uint16_t address) const {
+    return HasLabel(address) && HomeOfLabelIs(segment, address);
+  }
+  // The labels to define after the line at address of segment.
+  std::span<const RelativeLabel> RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
+    if (!tables.sets || !tables.sets->relativeLines.Test(address)) return {};
+    return RelativeLabelsOfLine(segment, address);
+  }
+  // The pointer half of the immediate operand at address, if the code builds one there.
+  std::optional<ImmediateHalf> ImmediateAt(std::size_t segment, uint16_t address) const {
+    return tables.ImmediateAt(segment, address);
+  }
+
+  // The split table's byte at address, if it is one.
+  std::optional<TableHalf> TableHalfAt(std::size_t segment, uint16_t address) const {
+    return tables.TableHalfAt(segment, address);
+  }
+
+  // The instruction that runs from the end of one segment on into the next,
+  // when the line at address of segment holds some of its bytes: its opcode
+  // (address is the instruction's) or its last bytes (address is the start
+  // of the segment after the opcode's). Null when there is none.
+  const SplitInstruction* SplitAt(std::size_t segment, uint16_t address) const {
+    return tables.splits.empty() ? nullptr : FindSplit(segment, address);
+  }
+
+  // Who uses the label at address, by kind (ReferenceKinds.h) and then by the
+  // address each use comes from (CrossReferences.h); empty for an address
+  // without a label. The listing's comments and the study page show them.
+  std::span<const CrossReference> ReferencesTo(uint16_t address) const {
+    return tables.ReferencesTo(address);
+  }
+
+  // The hints' comments on first..last of segment, in address order and, at
+  // one address, in the hints' order.
+  std::span<const PlanComment> CommentsIn(std::size_t segment, uint16_t first, uint16_t last) const {
+    if (tables.comments.empty()) return {};
+    return tables.CommentsIn(segment, first, last);
+  }
+
+  // The hints' names of addresses that no line lists, defined as equates at
+  // the top of the listing, by address.
+  std::span<const std::pair<uint16_t, std::string>> Equates() const { return tables.equates; }
+  // The equate's name for address; null when there is none.
+  const char* EquateName(uint16_t address) const;
+
+  // Whether the plan's segment holds first..last: the reader finds the same
+  // segments as the plan unless the file changed under it.
+  bool Covers(std::size_t segment, uint16_t first, uint16_t last) const {
+    return segment < tables.segments.size() && first >= tables.segments[segment].first &&
+           uint32_t{last} - tables.segments[segment].first < tables.segments[segment].bytes.size();
+  }
+  // What the trace found, in the hints file's form (-infoout): the ranges of
+  // the memory as it is at the end, with the entries and labels of the hints.
+  // Made only when the plan is built for it.
+  const Hints& Found() const { return tables.found; }
+
+ private:
+  // The searches behind those lookups, which most lines do without: those
+  // with no label, no relative label and no split bytes.
+  bool HomeOfLabelIs(std::size_t segment, uint16_t address) const;
+  std::span<const RelativeLabel> RelativeLabelsOfLine(std::size_t segment, uint16_t address) const;
+  const SplitInstruction* FindSplit(std::size_t segment, uint16_t address) const;
+
+  PlanTables tables;
+};
+
+// Loads the file in the model, traces it and plans its listing, with what it
+// found when summarize is set. Fails, with the error, when the hints do not
+// fit the load (CheckHints).
+int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool summarize, ListingPlan& plan,
+                     HintError& error);
+
+}  // namespace plan
