@@ -15,7 +15,7 @@
 #include "cli/CommentName.h"
 #include "cli/ContainedSource.h"
 #include "cli/FileSource.h"
-#include "cli/LoadRuns.h"
+#include "cli/LoadQueries.h"
 #include "cli/StudyPageFile.h"
 #include "cli/HintsFiles.h"
 #include "cli/Version.h"

@@ -8,7 +8,7 @@
 
 #include "cli/CollectionRun.h"
 #include "cli/FileRun.h"
-#include "cli/LoadRuns.h"
+#include "cli/LoadQueries.h"
 #include "cli/Options.h"
 #include "cli/Switches.h"
 #include "cli/HintsFiles.h"

@@ -1,4 +1,4 @@
-#include "cli/LoadRuns.h"
+#include "cli/LoadQueries.h"
 
 #include <cstdint>
 #include <cstdio>
