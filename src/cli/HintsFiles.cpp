@@ -7,7 +7,7 @@
 #include "cli/CommentName.h"
 #include "file/Console.h"
 #include "file/File.h"
-#include "file/OpenFailure.h"
+#include "file/WholeFile.h"
 #include "listing/AtariSymbols.h"
 #include "plan/LabelNames.h"
 
@@ -58,19 +58,8 @@ int ReadTraceHints(const Options& options, plan::Hints& hints) {
 }
 
 bool WriteFoundHints(const char* name, const char* sourceName, const plan::ListingPlan& plan) {
-  const std::string text = FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(sourceName, false));
-  file::CFile file;
-  if (!file.OpenWrite(name)) {
-    file::ReportOpenFailure(name, file::OpenFailureText(file));
-    return false;
-  }
-  file.Write(text.data(), static_cast<int>(text.size()), nullptr);
-  file.Close();
-  if (file.WriteFailed()) {
-    console::ErrF("Unable to write file %s\n", name);
-    return false;
-  }
-  return true;
+  return file::WriteWholeFile(name,
+                              FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(sourceName, false)));
 }
 
 }  // namespace cli

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "file/Console.h"
-#include "file/File.h"
-#include "file/OpenFailure.h"
+#include "file/WholeFile.h"
 #include "html/StudyPage.h"
 
 namespace cli {
@@ -17,18 +15,7 @@ bool WriteStudyPage(const Options& options, const char* sourceName, std::span<co
                                             .plan = plan,
                                             .analysis = analysis,
                                             .symbolMask = options.SymbolMask()});
-  file::CFile out;
-  if (!out.OpenWrite(name)) {
-    file::ReportOpenFailure(name, file::OpenFailureText(out));
-    return false;
-  }
-  out.Write(page.data(), static_cast<int>(page.size()), nullptr);
-  out.Close();
-  if (out.WriteFailed()) {
-    console::ErrF("Unable to write file %s\n", name);
-    return false;
-  }
-  return true;
+  return file::WriteWholeFile(name, page);
 }
 
 }  // namespace cli

@@ -1,6 +1,9 @@
 #include "file/WholeFile.h"
 
+#include "file/Console.h"
+#include "file/File.h"
 #include "file/FileReading.h"
+#include "file/OpenFailure.h"
 
 namespace file {
 
@@ -9,6 +12,21 @@ int ReadWholeFile(const char* name, std::vector<uint8_t>& bytes, std::string& re
   if (!file.Open(name, reason)) return 0;
   bytes.clear();
   return file.ReadRest(bytes, reason) ? 1 : 0;
+}
+
+bool WriteWholeFile(const char* name, std::string_view text) {
+  CFile file;
+  if (!file.OpenWrite(name)) {
+    ReportOpenFailure(name, OpenFailureText(file));
+    return false;
+  }
+  file.Write(text.data(), static_cast<int>(text.size()), nullptr);
+  file.Close();
+  if (file.WriteFailed()) {
+    console::ErrF("Unable to write file %s\n", name);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace file
