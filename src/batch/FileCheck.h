@@ -1,6 +1,6 @@
 #pragma once
 // One file of a collection, checked: read once into memory (a large one that
-// is nothing that is read, only in part), loaded in the model, its warnings
+// is nothing that is read, only in part), its analysis made, and where it was
 // found; and what the report says of an archive. Safe to run in several
 // threads at once.
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/FileAnalysis.h"
 #include "archive/ArchiveFaults.h"
 #include "batch/CollectionWalk.h"
-#include "analysis/FileAnalysis.h"
 #include "digest/Digest.h"
 #include "disk/DiskFaults.h"
 

@@ -28,14 +28,21 @@ struct Area {
   std::string_view text;
 };
 
-// What the machine has at each address, whatever loads there.
+constexpr xex::MemoryArea basic = xex::AreaOf(xex::MemoryAreaId::Basic);
+constexpr xex::MemoryArea osRomLow = xex::AreaOf(xex::MemoryAreaId::OsRomLow);
+constexpr xex::MemoryArea osRomHigh = xex::AreaOf(xex::MemoryAreaId::OsRomHigh);
+
+// What the machine has at each address, whatever loads there: the areas of
+// the Atari's memory map, in address order and one after the other.
 constexpr std::array<Area, 5> areas{{
-    {0x0000, 0x9FFF, "ram", "RAM"},
-    {0xA000, 0xBFFF, "basic", "BASIC cartridge area"},
-    {0xC000, 0xCFFF, "rom", "OS ROM (XL/XE)"},
-    {0xD000, 0xD7FF, "hw", "hardware registers"},
-    {0xD800, 0xFFFF, "rom", "floating point and OS ROM"},
+    {0x0000, static_cast<uint16_t>(basic.first - 1), "ram", "RAM"},
+    {basic.first, basic.last, "basic", "BASIC cartridge area"},
+    {osRomLow.first, osRomLow.last, "rom", "OS ROM (XL/XE)"},
+    {xex::hardwareFirst, xex::hardwareLast, "hw", "hardware registers"},
+    {osRomHigh.first, osRomHigh.last, "rom", "floating point and OS ROM"},
 }};
+static_assert(areas[1].first == areas[0].last + 1 && areas[2].first == areas[1].last + 1 &&
+              areas[3].first == areas[2].last + 1 && areas[4].first == areas[3].last + 1 && areas[4].last == 0xFFFF);
 
 const Area& AreaOf(uint16_t address) {
   for (const Area& area : areas) {
