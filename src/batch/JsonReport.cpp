@@ -86,7 +86,9 @@ void Faults(JsonWriter& json, const FileCheck& check) {
   json.EndArray();
 }
 
-void ExecutableFaults(JsonWriter& json, const sdx::Executable& executable) {
+// The fault of its structure, then those of its sectors on a disk image.
+void ExecutableFaults(JsonWriter& json, const FileCheck& check) {
+  const sdx::Executable& executable = *check.analysis.executable;
   json.Key("faults").BeginArray();
   if (!executable.Sound()) {
     json.BeginObject()
@@ -95,6 +97,7 @@ void ExecutableFaults(JsonWriter& json, const sdx::Executable& executable) {
         .Field("text", executable.fault.text)
         .EndObject();
   }
+  if (check.onImage) DiskFaults(json, check.onImage->faults);
   json.EndArray();
 }
 
@@ -247,7 +250,7 @@ void LoadFields(JsonWriter& json, const FileCheck& check, bool checksumsOnly) {
   }
   json.Key("run_address").Number(check.analysis.facts.runAddress);
   if (executable) {
-    ExecutableFaults(json, *check.analysis.executable);
+    ExecutableFaults(json, check);
   } else {
     Faults(json, check);
   }

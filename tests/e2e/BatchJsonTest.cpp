@@ -612,7 +612,7 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
 namespace {
 
 // A disk that holds a file for each fault a file's sectors can have on a DOS 2
-// disk, a sound file, and a text with a fault of its own.
+// disk, a sound file, an executable and a text with a fault of their own.
 Bytes DiskWithEveryFileFault() {
   const Bytes longer = LoadFileBuilder().Filled(0x3000, 0x120, 1).Run(0x3000);  // three sectors
   Dos2Disk dos(Dos2Disk::Kind::Dos2, 128, 720);
@@ -625,6 +625,8 @@ Bytes DiskWithEveryFileFault() {
   dos.AddFile("COUNT.COM", sound);
   const std::vector<uint32_t> bytes = dos.AddFile("BYTES.COM", longer);
   dos.AddFile("OPEN.COM", sound, 0x43);
+  // A MADS relocatable file, whose record has the faults of its structure.
+  dos.AddFile("OPEN.OBX", LoadFileBuilder().Word(0x0000).Word(0x0002).Raw(TextBytes("MR")).Raw({0x60}), 0x43);
   const uint32_t textEntry = dos.NextEntry();
   dos.AddFile("TEXT.TXT", TextBytes("Read me first\n"));
   DiskBuilder disk = dos.Build();
@@ -695,14 +697,18 @@ TEST_F(VerdictAgreement, RecordLineAndSummaryCountAlike) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(told.contains(name));
     EXPECT_EQ(verdict, told[name]);
+    // The record lists the fault that makes it faulty.
+    if (verdict == "faulty") {
+      EXPECT_NE(record["faults"], Json::array());
+    }
   }
   EXPECT_EQ(files, told.size());
   // Each fault of the image's files, and of the copies of them in the archive.
-  EXPECT_EQ(counted["faulty"], 2 * 8 + 2);
+  EXPECT_EQ(counted["faulty"], 2 * 9 + 2);
   EXPECT_EQ(text.err, "Files: " + std::to_string(files) + ", sound: " + std::to_string(counted["sound"]) +
                           ", with warnings: 0, faulty: " + std::to_string(counted["faulty"]) +
                           ", not load files: " + std::to_string(counted["not-load-file"]) +
-                          ", unreadable: 0, images: 2, files on images: 18, archives: 1, members: 4\n");
+                          ", unreadable: 0, images: 2, files on images: 20, archives: 1, members: 4\n");
 }
 
 }  // namespace
