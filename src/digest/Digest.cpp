@@ -74,7 +74,8 @@ void ChecksumRun::State::AddByBlocks(std::span<const uint8_t> data) {
   }
   const std::size_t whole = data.size() - data.size() % checksumBlock;
   AddBlocks(blocks, data.first(whole));
-  waitingCount = std::copy(data.begin() + whole, data.end(), waiting.begin()) - waiting.begin();
+  const auto waitingEnd = std::copy(data.begin() + whole, data.end(), waiting.begin());
+  waitingCount = static_cast<std::size_t>(waitingEnd - waiting.begin());
 }
 
 void ChecksumRun::State::AddByLibraries(std::span<const uint8_t> data) {
