@@ -12,8 +12,9 @@ namespace {
 // and XA source of code take about 14 characters a byte.
 constexpr std::size_t expectedSizePerByte = 16;
 
-// Lines are handed over to the caller's string a room at a time.
-constexpr std::size_t roomSize = 16 * lineRoom;
+// Lines are handed over to the caller's string a room at a time; a small
+// room stays in the first-level cache and costs a run few pages.
+constexpr std::size_t roomSize = 4 * lineRoom;
 
 thread_local LineRoom threadRoom;
 

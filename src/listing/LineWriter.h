@@ -6,7 +6,7 @@
 // after a routine. The caller writes only what a line says after its mnemonic
 // or directive.
 //
-// Lines are written into a room of a few pages, which is never cleared, and
+// Lines are written into a room of a page or so, which is never cleared, and
 // go to the end of the caller's string whenever the room fills and when the
 // writer ends. The room is kept for the next writer of the thread: a listing
 // of many short segments starts a writer for each. A listing may stop once
