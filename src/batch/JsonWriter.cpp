@@ -1,5 +1,6 @@
 #include "batch/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -14,14 +15,40 @@ bool PlainText(std::string_view text) {
   return true;
 }
 
-void JsonWriter::Separate() {
-  if (comma) out += ',';
-  comma = false;
+// Each token goes out in one append, with the comma before it and for a key
+// the colon after it: appending a character at a time costs a call each, and
+// a record has a hundred tokens. These tokens are short: a bracket, a
+// literal or at most 20 digits and a sign.
+void JsonWriter::Separated(std::string_view token) {
+  std::array<char, 32> piece;
+  char* end = piece.data();
+  if (comma) *end++ = ',';
+  end = std::copy(token.begin(), token.end(), end);
+  out.append(piece.data(), static_cast<std::size_t>(end - piece.data()));
+}
+
+// Text that needs no escape, quoted.
+void JsonWriter::Quoted(std::string_view text, bool key) {
+  std::array<char, 128> piece;
+  if (text.size() + 4 > piece.size()) {
+    if (comma) out += ',';
+    out += '"';
+    out += text;
+    out += key ? "\":" : "\"";
+    return;
+  }
+  char* end = piece.data();
+  if (comma) *end++ = ',';
+  *end++ = '"';
+  end = std::copy(text.begin(), text.end(), end);
+  *end++ = '"';
+  if (key) *end++ = ':';
+  out.append(piece.data(), static_cast<std::size_t>(end - piece.data()));
 }
 
 JsonWriter& JsonWriter::BeginObject() {
-  Separate();
-  out += '{';
+  Separated("{");
+  comma = false;
   return *this;
 }
 
@@ -32,8 +59,8 @@ JsonWriter& JsonWriter::EndObject() {
 }
 
 JsonWriter& JsonWriter::BeginArray() {
-  Separate();
-  out += '[';
+  Separated("[");
+  comma = false;
   return *this;
 }
 
@@ -44,20 +71,22 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-  String(key);
-  out += ':';
+  if (PlainText(key)) {
+    Quoted(key, true);
+  } else {
+    String(key);
+    out += ':';
+  }
   comma = false;
   return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view text) {
-  Separate();
   if (PlainText(text)) {
-    out += '"';
-    out += text;
-    out += '"';
+    Quoted(text, false);
   } else {
     // Escapes, other characters and bytes that are no UTF-8: as the library writes them.
+    Separated({});
     out += nlohmann::ordered_json(std::string(text)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
   comma = true;
@@ -65,31 +94,27 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 }
 
 JsonWriter& JsonWriter::Bool(bool value) {
-  Separate();
-  out += value ? "true" : "false";
+  Separated(value ? "true" : "false");
   comma = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
-  Separate();
-  out += "null";
+  Separated("null");
   comma = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::Signed(int64_t value) {
-  Separate();
   std::array<char, 24> digits;
-  out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
+  Separated({digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr});
   comma = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::Unsigned(uint64_t value) {
-  Separate();
   std::array<char, 24> digits;
-  out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
+  Separated({digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr});
   comma = true;
   return *this;
 }

@@ -59,7 +59,8 @@ class JsonWriter {
  private:
   JsonWriter& Signed(int64_t value);
   JsonWriter& Unsigned(uint64_t value);
-  void Separate();
+  void Separated(std::string_view token);
+  void Quoted(std::string_view text, bool key);
 
   std::string out;
   bool comma = false;  // a value ended: the next key or value is the next item

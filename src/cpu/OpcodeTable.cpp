@@ -2,30 +2,6 @@
 
 namespace cpu {
 
-namespace {
-
-// Operand bytes per AddrMode, in the order of its numbers.
-constexpr std::array<int, 14> operandBytes = {
-    0,  // Implied
-    2,  // Indirect
-    1,  // Relative
-    0,  // DataBytes
-    1,  // Immediate
-    1,  // ZeroPage
-    1,  // ZeroPageX
-    1,  // ZeroPageY
-    2,  // Absolute
-    2,  // AbsoluteX
-    2,  // AbsoluteY
-    1,  // IndirectX
-    1,  // IndirectY
-    0,  // Accumulator
-};
-
-}  // namespace
-
-int OperandByteCount(AddrMode mode) { return operandBytes[static_cast<std::size_t>(mode)]; }
-
 // Undefined opcodes are Implied so that they take exactly their own byte;
 // nothing runs through them, and what they would change is not known.
 constexpr std::array<OpcodeInfo, 256> OpcodeTable = {{

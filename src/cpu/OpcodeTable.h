@@ -63,8 +63,27 @@ struct OpcodeInfo {
   uint8_t length;  // the opcode and its operand bytes
 };
 
-// The number of operand bytes that follow the opcode.
-int OperandByteCount(AddrMode mode);
+// Operand bytes per AddrMode, in the order of its numbers.
+inline constexpr std::array<int, 14> operandByteCounts = {
+    0,  // Implied
+    2,  // Indirect
+    1,  // Relative
+    0,  // DataBytes
+    1,  // Immediate
+    1,  // ZeroPage
+    1,  // ZeroPageX
+    1,  // ZeroPageY
+    2,  // Absolute
+    2,  // AbsoluteX
+    2,  // AbsoluteY
+    1,  // IndirectX
+    1,  // IndirectY
+    0,  // Accumulator
+};
+
+// The number of operand bytes that follow the opcode. Asked of every line of
+// a listing, so kept inline.
+inline int OperandByteCount(AddrMode mode) { return operandByteCounts[static_cast<std::size_t>(mode)]; }
 
 extern const std::array<OpcodeInfo, 256> OpcodeTable;
 

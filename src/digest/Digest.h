@@ -1,7 +1,9 @@
 #pragma once
 // File and load digests, by the system's libraries (OpenSSL's libcrypto for
-// SHA-1, SHA-256 and MD5, zlib for CRC-32). A build without them has none: Available()
-// says so, and the switches that need a digest refuse to run.
+// SHA-1, SHA-256 and MD5, zlib for CRC-32), but for the checksums of a file on
+// a processor that can take them all in one pass (see ChecksumBlocks.h). A
+// build without the libraries has none: Available() says so, and the switches
+// that need a digest refuse to run.
 
 #include <array>
 #include <cstdint>

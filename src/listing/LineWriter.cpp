@@ -12,10 +12,11 @@ namespace {
 // and XA source of code take about 14 characters a byte.
 constexpr std::size_t expectedSizePerByte = 16;
 
-// The string is grown a step ahead of the lines, within the room reserved:
-// growing fills the new room with zeros, which is work thrown away past the
-// last line, and each step costs a call.
-constexpr std::size_t roomStep = 16 * lineRoom;
+// Lines are handed over to the caller's string a room at a time; a small
+// room stays in the first-level cache and costs a run few pages.
+constexpr std::size_t roomSize = 4 * lineRoom;
+
+thread_local LineRoom threadRoom;
 
 }  // namespace
 
@@ -28,15 +29,30 @@ const char* OperandSymbol(const cpu::OpcodeInfo& info, int operandBytes, uint8_t
 }
 
 LineWriter::LineWriter(std::string& out, SyntaxMode syntax, std::size_t byteCount, std::size_t sizeLimit)
-    : out(out), used(out.size()), sizeLimit(sizeLimit), dialect(DialectOf(syntax)) {
-  const std::size_t toLimit = sizeLimit - std::min(sizeLimit, used);
+    : out(out), sizeLimit(sizeLimit), dialect(DialectOf(syntax)), room(threadRoom.inUse ? &ownRoom : &threadRoom) {
+  const std::size_t toLimit = sizeLimit - std::min(sizeLimit, out.size());
   // Room for the line that reaches the limit, and the empty line after it.
-  out.reserve(used + std::min(byteCount * expectedSizePerByte, toLimit) + 2 * lineRoom);
+  out.reserve(out.size() + std::min(byteCount * expectedSizePerByte, toLimit) + 2 * lineRoom);
+  HandOver(roomSize);
+  // Taken once nothing can fail, since only a writer that was made gives it back.
+  room->inUse = true;
 }
 
-LineWriter::~LineWriter() { out.resize(used); }
+LineWriter::~LineWriter() {
+  out.append(room->bytes.get(), written);
+  room->inUse = false;
+}
 
-void LineWriter::Grow() { out.resize(std::min(used + roomStep, std::max(out.capacity(), used + lineRoom))); }
+void LineWriter::HandOver(std::size_t more) {
+  out.append(room->bytes.get(), written);
+  written = 0;
+  if (room->size < more) {
+    room->bytes = std::make_unique_for_overwrite<char[]>(more);
+    room->size = more;
+  }
+  if (out.capacity() - out.size() < more) out.reserve(out.size() + room->size);
+  reach = std::min(room->size, out.capacity() - out.size());
+}
 
 void LineWriter::Equate(std::string_view name, std::string_view base, uint16_t distance) {
   char* at = linetext::Put(Room(), name);
@@ -55,8 +71,8 @@ void LineWriter::Equate(std::string_view name, std::string_view base, uint16_t d
 }
 
 void LineWriter::Comment(std::string_view text) {
-  if (out.size() - used < text.size() + lineRoom) out.resize(used + text.size() + lineRoom);
-  EndLine(linetext::Put(linetext::Put(out.data() + used, "; "), text));
+  if (reach - written < text.size() + lineRoom) HandOver(text.size() + lineRoom);
+  EndLine(linetext::Put(linetext::Put(room->bytes.get() + written, "; "), text));
 }
 
 void LineWriter::EndInstruction(uint8_t opcode) {

@@ -6,15 +6,18 @@
 // after a routine. The caller writes only what a line says after its mnemonic
 // or directive.
 //
-// Lines go straight into the caller's string, which is grown ahead of them
-// and cut back to the text when the writer ends. A listing may stop once the
-// string holds a given size, at the end of a line, and go on from there in
-// another call: a long listing need not stand whole in memory.
+// Lines are written into a room of a page or so, which is never cleared, and
+// go to the end of the caller's string whenever the room fills and when the
+// writer ends. The room is kept for the next writer of the thread: a listing
+// of many short segments starts a writer for each. A listing may stop once
+// the string holds a given size, at the end of a line, and go on from there
+// in another call: a long listing need not stand whole in memory.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,6 +103,13 @@ inline char* PutField(char* at, uint16_t address, std::span<const uint8_t> bytes
   return at;
 }
 
+// Where a writer puts its lines before they go to the caller's string.
+struct LineRoom {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  bool inUse = false;  // a writer of the thread holds it
+};
+
 class LineWriter {
  public:
   // byteCount, the bytes that the lines will show, sizes the first room.
@@ -110,9 +120,14 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  bool Full() const { return used >= sizeLimit; }
+  bool Full() const { return out.size() + written >= sizeLimit; }
   // The length of out's text: what stood before the writer and its lines so far.
-  std::size_t Size() const { return used; }
+  std::size_t Size() const { return out.size() + written; }
+  // Where in that text a character of the line being written stands, given
+  // the place the writer handed out for it.
+  std::size_t Position(const char* at) const {
+    return out.size() + static_cast<std::size_t>(at - room->bytes.get());
+  }
 
   // An instruction line: the mnemonic, a tab and what putOperand(char*)
   // writes, returning the position after it. label may be empty. bytes are
@@ -144,10 +159,13 @@ class LineWriter {
  private:
   // The place of the next line, with room for it.
   char* Room() {
-    if (out.size() - used < lineRoom) Grow();
-    return out.data() + used;
+    if (reach - written < lineRoom) HandOver(lineRoom);
+    return room->bytes.get() + written;
   }
-  void Grow();
+  // Appends the lines to out and makes room for `more` characters, in the
+  // room and in out's capacity, so that the last hand-over, when the writer
+  // ends, cannot fail.
+  void HandOver(std::size_t more);
   // The label: its own line in the plain listing, the first field in source,
   // where the tabs after it bring what follows to the same column.
   char* PutLabel(char* at, std::string_view label) const {
@@ -166,13 +184,17 @@ class LineWriter {
   }
   void EndLine(char* at) {
     at = linetext::Put(at, '\n');
-    used = static_cast<std::size_t>(at - out.data());
+    written = static_cast<std::size_t>(at - room->bytes.get());
   }
 
   std::string& out;
-  std::size_t used;  // out's text; past it lies the room
   std::size_t sizeLimit;
   const Dialect& dialect;
+  // The thread's room, or the writer's own while another writer holds that.
+  LineRoom ownRoom;
+  LineRoom* room;
+  std::size_t written = 0;  // the lines in the room, not yet in out
+  std::size_t reach = 0;    // how far they may go: the room, and out's capacity after its text
 };
 
 template <typename PutOperand>

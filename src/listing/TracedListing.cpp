@@ -78,7 +78,7 @@ class LineRecorder {
 
   // A name that the lister wrote at `at`, in the line being written.
   void Name(const char* at, std::size_t length, NameKind kind, uint8_t operandBytes, uint16_t address) {
-    AddName(static_cast<std::size_t>(at - records.text.data()) - lineStart, length, kind, operandBytes, address);
+    AddName(lines.Position(at) - lineStart, length, kind, operandBytes, address);
   }
 
  private:

@@ -16,15 +16,15 @@ using xex::addressSpaceSize;
 using xex::hardwareFirst;
 using xex::hardwareLast;
 
-
-using xex::addressSpaceSize;
-using xex::hardwareFirst;
-using xex::hardwareLast;
-using xex::initVector;
-using xex::runVector;
-
 // -gaps fills a gap only after a block that ends at or above $03FF and starts
-// at or below $BFFF.
+// at or below $BFFF. The gap starts right after the block, so at $0400 or
+// above: never in pages 0 to 3, zero page, the stack and the OS variables and
+// vectors, where a byte that the source never stored changes the state of
+// the machine (filled, $02E2-$02E3 would call whatever they held). $BFFF is
+// the top of the RAM below the OS ROM: a block that starts above it loads
+// where the ROM and the hardware lie, RAM only on an XL/XE with the ROM
+// switched off, and what lies between such blocks (such as a copy of the OS
+// made before the switch) is not the image's to fill.
 constexpr int32_t gapFillLowestLast = 0x03FF;
 constexpr int32_t gapFillHighestFirst = 0xBFFF;
 
@@ -246,7 +246,11 @@ MergeRule BlockGroup::Add(uint16_t first, uint16_t last) {
   const int32_t low = first - 1;
   const int32_t high = last + 1;
   const int32_t gapLow = std::max(LowestGapFilledLast(first), first - int32_t{gapLength});
-  const BlockNumber number = covered ? SearchForTaker(low, high, gapLow) : WalkForTaker(low, high, gapLow);
+  const bool again = latestRange == BlockRange{first, last};
+  latestRange = BlockRange{first, last};
+  const BlockNumber number = again     ? latestTaker
+                             : covered ? SearchForTaker(low, high, gapLow)
+                                       : WalkForTaker(low, high, gapLow);
   if (number == noBlock) {
     Append(first, last);
     return MergeRule::None;
@@ -262,17 +266,16 @@ MergeRule BlockGroup::Add(uint16_t first, uint16_t last) {
 
 void BlockGroup::End(bool latestLast, std::vector<BlockRange>& written) {
   const BlockNumber heldBack = latestLast ? latestTaker : noBlock;
-  // A block of one byte at an address of two equal bytes reads as padding
-  // when little follows it; the blocks of a group do not overlap, so it goes
-  // first, where the rest of the group follows it.
-  const auto readsAsPadding = [](const BlockRange& block) {
-    return block.first == block.last && (block.first >> 8) == (block.first & 0xFF) && block.first != 0;
-  };
+  // A block that reads as garbage fill ends the reading when little follows
+  // it, so it goes first, where the rest of the group follows it. Every block
+  // of a group holds the bytes the image holds at the group's end, so their
+  // order does not change what loads.
+  const auto readsAsFill = [](const BlockRange& block) { return xex::ReadsAsGarbageFill(block.first, block.last); };
   for (BlockNumber number = 0; number < blocks.size(); ++number) {
-    if (number != heldBack && readsAsPadding(blocks[number])) written.push_back(blocks[number]);
+    if (number != heldBack && readsAsFill(blocks[number])) written.push_back(blocks[number]);
   }
   for (BlockNumber number = 0; number < blocks.size(); ++number) {
-    if (number != heldBack && !readsAsPadding(blocks[number])) written.push_back(blocks[number]);
+    if (number != heldBack && !readsAsFill(blocks[number])) written.push_back(blocks[number]);
   }
   if (heldBack != noBlock) written.push_back(blocks[heldBack]);
   groupStart += blocks.size();
@@ -280,6 +283,7 @@ void BlockGroup::End(bool latestLast, std::vector<BlockRange>& written) {
   covered = false;
   ended = false;
   latestTaker = noBlock;
+  latestRange.reset();
 }
 
 void BlockGroup::Append(uint16_t first, uint16_t last) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,11 @@ class BlockGroup {
   const uint16_t gapLength;
   std::vector<BlockRange> blocks;
   BlockNumber latestTaker;
+  // The range latestTaker took last. The same range again goes to the same
+  // block: no block before it took the range, none of them has changed since,
+  // and it holds the range now. A file that sends one segment over and over
+  // searches once.
+  std::optional<BlockRange> latestRange;
   uint64_t groupStart = 1;  // the serial of blocks[0]: blocks are counted across groups
   bool covered = false;     // the cover index holds this group
   bool ended = false;       // the ending index holds this group

@@ -52,6 +52,15 @@ inline constexpr std::array<MemoryArea, 6> memoryAreas{{
 
 constexpr const MemoryArea& AreaOf(MemoryAreaId id) { return memoryAreas[static_cast<std::size_t>(id)]; }
 
+// Disk and transfer tools pad a file out to the end of their last block with
+// one repeated byte, such as $1A, the end-of-file character. Read as a
+// segment, the padding gives a one-byte range at an address of two equal
+// bytes, such as $1A1A-$1A1A. Zeros read as $0000-$0000, a segment that
+// loads nothing, and are not taken for fill.
+inline constexpr bool ReadsAsGarbageFill(uint16_t first, uint16_t last) {
+  return first == last && (first >> 8) == (first & 0xFF) && first != 0;
+}
+
 // The bytes in first..last: 1 to $10000.
 inline constexpr int32_t RangeLength(uint16_t first, uint16_t last) { return int32_t{last} - first + 1; }
 

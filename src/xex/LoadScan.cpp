@@ -6,8 +6,11 @@ namespace xex {
 
 namespace {
 
-// Short runs of one repeated byte at the end of a file are padding left by
-// disk and transfer tools, not a segment.
+// A segment that reads as garbage fill ends the reading only when it starts
+// at most $4FF bytes before the end of the file. The limit counts bytes, not
+// addresses: padding runs only to the end of a tool's last block (at most 127
+// bytes for XMODEM's blocks of 128, 1,023 for XMODEM-1K's), so further from
+// the end such a segment is one that loads.
 constexpr uint32_t garbageFillLimit = 0x4FF;
 
 Fault MakeFault(FaultCode code, uint32_t offset, uint32_t count = 0) { return Fault{code, offset, 0, 0, count}; }
@@ -103,8 +106,7 @@ bool LoadReader::Next() {
   // The bytes from the segment's words to the end, counted in full: a file of
   // more than 64 KiB is no short run of padding at its end.
   const uint32_t rest = size - segment.dataOffset + 4;
-  const bool oneRepeatedByte = segment.first == segment.last && (segment.first >> 8) == (segment.first & 0xFF);
-  if (rules.garbageFillEnds && oneRepeatedByte && segment.first != 0 && rest <= garbageFillLimit)
+  if (rules.garbageFillEnds && ReadsAsGarbageFill(segment.first, segment.last) && rest <= garbageFillLimit)
     return Stop(MakeFault(FaultCode::GarbageFill, segment.offset, rest));
   if (segment.last < segment.first)
     return Stop(MakeRangeFault(FaultCode::InvalidRange, segment, Left()));

@@ -29,6 +29,7 @@ TEST(JsonWriter, StringsAreWrittenAsTheLibraryDumpsThem) {
       "beyond \xF4\x90\x80\x80 U+10FFFF",
       "Latin-1 \xE9t\xE9 \xFF\xFE",
       "\xE2\x82",  // nothing but a cut sequence
+      std::string(200, 'x') + "/a name longer than a short token.xex",
   };
   for (const std::string& text : strings) {
     SCOPED_TRACE(text);

@@ -164,6 +164,32 @@ TEST(LineWriter, GrowsForAnyNumberOfLines) {
   EXPECT_EQ(Write(listing::SyntaxMode::Xa, lines), expected);
 }
 
+// The room of the lines is the thread's, kept from one writer to the next:
+// a writer made while another holds it writes into a room of its own, and
+// each string gets its own lines, whatever the order the writers end in. A
+// comment longer than the room still goes whole.
+TEST(LineWriter, WritersOneAfterAnotherAndOneInsideAnother) {
+  const Line nop{Kind::Instruction, "", 0x2000, {0xEA}, "NOP", ""};
+  const std::string nopLine = "2000  EA          NOP\t\n";
+  for (int run = 0; run < 3; ++run) EXPECT_EQ(Write(listing::SyntaxMode::Plain, {nop}, "run\n"), "run\n" + nopLine);
+
+  std::string outer = "outer\n";
+  std::string inner = "inner\n";
+  {
+    LineWriter first(outer, listing::SyntaxMode::Plain, 1, listing::noSizeLimit);
+    first.Instruction({}, 0x2000, ByteList{0xEA}, "NOP", Says(""));
+    {
+      LineWriter second(inner, listing::SyntaxMode::Plain, 1, listing::noSizeLimit);
+      second.Comment(std::string(100'000, 'c'));
+      first.Instruction({}, 0x2000, ByteList{0xEA}, "NOP", Says(""));
+    }
+    EXPECT_EQ(inner, "inner\n; " + std::string(100'000, 'c') + "\n");
+    EXPECT_EQ(Write(listing::SyntaxMode::Plain, {nop}), nopLine);
+  }
+  EXPECT_EQ(outer, "outer\n" + nopLine + nopLine);
+  EXPECT_EQ(Write(listing::SyntaxMode::Plain, {nop}), nopLine);
+}
+
 TEST(LineWriter, IsFullOnceTheStringReachesTheLimit) {
   std::string out = "12345";
   LineWriter writer(out, listing::SyntaxMode::Plain, 100, 30);

@@ -246,6 +246,32 @@ TEST_F(BlockGroups, LastNodeTakesWhatOnlyItMeets) {
   EXPECT_EQ(listed.back(), (Range{0xFFFE, 0xFFFF}));
 }
 
+TEST_F(BlockGroups, RangeSentAgainGoesToItsLatestTaker) {
+  // A range that comes again right away goes where it went, whether it was a
+  // new block or grew one; a range that only starts the same does not, nor
+  // does one after the end of the group. In a walked group and an indexed one.
+  for (const std::size_t more : {std::size_t{0}, walkedBlockLimit}) {
+    Start(0);
+    Add(0x1000, 0x1000);
+    Add(0x1004, 0x1010);
+    std::vector<Range> expected{{0x1000, 0x1001}, {0x1002, 0x1010}};
+    for (std::size_t count = 0; count < more; ++count) {
+      const auto address = static_cast<uint16_t>(0x2000 + 2 * count);
+      Add(address, address);
+      expected.push_back({address, address});
+    }
+    EXPECT_EQ(Add(0x1002, 0x1002), MergeRule::None) << more;
+    EXPECT_EQ(Add(0x1002, 0x1002), MergeRule::LiesInside) << more;
+    EXPECT_EQ(Add(0x1002, 0x1003), MergeRule::AdjoinsBefore) << more;
+    EXPECT_EQ(Add(0x1001, 0x1001), MergeRule::AdjoinsAfter) << more;
+    EXPECT_EQ(Add(0x1001, 0x1001), MergeRule::LiesInside) << more;
+    expected.push_back({0x1002, 0x1002});
+    EXPECT_EQ(ListedRanges(), expected) << more;
+    Flush();
+    EXPECT_EQ(Add(0x1001, 0x1001), MergeRule::None) << more;
+  }
+}
+
 TEST_F(BlockGroups, NodeThatGrowsOverAnotherKeepsItsPlace) {
   // The first block grows over the second; from then on it takes everything
   // the second would, and both end at the same address.
