@@ -167,7 +167,9 @@ class FileRun final : public listing::TextSink {
   std::vector<repair::HandOver> handOvers;
   std::size_t nextHandOver = 0;
   std::vector<repair::Block> blocks;
-  uint16_t blockFileNumber = 0;
+  // Past blkFFFF.blk the names take a fifth digit, so that no piece is written
+  // over another.
+  uint32_t blockFileNumber = 0;
   // The files the run writes, claimed at its start; a refused one holds here
   // the role of the file it would land on. The block files, as many as the
   // file has ranges, are claimed as they come, after all the others.
@@ -364,7 +366,7 @@ void FileRun::PrintFault(const xex::Fault& fault) {
 // With -split every range handed over also becomes a load file of its own.
 void FileRun::WriteBlockFile(uint16_t first, uint16_t last) {
   std::array<char, 16> name;
-  std::snprintf(name.data(), name.size(), "blk%04X.blk", blockFileNumber);
+  std::snprintf(name.data(), name.size(), "blk%04lX.blk", static_cast<unsigned long>(blockFileNumber));
   ++blockFileNumber;
   if (Refused(outputs.Claim(file::FileRole::BlockFile, name.data()), name.data())) return;
   file::CFile file;

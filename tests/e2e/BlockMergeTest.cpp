@@ -253,3 +253,26 @@ TEST(BlockMerge, HardwareSegmentIsAGroupOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// More ranges than four hex digits count: the pieces after blkFFFF.blk take a
+// fifth digit, and none is written over the first.
+TEST(BlockMerge, SplitPiecesPastFFFFTakeAFifthDigit) {
+  LoadFileBuilder builder;
+  for (uint32_t range = 0; range <= 0x10000; ++range) {
+    const auto byte = static_cast<uint8_t>(range ^ (range >> 16) * 0x55);  // $55 in the 65,537th
+    builder.Segment(static_cast<uint16_t>(0x2000 + range % 2 * 0x100), {byte});
+  }
+  const Bytes source = builder;
+  TempDir dir;
+  dir.Write("in.xex", source);
+  const ProgramResult result = RunTolvane({"-split", "-silent", "in.xex"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, banner);
+  EXPECT_EQ(dir.Read("blk0000.blk"), Bytes(LoadFileBuilder().Segment(0x2000, {0x00})));
+  EXPECT_EQ(dir.Read("blkFFFF.blk"), Bytes(LoadFileBuilder().Segment(0x2100, {0xFF})));
+  EXPECT_EQ(dir.Read("blk10000.blk"), Bytes(LoadFileBuilder().Segment(0x2000, {0x55})));
+}
+
+}  // namespace
