@@ -22,9 +22,9 @@ constexpr std::array<RefusalWord, 7> refusalWords{{
     {FileRole::Source, "source"},
     {FileRole::Destination, "destination"},
     {FileRole::Hints, "hints"},
-    {FileRole::Page, "destination"},
-    {FileRole::IncludeFile, "destination"},
-    {FileRole::BlockFile, "destination"},
+    {FileRole::Page, "page"},
+    {FileRole::IncludeFile, "include"},
+    {FileRole::BlockFile, "block"},
     {FileRole::ExtractDirectory, "destination"},
 }};
 

@@ -89,15 +89,15 @@ const ClashCase clashes[] = {
      {"found.txt", "blk0000.blk"}},
     {"the include file is the page",
      {"-xa", "-dumps", "-html", "page.html", "in.xex"}, {"-xa", "-dumps", "-html", "system.inc", "in.xex"},
-     {"page.html", "system.inc"}, "system.inc", "Refusing to overwrite the destination file system.inc",
+     {"page.html", "system.inc"}, "system.inc", "Refusing to overwrite the page file system.inc",
      {"page.html", "system.inc"}},
     {"a block file is the page under another name",
      {"-split", "-html", "page.html", "in.xex"}, {"-split", "-html", "./blk0001.blk", "in.xex"},
-     {"page.html", "blk0000.blk", "blk0001.blk"}, "blk0001.blk", "Refusing to overwrite the destination file blk0001.blk",
+     {"page.html", "blk0000.blk", "blk0001.blk"}, "blk0001.blk", "Refusing to overwrite the page file blk0001.blk",
      {"page.html", "blk0001.blk"}},
     {"a block file is the include file, by a link",
      {"-xa", "-dumps", "-split", "in.xex"}, {"-xa", "-dumps", "-split", "in.xex"},
-     {"system.inc", "blk0000.blk", "blk0001.blk"}, "blk0000.blk", "Refusing to overwrite the destination file blk0000.blk",
+     {"system.inc", "blk0000.blk", "blk0001.blk"}, "blk0000.blk", "Refusing to overwrite the include file blk0000.blk",
      {}, {{"blk0000.blk", "system.inc"}}},
 };
 
