@@ -50,9 +50,13 @@ void ReadToEnd(NamedLoad& load) {
     load.fault = {xex::FaultCode::HeaderOnly, size};
 }
 
+// Where the line that a file is no load file goes: for -compare with the
+// comparison, for -fingerprint apart from the list of digests.
+enum class NotLoadFileTo : bool { Out, Err };
+
 // A file read, and how its reading ends. Null, after a message, when it
 // cannot be read or is no load file.
-std::unique_ptr<NamedLoad> LoadNamedFile(const char* name) {
+std::unique_ptr<NamedLoad> LoadNamedFile(const char* name, NotLoadFileTo notLoadFileTo) {
   auto load = std::make_unique<NamedLoad>();
   std::string reason;
   if (!ReadNamedSource(name, load->bytes, reason)) {
@@ -61,7 +65,12 @@ std::unique_ptr<NamedLoad> LoadNamedFile(const char* name) {
   }
   ReadToEnd(*load);
   if (load->fault.code == xex::FaultCode::NotLoadFile) {
-    console::OutF("%s: %s\n", name, xex::FaultText(load->fault).c_str());
+    const std::string line = std::string(name) + ": " + xex::FaultText(load->fault) + "\n";
+    if (notLoadFileTo == NotLoadFileTo::Out) {
+      console::Out(line);
+    } else {
+      console::ErrF("%s", line.c_str());
+    }
     const std::string hint = disk::BareImageHint(name, load->bytes);
     if (!hint.empty()) console::ErrF("%s", hint.c_str());
     return nullptr;
@@ -77,8 +86,8 @@ std::string FaultText(const NamedLoad& load) { return xex::FaultLine(load.fault)
 int RunCompare(const Options& options) {
   const char* nameA = options.compareFirst;
   const char* nameB = options.compareSecond;
-  const std::unique_ptr<NamedLoad> a = LoadNamedFile(nameA);
-  const std::unique_ptr<NamedLoad> b = LoadNamedFile(nameB);
+  const std::unique_ptr<NamedLoad> a = LoadNamedFile(nameA, NotLoadFileTo::Out);
+  const std::unique_ptr<NamedLoad> b = LoadNamedFile(nameB, NotLoadFileTo::Out);
   if (!a || !b) return -1;
   console::OutF("A: %s\nB: %s\n", nameA, nameB);
   if (StopsEarly(*a)) console::OutF("A stops at %s\n", FaultText(*a).c_str());
@@ -86,14 +95,15 @@ int RunCompare(const Options& options) {
   // A load that stops at a fault is not the same as one that goes on to the end.
   if (StopsEarly(*a) != StopsEarly(*b)) return -1;
 
-  const compare::Comparison comparison = compare::CompareLoads(a->bytes, b->bytes);
+  const compare::Comparison comparison =
+      compare::CompareLoads(a->bytes, b->bytes, {.everyByte = options.allDiffs});
   if (comparison.Same()) {
     console::Out("Same load\n");
     return 0;
   }
   console::Out("Not the same load\n");
   for (const std::string& text : comparison.told) console::OutF("  %s\n", text.c_str());
-  const std::size_t untold = comparison.count - comparison.told.size();
+  const std::size_t untold = comparison.count - comparison.toldCount;
   if (untold > 0) console::OutF("  and %zu more difference%s\n", untold, untold == 1 ? "" : "s");
   return 2;
 }
@@ -125,7 +135,7 @@ int RunFingerprints(int argc, char** argv) {
   int status = 0;
   for (int file = 1; file < argc; ++file) {
     const char* name = argv[file];
-    const std::unique_ptr<NamedLoad> loaded = LoadNamedFile(name);
+    const std::unique_ptr<NamedLoad> loaded = LoadNamedFile(name, NotLoadFileTo::Err);
     if (!loaded) {
       status = -1;
       continue;

@@ -25,6 +25,7 @@ struct Options {
   const char* compareFirst = nullptr;  // -compare A B: no report, the two loads compared
   const char* compareSecond = nullptr;
   bool fingerprint = false;  // -fingerprint: the load fingerprint instead of the report
+  bool allDiffs = false;     // -alldiffs: -compare tells every differing byte
   // A whole collection: one line (or JSON object) per file, load warnings,
   // files checked in parallel.
   bool batch = false;

@@ -57,6 +57,7 @@ int RunCommandLine(int argc, char** argv) {
   }
   if (argc > 3) {
     console::OutF("Too many arguments: %s\n", argv[3]);
+    console::ErrF("Tolvane -batch checks many files: Tolvane -batch file...\n");
     return 1;
   }
   plan::Hints hints;

@@ -143,6 +143,9 @@ bool ApplySwitch(const SwitchRow& row, const char* switchName, ArgCursor& cursor
     case SwitchAction::Checksums:
       options.checksums = true;
       return true;
+    case SwitchAction::AllDiffs:
+      options.allDiffs = true;
+      return true;
   }
   return false;
 }
@@ -219,6 +222,7 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
     }
     if (row == nullptr) {
       console::OutF("Invalid switch: %s\n", typed);
+      console::ErrF("Tolvane -help lists the switches\n");
       return 0;
     }
     goesOn = ApplySwitch(*row, typed + 1, cursor, options);
@@ -231,6 +235,10 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
   }
   if (goesOn && options.extractDir != nullptr && !options.batch && !options.json) {
     console::Out("-extract works only with -batch or -json\n");
+    return 0;
+  }
+  if (goesOn && options.allDiffs && options.compareFirst == nullptr) {
+    console::Out("-alldiffs works only with -compare\n");
     return 0;
   }
   return goesOn ? 1 : 0;

@@ -28,17 +28,17 @@ std::string EventText(const WalkEvent* event) {
   return "hardware store " + Range(event->first, event->last);
 }
 
-// " ([0126])": the file offset of a segment's words, as the report shows it.
+// " ([0126])": a file offset, as the report shows it.
 std::string OffsetText(uint32_t offset) {
   char text[24];
   std::snprintf(text, sizeof text, " ([%04lX])", static_cast<unsigned long>(offset));
   return text;
 }
 
-// The segment that stored the byte at address last, as far as the load has
-// gone; empty when none did.
+// The offset of the byte last stored at address, as far as the load has gone;
+// empty when none was.
 std::string LoaderOf(const LoadWalk& walk, uint16_t address) {
-  return walk.Loaded(address) ? OffsetText(walk.StoredBy(address)) : std::string();
+  return walk.Loaded(address) ? OffsetText(walk.StoredFrom(address)) : std::string();
 }
 
 std::string EventLoader(const WalkEvent* event) {
@@ -95,21 +95,30 @@ class Comparer {
   }
 
  private:
-  bool Telling() const { return result.told.size() < toldDifferences; }
+  bool Telling(std::size_t lines = 1) const {
+    return result.told.size() + lines <= (options.everyByte ? toldLinesEveryByte : toldDifferences);
+  }
 
   // "$2100 in A ([003E]), $2180 in B ([0044])": each side's value, and the
-  // segment that made it where one did.
+  // file offset it comes from where it has one.
   std::string Sides(const std::string& inA, const std::string& fromA, const std::string& inB,
                     const std::string& fromB) const {
     return inA + " in " + std::string(options.nameA) + fromA + ", " + inB + " in " + std::string(options.nameB) +
            fromB;
   }
 
-  // "$4010: $A9 in A ([0126]), $EA in B ([0132]) (and 12 more bytes in
-  // $4010-$40FF)": where and from which segments.
+  // "$4010: $A9 in A ([0126]), $EA in B ([0136])": the byte, and where each
+  // side's byte lies in its file.
+  std::string ByteText(uint32_t address, uint8_t inA, const std::string& fromA, uint8_t inB,
+                       const std::string& fromB) const {
+    return Word(address) + ": " + Sides(Byte(inA), fromA, Byte(inB), fromB);
+  }
+
+  // "$4010: $A9 in A ([0126]), $EA in B ([0136]) (and 12 more bytes in
+  // $4010-$40FF)": the first byte, and how many more differ in the stretch.
   std::string BytesText(uint32_t first, uint32_t last, std::size_t count, uint8_t inA, const std::string& fromA,
                         uint8_t inB, const std::string& fromB) const {
-    std::string text = Word(first) + ": " + Sides(Byte(inA), fromA, Byte(inB), fromB);
+    std::string text = ByteText(first, inA, fromA, inB, fromB);
     if (count > 1)
       text += " (and " + std::to_string(count - 1) + (count == 2 ? " more byte in " : " more bytes in ") +
               Range(first, last) + ")";
@@ -119,8 +128,28 @@ class Comparer {
   // Counts a difference; its text is made only while differences are told.
   template <typename Text>
   void Tell(const Text& text) {
-    if (Telling()) result.told.push_back(text());
+    if (Telling()) {
+      result.told.push_back(text());
+      ++result.toldCount;
+    }
     ++result.count;
+  }
+
+  // With everyByte: the adjacent differing bytes first..last, each a
+  // difference told by byteText(address); more than one under a line that
+  // names the run, which is told only with the line of a byte after it.
+  template <typename Place, typename ByteLine>
+  void TellEveryByte(const Place& place, uint32_t first, uint32_t last, const ByteLine& byteText) {
+    if (first == last) {
+      Tell([&] { return place() + " " + byteText(first); });
+      return;
+    }
+    if (!Telling(2)) {
+      result.count += last - first + 1;
+      return;
+    }
+    result.told.push_back(place() + " " + Range(first, last) + ", " + std::to_string(last - first + 1) + " bytes:");
+    for (uint32_t address = first; address <= last; ++address) Tell([&] { return "  " + byteText(address); });
   }
 
   // Notes every address that either load changed in its last step, in
@@ -165,7 +194,13 @@ class Comparer {
         i = next;
         continue;
       }
-      if (standing == Standing::Values) {
+      if (standing == Standing::Values && options.everyByte) {
+        while (continues() && At(changed[next]) == Standing::Values) ++next;
+        TellEveryByte(place, first, changed[next - 1], [&](uint32_t address) {
+          const auto at = static_cast<uint16_t>(address);
+          return ByteText(at, a.Byte(at), LoaderOf(a, at), b.Byte(at), LoaderOf(b, at));
+        });
+      } else if (standing == Standing::Values) {
         uint16_t last = first;
         std::size_t count = 1;
         for (; continues(); ++next) {
@@ -210,6 +245,20 @@ class Comparer {
       });
       return;
     }
+    if (options.everyByte) {
+      for (std::size_t i = 0; i < inA.bytes.size(); ++i) {
+        if (inA.bytes[i] == inB.bytes[i]) continue;
+        std::size_t end = i + 1;
+        while (end < inA.bytes.size() && inA.bytes[end] != inB.bytes[end]) ++end;
+        TellEveryByte(label, inA.first + i, inA.first + end - 1, [&](uint32_t address) {
+          const uint32_t at = address - inA.first;
+          return ByteText(address, inA.bytes[at], OffsetText(inA.dataOffset + at), inB.bytes[at],
+                          OffsetText(inB.dataOffset + at));
+        });
+        i = end;
+      }
+      return;
+    }
     std::size_t firstDiffering = inA.bytes.size();
     std::size_t lastDiffering = 0;
     std::size_t count = 0;
@@ -222,8 +271,8 @@ class Comparer {
     if (count == 0) return;
     Tell([&] {
       return label() + " " + BytesText(inA.first + firstDiffering, inA.first + lastDiffering, count,
-                                       inA.bytes[firstDiffering], EventLoader(&inA), inB.bytes[firstDiffering],
-                                       EventLoader(&inB));
+                                       inA.bytes[firstDiffering], OffsetText(inA.dataOffset + firstDiffering),
+                                       inB.bytes[firstDiffering], OffsetText(inB.dataOffset + firstDiffering));
     });
   }
 

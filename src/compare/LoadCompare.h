@@ -25,17 +25,27 @@ struct CompareOptions {
   bool zeroFillInB = false;
   // How B is read: a repaired file as a loader reads it.
   xex::ScanRules readB = {};
+  // Every differing byte told on a line of its own, with its offsets: a run of
+  // adjacent ones under a line that names the run. Each byte counts as a
+  // difference.
+  bool everyByte = false;
   // What the texts call the two.
   std::string_view nameA = "A";
   std::string_view nameB = "B";
 };
 
-// The first difference and ten more are told in words.
+// The first difference and ten more are told in words; with everyByte, as many
+// lines as a reader can still look through.
 inline constexpr std::size_t toldDifferences = 11;
+inline constexpr std::size_t toldLinesEveryByte = 10000;
 
 struct Comparison {
-  std::vector<std::string> told;  // the first differences in load order, at most toldDifferences
-  std::size_t count = 0;          // all differences
+  // The lines of the first differences in load order: at most toldDifferences,
+  // or toldLinesEveryByte with everyByte, where the line that names a run of
+  // bytes begins and the lines of its bytes are indented under it.
+  std::vector<std::string> told;
+  std::size_t toldCount = 0;  // the differences those lines tell
+  std::size_t count = 0;      // all differences
   bool Same() const { return count == 0; }
 };
 

@@ -91,8 +91,13 @@ bool LoadWalk::StoreUpToEvent() {
   while (nextAddress < segmentEnd) {
     if (InRegisters(nextAddress)) {
       const uint32_t storeEnd = std::min(segmentEnd, uint32_t{hardwareLast} + 1);
-      event = WalkEvent{EventKind::HardwareStore, index, segment.offset, static_cast<uint16_t>(nextAddress),
-                        static_cast<uint16_t>(storeEnd - 1), data.subspan(nextAddress - first, storeEnd - nextAddress)};
+      event = WalkEvent{EventKind::HardwareStore,
+                        index,
+                        segment.offset,
+                        segment.dataOffset + (nextAddress - first),
+                        static_cast<uint16_t>(nextAddress),
+                        static_cast<uint16_t>(storeEnd - 1),
+                        data.subspan(nextAddress - first, storeEnd - nextAddress)};
       nextAddress = storeEnd;
       return true;
     }
@@ -108,7 +113,7 @@ bool LoadWalk::StoreUpToEvent() {
   }
   inSegment = false;
   if (!segment.TouchesInitVector()) return false;
-  event = WalkEvent{EventKind::InitCall, index, segment.offset, VectorWord(initVector), 0, {}};
+  event = WalkEvent{EventKind::InitCall, index, segment.offset, 0, VectorWord(initVector), 0, {}};
   return true;
 }
 
@@ -132,7 +137,11 @@ void LoadWalk::Store(uint32_t first, uint32_t end, const uint8_t* bytes) {
   }
   touched.SetRange(first, end - 1);
   std::copy(bytes, bytes + (end - first), memory + first);
-  if (origins) std::fill(origins.get() + first, origins.get() + end, reader.Current().offset);
+  if (origins) {
+    const Segment& segment = reader.Current();
+    for (uint32_t address = first; address < end; ++address)
+      origins[address] = segment.dataOffset + (address - segment.first);
+  }
   if (ranges.empty()) {
     lowWord = first / 64;
     highWord = (end - 1) / 64;

@@ -25,6 +25,7 @@ struct WalkEvent {
   EventKind kind = EventKind::InitCall;
   std::size_t segment = 0;  // index, in file order, of the segment it ends or is part of
   uint32_t offset = 0;      // the file offset of that segment's words
+  uint32_t dataOffset = 0;  // HardwareStore: the file offset of its first byte
   uint16_t first = 0;       // InitCall: the init address; HardwareStore: the first register
   uint16_t last = 0;        // HardwareStore: the last register stored
   std::span<const uint8_t> bytes;  // HardwareStore: the bytes stored, in order
@@ -37,7 +38,8 @@ struct ChangedRun {
   uint16_t last;
 };
 
-// Whether the walk keeps, for every address, the segment that stored it last.
+// Whether the walk keeps, for every address, the file offset of the byte
+// stored there last.
 enum class StoreOrigins : bool { Forget, Keep };
 
 class LoadWalk {
@@ -67,9 +69,9 @@ class LoadWalk {
   std::span<const uint8_t> Bytes(const ChangedRun& run) const {
     return {memory + run.first, std::size_t{run.last} - run.first + 1};
   }
-  // With StoreOrigins::Keep: the file offset of the words of the segment that
-  // stored a loaded address last, as far as the load has gone.
-  uint32_t StoredBy(uint16_t address) const { return origins[address]; }
+  // With StoreOrigins::Keep: the file offset of the byte last stored at a
+  // loaded address, as far as the load has gone.
+  uint32_t StoredFrom(uint16_t address) const { return origins[address]; }
 
   // Known at the end.
   const Fault& EndFault() const { return reader.LastFault(); }

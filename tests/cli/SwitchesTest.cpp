@@ -168,6 +168,9 @@ const ParseCase parseCases[] = {
     {"extract without batch", {"-extract", "out", "a.atr"}, false, 2, {"a.atr"}, {}, "-extract works only with -batch or -json\n"},
     {"extract as the last argument", {"-batch", "-extract"}, false, 1, {}, {}, "Missing value for switch 'extract'\n"},
 
+    {"alldiffs with compare", {"-alldiffs", "-compare", "a.xex", "b.xex"}, true, 1, {}, {}, ""},
+    {"alldiffs without compare", {"-alldiffs", "a.xex"}, false, 2, {"a.xex"}, {}, "-alldiffs works only with -compare\n"},
+
     {"upper case", {"-D"}, false, 2, {}, {}, "Invalid switch: -D\n"},
     {"mixed case", {"-Help"}, false, 2, {}, {}, "Invalid switch: -Help\n"},
     {"no prefix matching", {"-dis2"}, false, 2, {}, {}, "Invalid switch: -dis2\n"},
@@ -201,7 +204,8 @@ TEST_F(SwitchesTest, ParsesTheCommandLine) {
     EXPECT_EQ(fields.disallowed, c.fields.disallowed);
     EXPECT_EQ(fields.gapLength, c.fields.gapLength);
     EXPECT_EQ(printed.out, c.out);
-    EXPECT_EQ(printed.err, "");
+    // A switch that does not exist points to the list of those that do.
+    EXPECT_EQ(printed.err, c.out.starts_with("Invalid switch: ") ? "Tolvane -help lists the switches\n" : "");
   }
 }
 
@@ -300,10 +304,11 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     if (text == "-html") args.push_back("page.html");
     if (text == "-extract") args.insert(args.end(), {"out", "-batch"});
     if (text == "-checksums") args.push_back("-json");
+    if (text == "-alldiffs") args.insert(args.end(), {"-compare", "a.xex", "b.xex"});
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 33);
+  EXPECT_EQ(lineCount, 34);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

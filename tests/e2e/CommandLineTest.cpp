@@ -16,7 +16,12 @@ struct CommandLineCase {
   const char* title;
   std::vector<std::string> args;
   std::string out;
+  std::string err = "";
 };
+
+// The line after a switch that does not exist, and after too many names.
+const std::string helpHint = "Tolvane -help lists the switches\n";
+const std::string batchHint = "Tolvane -batch checks many files: Tolvane -batch file...\n";
 
 // Every one of these stops before the banner, with exit status 1, and leaves
 // the directory as it was.
@@ -26,22 +31,25 @@ const CommandLineCase stops[] = {
     {"help after a file", {"in.xex", "-help"}, usage},
     {"help alias", {"/?"}, usage},
     {"help stops the parse", {"-help", "-bogus"}, usage},
-    {"upper case is another switch", {"-D", "in.xex"}, "Invalid switch: -D\n"},
-    {"no prefixes", {"-silen", "in.xex"}, "Invalid switch: -silen\n"},
-    {"double dash", {"--help"}, "Invalid switch: --help\n"},
-    {"lone dash", {"in.xex", "-"}, "Invalid switch: -\n"},
-    {"slash path to nothing is a switch", {"/nonexistent/in.xex"}, "Invalid switch: /nonexistent/in.xex\n"},
+    {"upper case is another switch", {"-D", "in.xex"}, "Invalid switch: -D\n", helpHint},
+    {"no prefixes", {"-silen", "in.xex"}, "Invalid switch: -silen\n", helpHint},
+    {"double dash", {"--help"}, "Invalid switch: --help\n", helpHint},
+    {"lone dash", {"in.xex", "-"}, "Invalid switch: -\n", helpHint},
+    {"slash path to nothing is a switch", {"/nonexistent/in.xex"}, "Invalid switch: /nonexistent/in.xex\n", helpHint},
     {"gaps without value", {"in.xex", "-gaps"}, "Missing value for switch 'gaps'\n"},
     {"gaps followed by a switch", {"-gaps", "-d", "in.xex"}, "Missing value for switch 'gaps'\n"},
     {"gaps value that is no number", {"-gaps", "zz", "in.xex"}, "Invalid value for switch 'gaps': zz\n"},
     {"gaps value that is empty", {"-gaps", "", "in.xex"}, "Invalid value for switch 'gaps': \n"},
-    {"three files", {"in.xex", "out.xex", "third", "fourth"}, "Too many arguments: third\n"},
+    {"-h", {"-h"}, "Invalid switch: -h\n", helpHint},
+    {"--version", {"--version", "in.xex"}, "Invalid switch: --version\n", helpHint},
+    {"three files", {"in.xex", "out.xex", "third", "fourth"}, "Too many arguments: third\n", batchHint},
+    {"three files with switches", {"-d", "in.xex", "out.xex", "third"}, "Too many arguments: third\n", batchHint},
 };
 
 TEST(CommandLine, StopsBeforeTheBanner) {
   for (const CommandLineCase& c : stops) {
     SCOPED_TRACE(c.title);
-    CheckRun({.args = c.args, .inputs = {{"in.xex", soundFile}}, .out = c.out, .err = "", .status = 1});
+    CheckRun({.args = c.args, .inputs = {{"in.xex", soundFile}}, .out = c.out, .err = c.err, .status = 1});
   }
 }
 
@@ -73,6 +81,7 @@ TEST(CommandLine, AbsolutePathsAndDoubleDashNameFiles) {
 
   const ProgramResult missing = RunTolvane({"/nonexistent"}, dir.path());
   EXPECT_EQ(missing.out, "Invalid switch: /nonexistent\n");
+  EXPECT_EQ(missing.err, helpHint);
   EXPECT_EQ(missing.status, 1);
 }
 

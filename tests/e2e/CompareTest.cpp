@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RunCase.h"
 #include "digest/Digest.h"
 #include "support/NeedsDigests.h"
@@ -89,14 +91,14 @@ TEST(Compare, FirstDifferenceInWords) {
        LoadFileBuilder().Segment(0x2100, {0x60}).Init(0x2180), "  init call 1: $2100 in A ([0007]), $2180 in B ([0007])\n"},
       {"a range loaded by one only", LoadFileBuilder().Filled(0x3000, 0x100, 0).Init(0x2000),
        LoadFileBuilder().Init(0x2000).Filled(0x3000, 0x100, 0),
-       "  memory before init call 1 $3000-$30FF: loaded in A ([0002]), not in B\n"},
+       "  memory before init call 1 $3000-$30FF: loaded in A ([0006]), not in B\n"},
       {"bytes of the final memory", LoadFileBuilder().Filled(0x4000, 0x100, 0xA9),
        LoadFileBuilder().Filled(0x4000, 0x10, 0xA9).Filled(0x4010, 1, 0xEA).Filled(0x4011, 0xE3, 0xA9)
            .Filled(0x40F4, 0x0C, 0xEA),
-       "  final memory $4010: $A9 in A ([0002]), $EA in B ([0016]) (and 12 more bytes in $4010-$40FF)\n"},
+       "  final memory $4010: $A9 in A ([0016]), $EA in B ([001A]) (and 12 more bytes in $4010-$40FF)\n"},
       {"the run address", LoadFileBuilder().Run(0x2000), nothingLoaded, "  run address: $2000 in A ([0002]), none in B\n"},
       {"a register", LoadFileBuilder().Segment(0xD301, {0xFE}), LoadFileBuilder().Segment(0xD301, {0xFF}),
-       "  hardware store 1 $D301: $FE in A ([0002]), $FF in B ([0002])\n"},
+       "  hardware store 1 $D301: $FE in A ([0006]), $FF in B ([0006])\n"},
       {"an init call more", LoadFileBuilder().Init(0x2000), LoadFileBuilder().Init(0x2000).Segment(0xD301, {0xFE}),
        "  event 2: none in A, hardware store $D301 in B ([0008])\n"},
   };
@@ -125,6 +127,63 @@ TEST(Compare, TellsElevenDifferencesAndCountsTheRest) {
                      Differ("  event 1: init call $2000 in A ([0002]), none in B\n"
                             "  event 2: init call $2000 in A ([0008]), none in B\n"),
                      2));
+}
+
+// -alldiffs: every differing byte, at its offsets in both files, adjacent
+// ones under the line that names their run.
+TEST(Compare, EveryDifferingByte) {
+  const Bytes a = LoadFileBuilder().Filled(0x4000, 0x100, 0xA9).Run(0x4000);
+  const Bytes b = LoadFileBuilder()
+                      .Filled(0x4000, 0x10, 0xA9)
+                      .Filled(0x4010, 1, 0xEA)
+                      .Filled(0x4011, 0xEC, 0xA9)
+                      .Filled(0x40FD, 3, 0xEA)
+                      .Run(0x4010);
+  CheckRun({.args = {"-alldiffs", "-compare", "a.xex", "b.xex"},
+            .inputs = {{"a.xex", a}, {"b.xex", b}},
+            .out = namesAB + Differ("  final memory $4010: $A9 in A ([0016]), $EA in B ([001A])\n"
+                                    "  final memory $40FD-$40FF, 3 bytes:\n"
+                                    "    $40FD: $A9 in A ([0103]), $EA in B ([010F])\n"
+                                    "    $40FE: $A9 in A ([0104]), $EA in B ([0110])\n"
+                                    "    $40FF: $A9 in A ([0105]), $EA in B ([0111])\n"
+                                    "  run address: $4000 in A ([0106]), $4010 in B ([0112])\n"),
+            .err = banner,
+            .status = 2});
+  // The same load prints as without it.
+  CheckRun({.args = {"-compare", "a.xex", "b.xex", "-alldiffs"},
+            .inputs = {{"a.xex", program}, {"b.xex", program}},
+            .out = namesAB + "Same load\n",
+            .err = banner});
+  // 10,000 lines at most, then how many differences were not told.
+  TempDir dir;
+  dir.Write("a.xex", LoadFileBuilder().Filled(0x1000, 0x3000, 1));
+  dir.Write("b.xex", LoadFileBuilder().Filled(0x1000, 0x3000, 2));
+  const ProgramResult many = RunTolvane({"-alldiffs", "-compare", "a.xex", "b.xex"}, dir.path());
+  EXPECT_EQ(many.status, 2);
+  const std::string tail = "    $370E: $01 in A ([2714]), $02 in B ([2714])\n  and 2289 more differences\n";
+  ASSERT_GE(many.out.size(), tail.size());
+  EXPECT_EQ(many.out.substr(many.out.size() - tail.size()), tail);
+  EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 2 + 1 + 10000 + 1);
+}
+
+TEST(Compare, AllDiffsWorksOnlyWithCompare) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } refusals[] = {
+      {{"-alldiffs", "a.xex"}, "-alldiffs works only with -compare\n"},
+      {{"-alldiffs", "-fingerprint", "a.xex"}, "-alldiffs works only with -compare\n"},
+      {{"-batch", "-alldiffs", "a.xex", "b.xex"}, "-alldiffs works only with -compare\n"},
+      {{"-alldiffs", "-compare", "a.xex", "b.xex", "-fingerprint"}, "-compare cannot be combined with -fingerprint\n"},
+      {{"-alldiffs", "-compare", "a.xex", "b.xex", "-d"}, "-compare cannot be combined with -d\n"},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.out);
+    CheckRun({.args = refusal.args,
+              .inputs = {{"a.xex", program}, {"b.xex", program}},
+              .out = refusal.out,
+              .status = 1});
+  }
 }
 
 TEST(Compare, FaultsAndFilesThatCannotBeRead) {
@@ -256,8 +315,13 @@ TEST_F(Fingerprint, FaultsNamesAndRefusals) {
             .err = banner + "in.xex stops at [0002] Error:  No segment follows the header\n"});
   CheckRun({.args = {"-fingerprint", "in.xex"},
             .inputs = {{"in.xex", Bytes{0x00, 0x00}}},
-            .out = "in.xex: Not an Atari 8-bit binary load format file\n",
-            .err = banner,
+            .err = banner + "in.xex: Not an Atari 8-bit binary load format file\n",
+            .status = 255});
+  // The digests alone on standard output, a list that sha256sum -c can read.
+  CheckRun({.args = {"-fingerprint", "a.xex", "b.bas", "c.xex"},
+            .inputs = {{"a.xex", manualExample}, {"b.bas", Bytes{'1', '0', ' ', 'R', 'E', 'M'}}, {"c.xex", manualExample}},
+            .out = Sha256Hex(manualExampleForm) + "  a.xex\n" + Sha256Hex(manualExampleForm) + "  c.xex\n",
+            .err = banner + "b.bas: Not an Atari 8-bit binary load format file\n",
             .status = 255});
   CheckRun({.args = {"-fingerprint"}, .out = usageText, .status = 1});
   // Several files, a line each; one that cannot be read is told about, and

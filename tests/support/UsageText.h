@@ -36,7 +36,8 @@ inline const std::string usageSwitchList =
     "-infoout file        -writes the trace's findings as hints\n"
     "-extract dir         -writes the files on disk images and in archives into dir\n"
     "-html file           -writes the study view of the traced listing as HTML\n"
-    "-checksums           -with -json, the checksums without the load fingerprint\n";
+    "-checksums           -with -json, the checksums without the load fingerprint\n"
+    "-alldiffs            -with -compare, every differing byte and its offsets\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"

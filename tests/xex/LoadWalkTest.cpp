@@ -31,6 +31,7 @@ struct Step {
   EventKind kind = EventKind::InitCall;
   std::size_t segment = 0;
   uint32_t offset = 0;
+  uint32_t dataOffset = 0;
   uint16_t first = 0;
   uint16_t last = 0;
   Bytes bytes;
@@ -61,6 +62,7 @@ class PlainLoader {
           step.kind = EventKind::HardwareStore;
           step.segment = index;
           step.offset = segment.offset;
+          step.dataOffset = segment.dataOffset + (address - segment.first);
           step.first = static_cast<uint16_t>(address);
           for (; address <= std::min<uint32_t>(segment.last, 0xD7FF); ++address)
             step.bytes.push_back(file[segment.dataOffset + (address - segment.first)]);
@@ -73,7 +75,7 @@ class PlainLoader {
           runStored = runStored || address <= 0x02E1;
         } else {
           memory[address] = value;
-          origin[address] = segment.offset;
+          origin[address] = segment.dataOffset + (address - segment.first);
           stored.push_back(static_cast<uint16_t>(address));
         }
         ++address;
@@ -140,6 +142,7 @@ Walked Walk(const Bytes& file, std::string& broken) {
       step.kind = event->kind;
       step.segment = event->segment;
       step.offset = event->offset;
+      step.dataOffset = event->dataOffset;
       step.first = event->first;
       step.last = event->last;
       step.bytes.assign(event->bytes.begin(), event->bytes.end());
@@ -209,6 +212,7 @@ TEST(LoadWalk, AgreesWithAPlainLoader) {
       EXPECT_EQ(got.kind, want.kind);
       EXPECT_EQ(got.segment, want.segment);
       EXPECT_EQ(got.offset, want.offset);
+      EXPECT_EQ(got.dataOffset, want.dataOffset);
       EXPECT_EQ(got.first, want.first);
       EXPECT_EQ(got.last, want.last);
       EXPECT_EQ(got.bytes, want.bytes);
@@ -220,9 +224,9 @@ TEST(LoadWalk, AgreesWithAPlainLoader) {
   }
 }
 
-// Which segment stored an address last, at each event: also when it stored
-// the byte that was there, which is no change.
-TEST(LoadWalk, KeepsTheSegmentThatStoredEachAddress) {
+// Which byte of the file was stored at an address last, at each event: also
+// when it was the byte that was there, which is no change.
+TEST(LoadWalk, KeepsTheFileOffsetOfTheByteAtEachAddress) {
   std::mt19937 random(5);
   for (int round = 0; round < 100; ++round) {
     const Bytes file = RandomFile(random);
@@ -232,7 +236,7 @@ TEST(LoadWalk, KeepsTheSegmentThatStoredEachAddress) {
       walk.Next();
       for (const auto& [address, offset] : step.storedBy) {
         ASSERT_TRUE(walk.Loaded(address));
-        EXPECT_EQ(walk.StoredBy(address), offset) << "file " << round << ", address " << address;
+        EXPECT_EQ(walk.StoredFrom(address), offset) << "file " << round << ", address " << address;
       }
     }
   }
