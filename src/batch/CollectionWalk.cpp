@@ -49,6 +49,13 @@ CollectionWalk::CollectionWalk(std::vector<std::string> sources)
         return true;
       }) {}
 
+bool CollectionWalk::Ready() const {
+  for (const Directory& level : open) {
+    if (level.next != level.entries.size()) return true;
+  }
+  return !sourceReady || sourceReady();
+}
+
 bool CollectionWalk::Enter(const std::string& path, std::string& reason) {
   DIR* directory = ::opendir(path.c_str());
   if (directory == nullptr) {

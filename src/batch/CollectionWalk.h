@@ -22,10 +22,14 @@ struct CollectionEntry {
 class CollectionWalk {
  public:
   explicit CollectionWalk(std::vector<std::string> sources);
-  // The sources as they come: nextSource gives one, false after the last.
-  explicit CollectionWalk(std::function<bool(std::string&)> nextSource) : nextSource(std::move(nextSource)) {}
+  // The sources as they come: nextSource gives one, false after the last;
+  // sourceReady tells whether it would give its answer without waiting.
+  CollectionWalk(std::function<bool(std::string&)> nextSource, std::function<bool()> sourceReady)
+      : nextSource(std::move(nextSource)), sourceReady(std::move(sourceReady)) {}
   // The next file, or a name that could not be read; false after the last.
   bool Next(CollectionEntry& entry);
+  // Whether Next gives its answer without waiting for the next source.
+  bool Ready() const;
   // The entries of directories left out so far: FIFOs, devices, sockets and
   // links to directories.
   uint64_t Skipped() const { return skipped; }
@@ -45,9 +49,9 @@ class CollectionWalk {
   bool Enter(const std::string& path, std::string& reason);
 
   std::function<bool(std::string&)> nextSource;
+  std::function<bool()> sourceReady;  // empty: the sources are all at hand
   uint64_t skipped = 0;
   std::vector<Directory> open;  // the directories being walked, innermost last
 };
-
 
 }  // namespace batch

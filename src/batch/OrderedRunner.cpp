@@ -55,13 +55,16 @@ class Window {
     for (;;) {
       // Fill the window outside the lock once half of it is free, then hand
       // the items out at once: each wake-up of the threads then brings them
-      // plenty of work.
+      // plenty of work. Only with nothing in flight does the fill wait for an
+      // item, so that the results of a slow stream go out as they are done.
       const uint64_t room = slots.size() - (added - emitted);
       if (more && room >= slots.size() / 2) {
+        const bool idle = added == emitted;
         lock.unlock();
         fresh.clear();
         CollectionEntry item;
-        while (fresh.size() < room && (more = calls.next(item))) fresh.push_back(std::move(item));
+        const auto takeNext = [&] { return (idle && fresh.empty()) || !calls.ready || calls.ready(); };
+        while (fresh.size() < room && takeNext() && (more = calls.next(item))) fresh.push_back(std::move(item));
         lock.lock();
         for (CollectionEntry& entry : fresh) {
           Slot& slot = SlotOf(added++);

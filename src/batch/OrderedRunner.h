@@ -29,6 +29,10 @@ struct RunnerCalls {
   std::function<bool(CollectionEntry&)> next;                  // the next item; false after the last
   std::function<FileReport(CollectionEntry&)> work;            // in any thread
   std::function<void(const FileReport&)> emit;                 // in the calling thread, in item order
+  // Whether next gives its answer without waiting (items from a pipe): while
+  // items are in flight, the results done are handed on rather than wait for
+  // the next item. Empty: next never waits.
+  std::function<bool()> ready = {};
 };
 
 // With one job everything runs in the calling thread.

@@ -1,5 +1,6 @@
 #include "cli/CollectionRun.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -66,6 +67,12 @@ void KeepFreedMemoryForTheNextFile() {
 #endif
 }
 
+// A pipe or a socket, where names come as the producer finds them.
+bool NamesFromPipe() {
+  struct stat status {};
+  return ::fstat(STDIN_FILENO, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 }  // namespace
 
 int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions) {
@@ -80,10 +87,14 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
   KeepFreedMemoryForTheNextFile();
   Tally tally;
   // With none named, the names come from standard input, checked as they come.
-  NameStream names(STDIN_FILENO);
+  NameStream names(STDIN_FILENO, batchOptions.nulSeparated);
   const bool fromInput = sources.empty();
-  CollectionWalk walk = fromInput ? CollectionWalk([&names](std::string& name) { return names.Next(name); })
+  CollectionWalk walk = fromInput ? CollectionWalk([&names](std::string& name) { return names.Next(name); },
+                                                   [&names] { return names.Ready(); })
                                   : CollectionWalk(std::move(sources));
+  // Names from a pipe may come slowly: whoever reads the report sees each
+  // file's lines once they are done, not when the buffer fills.
+  const bool flushEachFile = fromInput && NamesFromPipe();
   const ReportOptions options{batchOptions.gapLength, json, batchOptions.lint, batchOptions.extractDir,
                               batchOptions.checksums};
   RunInOrder(JobCount(batchOptions.jobs), {
@@ -94,7 +105,9 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
         tally.Add(report.tally);
         console::Out(report.text);
         if (!report.errors.empty()) console::ErrF("%s", report.errors.c_str());
+        if (flushEachFile) console::FlushOut();
       },
+      .ready = [&] { return walk.Ready(); },
   });
   if (fromInput && !names.Failure().empty()) {
     console::ErrF("Unable to read the names on standard input: %s\n", names.Failure().c_str());

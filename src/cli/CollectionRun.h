@@ -23,6 +23,7 @@ struct BatchOptions {
   uint16_t gapLength = 0;
   const char* extractDir = nullptr;  // -extract: where the files on disk images are written
   bool checksums = false;            // -checksums: no load fingerprint or repair check in the JSON
+  bool nulSeparated = false;         // -0: the names on standard input end in NUL, never at a line end
 };
 
 // Checks the sources (files or directories) that the command line named,

@@ -38,6 +38,7 @@ struct Options {
   const char* extractDir = nullptr;   // -extract: where the files on disk images are written
   bool checksums = false;             // -checksums: -json without the load fingerprint and the repair check
   const char* htmlName = nullptr;     // -html: the study view's page, of the traced listing
+  bool nulSeparated = false;          // -0: the names on standard input end in NUL
 
   // The symbol groups named: the allowed ones, less the disallowed.
   uint32_t SymbolMask() const { return allowedSymbols & ~disallowedSymbols; }

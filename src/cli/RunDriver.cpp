@@ -42,7 +42,8 @@ int RunCollection(const Options& options, int argc, char** argv) {
                           .jobs = options.jobs,
                           .gapLength = options.gapLength,
                           .extractDir = options.extractDir,
-                          .checksums = options.checksums});
+                          .checksums = options.checksums,
+                          .nulSeparated = options.nulSeparated});
 }
 
 int RunCommandLine(int argc, char** argv) {

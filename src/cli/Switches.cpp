@@ -146,6 +146,9 @@ bool ApplySwitch(const SwitchRow& row, const char* switchName, ArgCursor& cursor
     case SwitchAction::AllDiffs:
       options.allDiffs = true;
       return true;
+    case SwitchAction::NulSeparated:
+      options.nulSeparated = true;
+      return true;
   }
   return false;
 }
@@ -239,6 +242,10 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
   }
   if (goesOn && options.allDiffs && options.compareFirst == nullptr) {
     console::Out("-alldiffs works only with -compare\n");
+    return 0;
+  }
+  if (goesOn && options.nulSeparated && !options.batch) {
+    console::Out("-0 works only with -batch\n");
     return 0;
   }
   return goesOn ? 1 : 0;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/NameStream.h"
@@ -85,7 +86,7 @@ TEST_F(CollectionWalkTree, DirectoryThatCannotBeListed) {
 
 // The names that a stream holds, read through a pipe in pieces of the given
 // size, so that names and separators are split across reads.
-std::vector<std::string> StreamedNames(const std::string& list, std::size_t piece) {
+std::vector<std::string> StreamedNames(const std::string& list, std::size_t piece, bool forceNul = false) {
   int pipeEnds[2];
   EXPECT_EQ(::pipe(pipeEnds), 0);
   std::thread writer([&] {
@@ -95,7 +96,7 @@ std::vector<std::string> StreamedNames(const std::string& list, std::size_t piec
     }
     ::close(pipeEnds[1]);
   });
-  batch::NameStream stream(pipeEnds[0]);
+  batch::NameStream stream(pipeEnds[0], forceNul);
   std::vector<std::string> names;
   for (std::string name; stream.Next(name);) names.push_back(name);
   writer.join();
@@ -109,18 +110,54 @@ TEST(NameStream, NamesByLineOrByNulAsTheyCome) {
     SCOPED_TRACE(piece);
     EXPECT_EQ(StreamedNames("a.xex\nwith blank.xex\n\nlast", piece),
               (std::vector<std::string>{"a.xex", "with blank.xex", "last"}));
-    // One NUL makes every line end part of a name.
-    EXPECT_EQ(StreamedNames(std::string("two\nlines\0plain\0\0", 17), piece),
-              (std::vector<std::string>{"two\nlines", "plain"}));
+    // The first separator tells how the list is separated.
+    EXPECT_EQ(StreamedNames(std::string("a.xex\0two\nlines\0\0", 17), piece),
+              (std::vector<std::string>{"a.xex", "two\nlines"}));
     EXPECT_EQ(StreamedNames("", piece), std::vector<std::string>{});
     EXPECT_EQ(StreamedNames("\n\n", piece), std::vector<std::string>{});
+    // -0: a line end is part of a name even in the first one, and the last
+    // name needs no NUL.
+    EXPECT_EQ(StreamedNames(std::string("two\nlines\0\0plain", 16), piece, true),
+              (std::vector<std::string>{"two\nlines", "plain"}));
+    EXPECT_EQ(StreamedNames("a\nb\n", piece, true), std::vector<std::string>{"a\nb\n"});
   }
+  // A NUL that has come with the first line end makes every line end part of
+  // a name, as when find -print0 writes a list at once.
+  EXPECT_EQ(StreamedNames(std::string("two\nlines\0plain\0\0", 17), 1 << 16),
+            (std::vector<std::string>{"two\nlines", "plain"}));
   // A long list of lines is split by lines before its end has come.
   std::string many;
   for (int i = 0; i < 2000; ++i) many += "dir/file" + std::to_string(i) + ".xex\n";
   const std::vector<std::string> names = StreamedNames(many, 4096);
   ASSERT_EQ(names.size(), 2000u);
   EXPECT_EQ(names.back(), "dir/file1999.xex");
+}
+
+// A name is at hand once its separator has come, and the stream's end is too:
+// until then the next name would wait for the producer.
+TEST(NameStream, ReadyOnceANameHasComeWhole) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  batch::NameStream stream(pipeEnds[0], false);
+  const auto put = [&](std::string_view text) {
+    ASSERT_EQ(::write(pipeEnds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  EXPECT_FALSE(stream.Ready());
+  put("a.x");
+  EXPECT_FALSE(stream.Ready());
+  put("ex\n\nb");
+  EXPECT_TRUE(stream.Ready());
+  std::string name;
+  ASSERT_TRUE(stream.Next(name));
+  EXPECT_EQ(name, "a.xex");
+  EXPECT_FALSE(stream.Ready());
+  ::close(pipeEnds[1]);
+  EXPECT_TRUE(stream.Ready());
+  ASSERT_TRUE(stream.Next(name));
+  EXPECT_EQ(name, "b");
+  EXPECT_TRUE(stream.Ready());
+  EXPECT_FALSE(stream.Next(name));
+  ::close(pipeEnds[0]);
 }
 
 TEST(CollectionWalk, CountsWhatItLeavesOut) {

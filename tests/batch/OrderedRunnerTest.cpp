@@ -46,6 +46,28 @@ TEST(OrderedRunner, ResultsInItemOrderWithABoundedWindow) {
   }
 }
 
+// Items from a stream that has nothing at hand: each result goes out before
+// the runner waits for the next item.
+TEST(OrderedRunner, ResultsGoOutBeforeItWaitsForTheNextItem) {
+  for (const unsigned jobs : {1u, 2u, 8u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    int taken = 0;
+    int emitted = 0;
+    batch::RunInOrder(jobs, {
+        .next = [&](batch::CollectionEntry& entry) {
+          EXPECT_EQ(taken, emitted);
+          if (taken == 20) return false;
+          entry = {std::to_string(taken++), {}};
+          return true;
+        },
+        .work = [](batch::CollectionEntry&) { return batch::FileReport{}; },
+        .emit = [&](const batch::FileReport&) { ++emitted; },
+        .ready = [] { return false; },
+    });
+    EXPECT_EQ(emitted, 20);
+  }
+}
+
 TEST(OrderedRunner, NoItems) {
   int emitted = 0;
   batch::RunInOrder(4, {

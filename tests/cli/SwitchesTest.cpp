@@ -170,6 +170,9 @@ const ParseCase parseCases[] = {
 
     {"alldiffs with compare", {"-alldiffs", "-compare", "a.xex", "b.xex"}, true, 1, {}, {}, ""},
     {"alldiffs without compare", {"-alldiffs", "a.xex"}, false, 2, {"a.xex"}, {}, "-alldiffs works only with -compare\n"},
+    {"-0 with batch", {"-0", "-batch"}, true, 1, {}, {}, ""},
+    {"-0 without batch", {"-0", "a.xex"}, false, 2, {"a.xex"}, {}, "-0 works only with -batch\n"},
+    {"-0 with json alone", {"-json", "-0", "a.xex"}, false, 2, {"a.xex"}, {}, "-0 works only with -batch\n"},
 
     {"upper case", {"-D"}, false, 2, {}, {}, "Invalid switch: -D\n"},
     {"mixed case", {"-Help"}, false, 2, {}, {}, "Invalid switch: -Help\n"},
@@ -305,10 +308,11 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     if (text == "-extract") args.insert(args.end(), {"out", "-batch"});
     if (text == "-checksums") args.push_back("-json");
     if (text == "-alldiffs") args.insert(args.end(), {"-compare", "a.xex", "b.xex"});
+    if (text == "-0") args.push_back("-batch");
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 34);
+  EXPECT_EQ(lineCount, 35);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

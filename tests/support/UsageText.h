@@ -37,7 +37,8 @@ inline const std::string usageSwitchList =
     "-extract dir         -writes the files on disk images and in archives into dir\n"
     "-html file           -writes the study view of the traced listing as HTML\n"
     "-checksums           -with -json, the checksums without the load fingerprint\n"
-    "-alldiffs            -with -compare, every differing byte and its offsets\n";
+    "-alldiffs            -with -compare, every differing byte and its offsets\n"
+    "-0                   -with -batch, names on standard input end in NUL\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"
