@@ -21,10 +21,9 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 namespace cli {
-
-#endif
 
 using namespace batch;
 
