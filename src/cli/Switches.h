@@ -29,7 +29,7 @@ inline constexpr const char* usageHeading =
 
 enum class SwitchAction : uint8_t {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
-  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html, Checksums, AllDiffs,
+  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html, Checksums, AllDiffs, Labels, LabelsOut,
 };
 
 // A switch is typed as its name or its alias after the switch character,
@@ -44,7 +44,7 @@ struct SwitchRow {
 };
 
 // In the order of the usage.
-inline constexpr std::array<SwitchRow, 34> switchTable{{
+inline constexpr std::array<SwitchRow, 36> switchTable{{
     {"help", "?", SwitchAction::Help, 0, "", "-this help"},
     {"xa", "", SwitchAction::Xa, 0, "", "-uses XA format for disassembler output"},
     {"xasm", "", SwitchAction::Xasm, 0, "", "-uses XASM format for disassembler output"},
@@ -79,6 +79,8 @@ inline constexpr std::array<SwitchRow, 34> switchTable{{
     {"html", "", SwitchAction::Html, 0, "file", "-writes the study view of the traced listing as HTML"},
     {"checksums", "", SwitchAction::Checksums, 0, "", "-with -json, the checksums without the load fingerprint"},
     {"alldiffs", "", SwitchAction::AllDiffs, 0, "", "-with -compare, every differing byte and its offsets"},
+    {"labels", "", SwitchAction::Labels, 0, "file", "-reads the names of a symbol file for the trace"},
+    {"labelsout", "", SwitchAction::LabelsOut, 0, "file", "-writes the listing's names as a debugger's label file"},
 }};
 
 // The row of a switch typed without its switch character; nullptr for none.

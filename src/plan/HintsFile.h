@@ -76,9 +76,13 @@ struct HintError {
   std::string text;  // what is wrong, without the file and the line
 };
 
-// The names the listing may not define: the Atari system names of the include
-// file. Null when there are none to avoid.
-using NameTest = bool (*)(std::string_view name);
+// The names the listing may not define at an address: the Atari system names
+// of the include file that name another address. Null when there are none to
+// avoid.
+using NameTest = bool (*)(std::string_view name, uint16_t address);
+
+// The words of a line, split at blanks and tabs, up to its ';' comment.
+std::vector<std::string_view> Words(std::string_view line);
 
 // Reads the items of text. Returns 0 with the first error (the one on the
 // lowest line) when there is one.
