@@ -1,6 +1,7 @@
 #include "plan/SymbolFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 #include <set>
@@ -23,20 +24,35 @@ std::string_view Trimmed(std::string_view text) {
 // constant) names no address and is skipped by the caller.
 std::optional<uint32_t> Value(std::string_view text) { return text::ParseHex(text, 8); }
 
+constexpr uint32_t skipped = 0x10000;
+
 // A line's value and name.
 struct LineName {
   uint32_t value = 0;
   std::string_view name;
 };
 
-// al 00206F ._bump
+// The linker's own names, __CODE_LOAD__ and the like: bounds of segments and
+// memory areas, and values of its configuration.
+bool IsLinkerName(std::string_view name) {
+  return name.size() > 4 && name.starts_with("__") && name.ends_with("__");
+}
+
+// Of those, the ones that count bytes or things, and name no address.
+bool IsLinkerCount(std::string_view name) {
+  constexpr std::array<std::string_view, 3> endings{"SIZE__", "_FILEOFFS__", "_COUNT__"};
+  return IsLinkerName(name) &&
+         std::any_of(endings.begin(), endings.end(), [name](std::string_view end) { return name.ends_with(end); });
+}
+
+// al 00206F ._bump; a count of the linker's is no address and skipped.
 std::optional<LineName> Ld65Line(const std::vector<std::string_view>& words) {
   if (words.size() != 3 || words[0] != "al") return std::nullopt;
   const auto value = Value(words[1]);
   std::string_view name = words[2];
   if (!name.empty() && name[0] == '.') name.remove_prefix(1);
   if (!value || name.empty()) return std::nullopt;
-  return LineName{*value, name};
+  return LineName{IsLinkerCount(name) ? skipped : *value, name};
 }
 
 // label 2000 START, as the hints file has it ('$' allowed).
@@ -121,7 +137,7 @@ int ParseSymbolFile(std::string_view text, std::vector<HintLabel>& names, HintEr
                           : "no line of a symbol file (ld65 -Ln, xasm /t, xa -l or a hints file's label)"};
       return 0;
     }
-    if (found->value > 0xFFFF) continue;
+    if (found->value >= skipped) continue;
     names.push_back({static_cast<uint16_t>(found->value), std::string(found->name), line, 0});
   }
   return 1;
@@ -138,7 +154,13 @@ void AddSymbolNames(std::span<const HintLabel> names, NameTest systemName, Hints
     return IsLabelName(name) && !HasGeneratedForm(name) && !IsReservedWord(name) &&
            !(systemName != nullptr && systemName(name, address)) && !taken.contains(Folded(name));
   };
-  for (const HintLabel& label : names) {
+  // A name of the program's own wins over the linker's for one address.
+  std::vector<const HintLabel*> ordered;
+  for (const HintLabel& label : names) ordered.push_back(&label);
+  std::stable_partition(ordered.begin(), ordered.end(),
+                        [](const HintLabel* label) { return !IsLinkerName(label->name); });
+  for (const HintLabel* const each : ordered) {
+    const HintLabel& label = *each;
     if (!named.insert(label.address).second) continue;
     std::string name = label.name;
     if (!fits(name, label.address)) {

@@ -20,12 +20,14 @@
 namespace plan {
 
 // Reads the names of text, in the file's order, as the file gives them (an
-// ld65 name without its dot). Returns 0 with the first line that is none of
-// the forms.
+// ld65 name without its dot); a value above $FFFF, and an ld65 count such as
+// __CODE_SIZE__, names no address and is left out. Returns 0 with the first
+// line that is none of the forms.
 int ParseSymbolFile(std::string_view text, std::vector<HintLabel>& names, HintError& error);
 
 // Adds the names to the hints' labels where no label names the address yet
-// (the hints file's and the earlier names win). A name that the assemblers
+// (the hints file's and the earlier names win, and a name of the program's
+// own over one of the linker's, such as __CODE_LOAD__). A name that the assemblers
 // would not both take, or that clashes with a word of theirs, the listing's
 // own labels, an Atari name of another address or a name given already (in
 // any case), goes in its safe form: its other characters as '_', cut to
