@@ -54,6 +54,9 @@ struct HintLabel {
   std::string name;
   uint32_t line = 0;
   uint32_t moment = 0;  // the name is the address's at every moment; it stands in the segment of this one
+  // The symbol file's name of the address when name is a safe form of it
+  // (-labels); empty for the hints file's own.
+  std::string original = {};
 };
 
 struct HintComment {

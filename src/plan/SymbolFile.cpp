@@ -175,7 +175,8 @@ void AddSymbolNames(std::span<const HintLabel> names, NameTest systemName, Hints
       }
     }
     taken.insert(Folded(name));
-    hints.labels.push_back({label.address, std::move(name), label.line, 0});
+    std::string original = name == label.name ? std::string() : label.name;
+    hints.labels.push_back({label.address, std::move(name), label.line, 0, std::move(original)});
   }
 }
 

@@ -124,5 +124,21 @@ TEST(LabelFile, Atari800ReadsBackTheListingsNamesInAddressOrder) {
   EXPECT_EQ(ReadAsAtari800Labels(text), expected);
 }
 
+TEST(SymbolFile, ASafeFormSaysSoWhereItsAddressIsListed) {
+  // JMP $2000, and a name for $3000, which no line lists.
+  const Bytes program = LoadFileBuilder().Segment(0x2000, {0x4C, 0x00, 0x20}).Run(0x2000).bytes();
+  Hints hints;
+  AddSymbolNames(std::vector<HintLabel>{{0x2000, "lda", 1, 0}, {0x3000, "a.b", 2, 0}, {0x2001, "fine", 3, 0}},
+                 nullptr, hints);
+  ListingPlan plan;
+  HintError error;
+  ASSERT_EQ(BuildListingPlan(program, hints, false, plan, error), 1) << error.text;
+  const auto comments = plan.CommentsIn(0, 0x2000, 0x2002);
+  ASSERT_EQ(comments.size(), 1u);
+  EXPECT_EQ(comments[0].address, 0x2000);
+  EXPECT_EQ(comments[0].text, "lda_2: lda in the symbol file");
+  EXPECT_STREQ(plan.EquateName(0x3000), "a_b");
+}
+
 }  // namespace
 }  // namespace plan
