@@ -11,7 +11,7 @@ _Tolvane_switches() {
         disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
         disallow_chips dc disallow_mathrom dmr disallow_osrom dos
         disallow_all dall dumps compare fingerprint batch json lint jobs
-        trace info infoout extract html checksums alldiffs 0
+        trace info infoout extract html checksums alldiffs 0 labels labelsout
     )
     for name in "${names[@]}"; do
         [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")
@@ -45,11 +45,12 @@ _Tolvane() {
     esac
 
     # The values of -gaps and -jobs are numbers: there is nothing to offer.
-    # -info, -infoout and -html take a file name, whatever it begins with, and
+    # -info, -infoout, -html, -labels and -labelsout take a file name, whatever it begins with, and
     # -extract a directory.
     case $prev in
         -gaps | /gaps | -jobs | /jobs) return 0 ;;
-        -info | /info | -infoout | /infoout | -html | /html) _Tolvane_files; return 0 ;;
+        -info | /info | -infoout | /infoout | -html | /html | -labels | /labels | -labelsout | /labelsout)
+            _Tolvane_files; return 0 ;;
         -extract | /extract) _Tolvane_directories; return 0 ;;
     esac
 

@@ -176,6 +176,7 @@ class FileRun final : public listing::TextSink {
   file::OutputRegistry outputs;
   std::optional<file::FileRole> destClash;
   std::optional<file::FileRole> hintsClash;
+  std::optional<file::FileRole> labelFileClash;
   std::optional<file::FileRole> pageClash;
   std::optional<file::FileRole> includeClash;
   // A file could not be written, or was refused to protect another: the run
@@ -189,6 +190,8 @@ void FileRun::ClaimOutputs(bool loadFile) {
   if (loadFile && destName != nullptr) destClash = outputs.Claim(file::FileRole::Destination, destName);
   if (loadFile && options.infoOutName != nullptr)
     hintsClash = outputs.Claim(file::FileRole::Hints, options.infoOutName);
+  if (loadFile && options.labelsOutName != nullptr)
+    labelFileClash = outputs.Claim(file::FileRole::LabelFile, options.labelsOutName);
   if (loadFile && options.htmlName != nullptr) pageClash = outputs.Claim(file::FileRole::Page, options.htmlName);
   if (includeName != nullptr) includeClash = outputs.Claim(file::FileRole::IncludeFile, includeName);
 }
@@ -457,6 +460,10 @@ bool FileRun::Analyze(const plan::Hints& hints) {
   const char* hintsName = options.infoOutName;
   if (Traced() && hintsName != nullptr && !Refused(hintsClash, hintsName) &&
       !WriteFoundHints(hintsName, sourceName, *analysis->plan))
+    outputFailed = true;
+  const char* labelsName = options.labelsOutName;
+  if (Traced() && labelsName != nullptr && !Refused(labelFileClash, labelsName) &&
+      !WriteLabelFile(labelsName, *analysis->plan))
     outputFailed = true;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "cli/HintsFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,24 +10,35 @@
 #include "file/File.h"
 #include "file/WholeFile.h"
 #include "listing/AtariSymbols.h"
+#include "plan/LabelFile.h"
 #include "plan/LabelNames.h"
+#include "plan/SymbolFile.h"
 
 namespace cli {
 
 namespace {
 
-// A label of that name would clash with the include file's, or with one in
-// XASM, which does not tell cases apart.
-bool IsSystemName(std::string_view name) {
-  for (const listing::AtariSymbol& symbol : listing::atariSymbols) {
-    if (plan::SameNameIgnoringCase(name, symbol.name)) return true;
-  }
-  return false;
+// The include file's name of the address, in any case (XASM does not tell
+// cases apart).
+bool IsAtariNameOf(std::string_view name, uint16_t address) {
+  return std::any_of(listing::atariSymbols.begin(), listing::atariSymbols.end(),
+                     [&](const listing::AtariSymbol& symbol) {
+                       return symbol.address == address && plan::SameNameIgnoringCase(name, symbol.name);
+                     });
 }
 
-int ReadHintsFile(const char* name, plan::NameTest systemName, plan::Hints& hints) {
+// A label of that name would clash with the include file's name of another
+// address.
+bool IsSystemName(std::string_view name, uint16_t address) {
+  if (IsAtariNameOf(name, address)) return false;
+  return std::any_of(listing::atariSymbols.begin(), listing::atariSymbols.end(),
+                     [&](const listing::AtariSymbol& symbol) { return plan::SameNameIgnoringCase(name, symbol.name); });
+}
+
+// The file's text; false, after the message naming it as what, when it
+// cannot be read.
+bool ReadText(const char* name, const char* what, std::string& text) {
   file::CFile file;
-  std::string text;
   bool read = file.OpenRead(name) != 0;
   if (read) {
     text.resize(static_cast<std::size_t>(file.GetLength()));
@@ -34,16 +46,8 @@ int ReadHintsFile(const char* name, plan::NameTest systemName, plan::Hints& hint
     read = text.empty() || (file.Read(text.data(), file.GetLength(), &got) && got == file.GetLength());
     file.Close();
   }
-  if (!read) {
-    console::ErrF("Unable to read hints file %s\n", name);
-    return 0;
-  }
-  plan::HintError error;
-  if (!plan::ParseHints(text, systemName, hints, error)) {
-    ReportHintError(name, error);
-    return 0;
-  }
-  return 1;
+  if (!read) console::ErrF("Unable to read %s %s\n", what, name);
+  return read;
 }
 
 }  // namespace
@@ -53,13 +57,36 @@ void ReportHintError(const char* name, const plan::HintError& error) {
 }
 
 int ReadTraceHints(const Options& options, plan::Hints& hints) {
-  if (options.infoName == nullptr) return 1;
-  return ReadHintsFile(options.infoName, IsSystemName, hints);
+  std::string text;
+  plan::HintError error;
+  if (options.infoName != nullptr) {
+    if (!ReadText(options.infoName, "hints file", text)) return 0;
+    if (!plan::ParseHints(text, IsSystemName, hints, error)) {
+      ReportHintError(options.infoName, error);
+      return 0;
+    }
+  }
+  for (const char* name : options.labelsNames) {
+    std::vector<plan::HintLabel> names;
+    if (!ReadText(name, "symbol file", text)) return 0;
+    if (!plan::ParseSymbolFile(text, names, error)) {
+      ReportHintError(name, error);
+      return 0;
+    }
+    plan::AddSymbolNames(names, IsSystemName, hints);
+  }
+  // The include file names the address so already, and defines the name.
+  std::erase_if(hints.labels, [](const plan::HintLabel& label) { return IsAtariNameOf(label.name, label.address); });
+  return 1;
 }
 
 bool WriteFoundHints(const char* name, const char* sourceName, const plan::ListingPlan& plan) {
   return file::WriteWholeFile(name,
                               FormatHints(plan.Found(), "Tolvane -trace of " + CommentSafeName(sourceName, false)));
+}
+
+bool WriteLabelFile(const char* name, const plan::ListingPlan& plan) {
+  return file::WriteWholeFile(name, plan::FormatLabelFile(plan));
 }
 
 }  // namespace cli

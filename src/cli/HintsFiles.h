@@ -1,6 +1,7 @@
 #pragma once
-// The hints files of -trace: the file of -info, read before the trace, and
-// that of -infoout, written with what the trace found.
+// The hints files of -trace: the file of -info and the symbol files of
+// -labels, read before the trace, and that of -infoout, written with what the
+// trace found.
 
 #include <cstdint>
 #include <span>
@@ -11,8 +12,8 @@
 
 namespace cli {
 
-// Reads the file of -info. Returns 0, after its message, when the run must
-// stop.
+// Reads the file of -info, then the names of the symbol files of -labels.
+// Returns 0, after its message, when the run must stop.
 int ReadTraceHints(const Options& options, plan::Hints& hints);
 
 // An error of the hints file's items, or of a hint the file does not bear
@@ -23,5 +24,10 @@ void ReportHintError(const char* name, const plan::HintError& error);
 // which the caller has claimed. Returns false, after the message, when the
 // file could not be written.
 bool WriteFoundHints(const char* name, const char* sourceName, const plan::ListingPlan& plan);
+
+// Writes the listing's names to the label file of that name (-labelsout),
+// which the caller has claimed. Returns false, after the message, when the
+// file could not be written.
+bool WriteLabelFile(const char* name, const plan::ListingPlan& plan);
 
 }  // namespace cli

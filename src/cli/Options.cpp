@@ -10,6 +10,8 @@ const char* WritingSwitch(const Options& options) {
   if (options.traceTyped) return "-trace";
   if (options.infoName != nullptr) return "-info";
   if (options.infoOutName != nullptr) return "-infoout";
+  if (!options.labelsNames.empty()) return "-labels";
+  if (options.labelsOutName != nullptr) return "-labelsout";
   if (options.split) return "-split";
   if (options.dumps) return "-dumps";
   if (options.htmlName != nullptr) return "-html";

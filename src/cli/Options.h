@@ -3,6 +3,7 @@
 // file keeps its own state; the options stay as parsed.
 
 #include <cstdint>
+#include <vector>
 
 #include "listing/AtariSymbols.h"
 #include "listing/Syntax.h"
@@ -39,13 +40,16 @@ struct Options {
   bool checksums = false;             // -checksums: -json without the load fingerprint and the repair check
   const char* htmlName = nullptr;     // -html: the study view's page, of the traced listing
   bool nulSeparated = false;          // -0: the names on standard input end in NUL
+  std::vector<const char*> labelsNames;  // -labels: symbol files whose names the listing takes, in order
+  const char* labelsOutName = nullptr;   // -labelsout: the listing's names, as a debugger's label file
 
   // The symbol groups named: the allowed ones, less the disallowed.
   uint32_t SymbolMask() const { return allowedSymbols & ~disallowedSymbols; }
 };
 
 // The first given, in this order, of the switches that write a listing or
-// files: -xa, -xasm, -d, -trace, -info, -infoout, -split, -dumps, -html. Null when
+// files: -xa, -xasm, -d, -trace, -info, -infoout, -labels, -labelsout, -split,
+// -dumps, -html. Null when
 // none was given. A run that writes nothing but its own report refuses it.
 const char* WritingSwitch(const Options& options);
 

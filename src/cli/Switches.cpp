@@ -149,6 +149,16 @@ bool ApplySwitch(const SwitchRow& row, const char* switchName, ArgCursor& cursor
     case SwitchAction::NulSeparated:
       options.nulSeparated = true;
       return true;
+    case SwitchAction::Labels: {
+      StartTrace(options);
+      const char* name = nullptr;
+      if (!cursor.NextAsName(switchName, name)) return false;
+      options.labelsNames.push_back(name);
+      return true;
+    }
+    case SwitchAction::LabelsOut:
+      StartTrace(options);
+      return cursor.NextAsName(switchName, options.labelsOutName);
   }
   return false;
 }

@@ -29,7 +29,8 @@ inline constexpr const char* usageHeading =
 
 enum class SwitchAction : uint8_t {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
-  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html, Checksums, AllDiffs, NulSeparated,
+  Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html, Checksums, AllDiffs, NulSeparated, Labels,
+  LabelsOut,
 };
 
 // A switch is typed as its name or its alias after the switch character,
@@ -44,7 +45,7 @@ struct SwitchRow {
 };
 
 // In the order of the usage.
-inline constexpr std::array<SwitchRow, 35> switchTable{{
+inline constexpr std::array<SwitchRow, 37> switchTable{{
     {"help", "?", SwitchAction::Help, 0, "", "-this help"},
     {"xa", "", SwitchAction::Xa, 0, "", "-uses XA format for disassembler output"},
     {"xasm", "", SwitchAction::Xasm, 0, "", "-uses XASM format for disassembler output"},
@@ -80,6 +81,8 @@ inline constexpr std::array<SwitchRow, 35> switchTable{{
     {"checksums", "", SwitchAction::Checksums, 0, "", "-with -json, the checksums without the load fingerprint"},
     {"alldiffs", "", SwitchAction::AllDiffs, 0, "", "-with -compare, every differing byte and its offsets"},
     {"0", "", SwitchAction::NulSeparated, 0, "", "-with -batch, names on standard input end in NUL"},
+    {"labels", "", SwitchAction::Labels, 0, "file", "-reads the names of a symbol file for the trace"},
+    {"labelsout", "", SwitchAction::LabelsOut, 0, "file", "-writes the listing's names as a debugger's label file"},
 }};
 
 // The row of a switch typed without its switch character; nullptr for none.

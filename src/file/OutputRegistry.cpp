@@ -18,10 +18,11 @@ struct RefusalWord {
   std::string_view word;
 };
 
-constexpr std::array<RefusalWord, 7> refusalWords{{
+constexpr std::array<RefusalWord, 8> refusalWords{{
     {FileRole::Source, "source"},
     {FileRole::Destination, "destination"},
     {FileRole::Hints, "hints"},
+    {FileRole::LabelFile, "label"},
     {FileRole::Page, "page"},
     {FileRole::IncludeFile, "include"},
     {FileRole::BlockFile, "block"},

@@ -26,6 +26,7 @@ enum class FileRole : uint8_t {
   Source,            // read, never written
   Destination,       // the repaired file
   Hints,             // -infoout
+  LabelFile,         // -labelsout
   Page,              // -html
   IncludeFile,       // -dumps: system.inc or symbols.asx
   BlockFile,         // -split: blk0000.blk and on

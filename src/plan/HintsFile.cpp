@@ -34,22 +34,6 @@ std::string_view KindWord(HintKind kind) {
   return {};
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The words of a line up to its comment.
-std::vector<std::string_view> Words(std::string_view line) {
-  line = line.substr(0, line.find(';'));
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    const std::size_t start = at;
-    while (at < line.size() && !IsBlank(line[at])) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
-  return words;
-}
-
 // One to four hexadecimal digits, after an optional '$'.
 std::optional<uint16_t> Address(std::string_view text) {
   if (!text.empty() && text[0] == '$') text.remove_prefix(1);
@@ -175,11 +159,11 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     if (std::string error = expect(3, "name"); !error.empty()) return error;
     const std::string_view name = words[2];
     if (!IsLabelName(name))
-      return Quoted(name) + " is no label name (a letter, then letters, digits or '_', " +
+      return Quoted(name) + " is no label name (a letter or '_', then letters, digits or '_', " +
              std::to_string(labelNameLimit) + " at most)";
     if (HasGeneratedForm(name)) return Quoted(name) + " has the form of the listing's own labels";
     if (IsReservedWord(name)) return Quoted(name) + " is a word of the assemblers";
-    if (systemName != nullptr && systemName(name)) return Quoted(name) + " is an Atari system name";
+    if (systemName != nullptr && systemName(name, *address)) return Quoted(name) + " is an Atari system name";
     hints.labels.push_back({*address, std::string(name), line, moment});
     return {};
   }
@@ -264,6 +248,20 @@ std::optional<HintError> CheckItems(const Hints& hints) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> Words(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  line = line.substr(0, line.find(';'));
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && blank(line[at])) ++at;
+    const std::size_t start = at;
+    while (at < line.size() && !blank(line[at])) ++at;
+    if (at > start) words.push_back(line.substr(start, at - start));
+  }
+  return words;
+}
 
 int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintError& error) {
   hints = Hints{};

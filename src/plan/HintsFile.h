@@ -54,6 +54,9 @@ struct HintLabel {
   std::string name;
   uint32_t line = 0;
   uint32_t moment = 0;  // the name is the address's at every moment; it stands in the segment of this one
+  // The symbol file's name of the address when name is a safe form of it
+  // (-labels); empty for the hints file's own.
+  std::string original = {};
 };
 
 struct HintComment {
@@ -76,9 +79,13 @@ struct HintError {
   std::string text;  // what is wrong, without the file and the line
 };
 
-// The names the listing may not define: the Atari system names of the include
-// file. Null when there are none to avoid.
-using NameTest = bool (*)(std::string_view name);
+// The names the listing may not define at an address: the Atari system names
+// of the include file that name another address. Null when there are none to
+// avoid.
+using NameTest = bool (*)(std::string_view name, uint16_t address);
+
+// The words of a line, split at blanks and tabs, up to its ';' comment.
+std::vector<std::string_view> Words(std::string_view line);
 
 // Reads the items of text. Returns 0 with the first error (the one on the
 // lowest line) when there is one.

@@ -84,7 +84,7 @@ GeneratedName GeneratedLabel(uint16_t address) {
 }
 
 bool IsLabelName(std::string_view name) {
-  if (name.empty() || name.size() > labelNameLimit || !IsLetter(name[0])) return false;
+  if (name.empty() || name.size() > labelNameLimit || !(IsLetter(name[0]) || name[0] == '_')) return false;
   return std::all_of(name.begin(), name.end(), [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; });
 }
 

@@ -16,7 +16,8 @@ using GeneratedName = std::array<char, 6>;  // "L2000" and its end
 
 GeneratedName GeneratedLabel(uint16_t address);
 
-// A letter, then letters, digits or '_', up to labelNameLimit characters.
+// A letter or '_', then letters, digits or '_', up to labelNameLimit
+// characters: cc65's _main and __STARTUP__ are names to both assemblers.
 bool IsLabelName(std::string_view name);
 
 // L and four hexadecimal digits: such names belong to the listing.

@@ -26,6 +26,16 @@ Forced ForcedOf(HintKind kind) {
   return Forced::None;
 }
 
+// A comment's text holds no backslash and no "/*" (IsCommentText).
+std::string SafeNameComment(std::string_view name, std::string_view original) {
+  std::string shown(original);
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    const bool opensComment = shown[at] == '/' && at + 1 < shown.size() && shown[at + 1] == '*';
+    if (shown[at] == '\\' || shown[at] < ' ' || shown[at] > '~' || opensComment) shown[at] = '?';
+  }
+  return std::string(name) + ": " + shown + " in the symbol file";
+}
+
 std::string MomentText(uint32_t moment) {
   return moment == 0 ? std::string("at the end") : "at init " + std::to_string(moment);
 }
@@ -102,6 +112,16 @@ void ForceHints(PlanState& state) {
   for (std::size_t i = 0; i < comments.size(); ++i) {
     state.tables.comments.push_back({homes[i], comments[i].address, comments[i].text});
     state.commented.Set(comments[i].address);
+  }
+  // A symbol file's name that the listing writes in a safe form is told
+  // where the address is listed; the name of an equate is not.
+  for (const HintLabel& label : state.hints.labels) {
+    if (label.original.empty() || !state.Labelable(label.address)) continue;
+    const int32_t home = owners.At(0)[label.address];
+    if (home < 0) continue;
+    state.tables.comments.push_back(
+        {static_cast<uint32_t>(home), label.address, SafeNameComment(label.name, label.original)});
+    state.commented.Set(label.address);
   }
   std::stable_sort(state.tables.comments.begin(), state.tables.comments.end(),
                    [](const PlanComment& a, const PlanComment& b) {

@@ -299,12 +299,15 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     const std::string text = line.substr(0, line.find(' '));
     ResetOptions();
     // -gaps and -jobs show their values as "hexnum" and "n", which are none;
-    // -compare its files as A and B, -info, -infoout and -html theirs as "file".
+    // -compare its files as A and B, -info, -infoout, -html, -labels and
+    // -labelsout theirs as "file".
     std::vector<std::string> args{text};
     if (text == "-gaps" || text == "-jobs") args.push_back("1");
     if (text == "-compare") args.insert(args.end(), {"a.xex", "b.xex"});
     if (text == "-info" || text == "-infoout") args.push_back("hints.txt");
     if (text == "-html") args.push_back("page.html");
+    if (text == "-labels") args.push_back("prog.lbl");
+    if (text == "-labelsout") args.push_back("prog.lab");
     if (text == "-extract") args.insert(args.end(), {"out", "-batch"});
     if (text == "-checksums") args.push_back("-json");
     if (text == "-alldiffs") args.insert(args.end(), {"-compare", "a.xex", "b.xex"});
@@ -312,7 +315,7 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 35);
+  EXPECT_EQ(lineCount, 37);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

@@ -304,9 +304,9 @@ const HintErrorCase hintErrors[] = {
     {"label\n", "1: missing address after 'label'"},
     {"label 2000\n", "1: missing name after 'label'"},
     {"label x2000 START\n", "1: 'x2000' is no hexadecimal address"},
-    {"label 2000 1ABC\n", "1: '1ABC' is no label name (a letter, then letters, digits or '_', 16 at most)"},
+    {"label 2000 1ABC\n", "1: '1ABC' is no label name (a letter or '_', then letters, digits or '_', 16 at most)"},
     {"label 2000 ABCDEFGHIJKLMNOPQ\n",
-     "1: 'ABCDEFGHIJKLMNOPQ' is no label name (a letter, then letters, digits or '_', 16 at most)"},
+     "1: 'ABCDEFGHIJKLMNOPQ' is no label name (a letter or '_', then letters, digits or '_', 16 at most)"},
     {"label 2000 l2001\n", "1: 'l2001' has the form of the listing's own labels"},
     {"label 2000 lda\n", "1: 'lda' is a word of the assemblers"},
     {"label 2000 Org\n", "1: 'Org' is a word of the assemblers"},
@@ -476,5 +476,30 @@ TEST_P(HintedEquates, EquatesAndCommentsAssembleBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAssemblers, HintedEquates, ::testing::ValuesIn(bothAssemblers), AssemblerName);
+
+// cc65's names begin with '_', and an Atari name at its own address is a name
+// the listing gives already: both are taken, and both assemblers take the
+// listing.
+using CompilerNames = AssemblerTest;
+
+TEST_P(CompilerNames, UnderscoresAndAnAtariNameAtItsOwnAddressAreTaken) {
+  // $2000 JSR $2006, JMP $2000; $2006 JSR CIOV, RTS.
+  const Bytes program =
+      LoadFileBuilder().Segment(0x2000, {0x20, 0x06, 0x20, 0x4C, 0x00, 0x20, 0x20, 0x56, 0xE4, 0x60}).Run(0x2000).bytes();
+  TempDir dir;
+  dir.Write("in.xex", program);
+  dir.WriteText("hints.txt", "label 2000 __STARTUP__\nlabel 2006 _main\nlabel E456 CIOV\n");
+  const RoundTrip trip = AssembleListing(assembler(), dir, "in.xex", {"-info", "hints.txt"});
+  ExpectRoundTrip(program, trip, BackFile::SameBytes);
+  const std::string& listing = trip.listing.out;
+  EXPECT_NE(listing.find("\n__STARTUP__\tJSR\t_main"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n_main\t\tJSR\tCIOV"), std::string::npos) << listing;
+  // The Atari name changes nothing: the same listing as without it.
+  dir.WriteText("fewer.txt", "label 2000 __STARTUP__\nlabel 2006 _main\n");
+  EXPECT_EQ(RunTolvane({assembler().listingSwitch, "-info", "fewer.txt", "in.xex"}, dir.path()).out,
+            RunTolvane({assembler().listingSwitch, "-info", "hints.txt", "in.xex"}, dir.path()).out);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, CompilerNames, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace plan {
 namespace {
 
-bool NoSystemName(std::string_view) { return false; }
+bool NoSystemName(std::string_view, uint16_t) { return false; }
 
 TEST(HintsFile, ReadsEveryItem) {
   Hints hints;
@@ -155,7 +155,7 @@ TEST(HintsFile, NamesTheSystemsNamesThroughTheTestGiven) {
   Hints hints;
   HintError error;
   EXPECT_EQ(ParseHints("label 2000 CIOV\n", NoSystemName, hints, error), 1);
-  EXPECT_EQ(ParseHints("label 2000 CIOV\n", [](std::string_view name) { return name == "CIOV"; }, hints, error), 0);
+  EXPECT_EQ(ParseHints("label 2000 CIOV\n", [](std::string_view name, uint16_t) { return name == "CIOV"; }, hints, error), 0);
   EXPECT_EQ(error.line, 1u);
   EXPECT_EQ(error.text, "'CIOV' is an Atari system name");
   EXPECT_EQ(ParseHints("label 2000 CIOV\n", nullptr, hints, error), 1);

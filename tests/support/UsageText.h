@@ -38,7 +38,9 @@ inline const std::string usageSwitchList =
     "-html file           -writes the study view of the traced listing as HTML\n"
     "-checksums           -with -json, the checksums without the load fingerprint\n"
     "-alldiffs            -with -compare, every differing byte and its offsets\n"
-    "-0                   -with -batch, names on standard input end in NUL\n";
+    "-0                   -with -batch, names on standard input end in NUL\n"
+    "-labels file         -reads the names of a symbol file for the trace\n"
+    "-labelsout file      -writes the listing's names as a debugger's label file\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"

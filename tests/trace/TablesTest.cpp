@@ -70,7 +70,8 @@ TEST(LabelNames, NamesTheAssemblersTake) {
   EXPECT_TRUE(plan::IsLabelName("ABCDEFGHIJKLMNOP"));
   EXPECT_FALSE(plan::IsLabelName("ABCDEFGHIJKLMNOPQ"));
   EXPECT_FALSE(plan::IsLabelName(""));
-  EXPECT_FALSE(plan::IsLabelName("_start"));
+  EXPECT_TRUE(plan::IsLabelName("_start"));  // cc65's C names
+  EXPECT_TRUE(plan::IsLabelName("__STARTUP__"));
   EXPECT_FALSE(plan::IsLabelName("2nd"));
   EXPECT_FALSE(plan::IsLabelName("a-b"));
   EXPECT_FALSE(plan::IsLabelName("a.b"));
