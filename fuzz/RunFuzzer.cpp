@@ -8,8 +8,9 @@
 //           bit 6 -disallow_all last, bit 7 -gaps value from gapTexts
 //   byte 2-3 -gaps value, little-endian, given as hexadecimal text
 //           (with bit 7 of byte 1: byte 2 picks a text from gapTexts)
-//   byte 4  bits 0-5 allow switches of the symbol groups
-//   byte 5  bits 0-5 disallow switches of the symbol groups
+//   byte 4  bits 0-5 allow switches of the symbol groups, bit 6 -labels hints.txt
+//           (the hints file's text read as a symbol file), bit 7 -labelsout names.lab
+//   byte 5  bits 0-5 disallow switches of the symbol groups, bit 6 -0, bit 7 -alldiffs
 //   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path,
 //           bit 2 the file names even with -compare, bit 3 the file is a disk image
 //           (named after bits 4-5 from imageNames), bit 6 -extract out,
@@ -222,6 +223,16 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     switches.push_back(text({"extract", "extract"}));
     switches.emplace_back("out");
   }
+  if (choice[4] & 0x40) {
+    switches.push_back(text({"labels", "labels"}));
+    switches.emplace_back("hints.txt");
+  }
+  if (choice[4] & 0x80) {
+    switches.push_back(text({"labelsout", "labelsout"}));
+    switches.emplace_back("names.lab");
+  }
+  if (choice[5] & 0x40) switches.push_back(text({"0", "0"}));
+  if (choice[5] & 0x80) switches.push_back(text({"alldiffs", "alldiffs"}));
 
   std::vector<std::string> files;
   if (choice[6] & 0x01) files.emplace_back("--");

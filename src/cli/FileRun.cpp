@@ -73,7 +73,9 @@ class FileRun final : public listing::TextSink {
   int Run(const plan::Hints& hints);
 
  private:
+  // A line of text alone goes in as it is; a format takes its values.
   template <typename... Values>
+    requires(sizeof...(Values) > 0)
   void Put(const char* format, Values... values) {
     std::array<char, 128> line;
     const int length = std::snprintf(line.data(), line.size(), format, values...);
