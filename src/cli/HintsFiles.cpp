@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CommentName.h"
@@ -50,6 +51,15 @@ bool ReadText(const char* name, const char* what, std::string& text) {
   return read;
 }
 
+// The Atari names of the address in mask, the reading one first where
+// writing it has another; empty where it has none.
+std::string AtariNamesOf(uint16_t address, uint32_t mask) {
+  const char* read = listing::FindSymbol(address, 0, mask);
+  if (read == nullptr) return {};
+  const std::string_view written = listing::FindSymbol(address, 1, mask);
+  return written == read ? std::string(read) : std::string(read) + "/" + std::string(written);
+}
+
 }  // namespace
 
 void ReportHintError(const char* name, const plan::HintError& error) {
@@ -73,7 +83,10 @@ int ReadTraceHints(const Options& options, plan::Hints& hints) {
       ReportHintError(name, error);
       return 0;
     }
+    const std::size_t first = hints.labels.size();
     plan::AddSymbolNames(names, IsSystemName, hints);
+    for (std::size_t i = first; i < hints.labels.size(); ++i)
+      hints.labels[i].atari = AtariNamesOf(hints.labels[i].address, options.SymbolMask());
   }
   // The include file names the address so already, and defines the name.
   std::erase_if(hints.labels, [](const plan::HintLabel& label) { return IsAtariNameOf(label.name, label.address); });

@@ -48,6 +48,11 @@ void ListingDirectives::Equates() {
     out += dialect.equate;
     out += '$';
     out += address < 0x100 ? text::Hex(address, 2) : text::Hex(address, 4);
+    // The Atari name that the symbol file's name stands for instead.
+    if (const std::string_view atari = plan->EquateAtariNames(address); !atari.empty()) {
+      out += dialect.isSource ? "\t; " : " ; ";
+      out += atari;
+    }
     out += '\n';
   }
 }

@@ -57,6 +57,9 @@ struct HintLabel {
   // The symbol file's name of the address when name is a safe form of it
   // (-labels); empty for the hints file's own.
   std::string original = {};
+  // The Atari names that the symbol file's name takes the place of in the
+  // listing (-labels); empty for the hints file's own and elsewhere.
+  std::string atari = {};
 };
 
 struct HintComment {

@@ -31,6 +31,13 @@ const char* ListingPlan::EquateName(uint16_t address) const {
   return named != equates.end() && named->first == address ? named->second.c_str() : nullptr;
 }
 
+std::string_view ListingPlan::EquateAtariNames(uint16_t address) const {
+  const auto& names = tables.equateAtariNames;
+  const auto named = std::lower_bound(names.begin(), names.end(), address,
+                                      [](const auto& name, uint16_t wanted) { return name.first < wanted; });
+  return named != names.end() && named->first == address ? std::string_view(named->second) : std::string_view();
+}
+
 bool ListingPlan::HomeOfLabelIs(std::size_t segment, uint16_t address) const {
   const auto& homes = tables.homes;
   const auto home = std::lower_bound(homes.begin(), homes.end(), address,

@@ -95,6 +95,9 @@ class ListingPlan {
   std::span<const std::pair<uint16_t, std::string>> Equates() const { return tables.equates; }
   // The equate's name for address; null when there is none.
   const char* EquateName(uint16_t address) const;
+  // The Atari names that the equate of address takes the place of, for its
+  // comment; empty when it takes none's.
+  std::string_view EquateAtariNames(uint16_t address) const;
 
   // Whether the plan's segment holds first..last: the reader finds the same
   // segments as the plan unless the file changed under it.

@@ -113,14 +113,18 @@ void ForceHints(PlanState& state) {
     state.tables.comments.push_back({homes[i], comments[i].address, comments[i].text});
     state.commented.Set(comments[i].address);
   }
-  // A symbol file's name that the listing writes in a safe form is told
-  // where the address is listed; the name of an equate is not.
+  // A symbol file's name that the listing writes in a safe form, or that
+  // takes the place of an Atari name, is told where the address is listed;
+  // an equate's Atari name stands on the equate's line.
   for (const HintLabel& label : state.hints.labels) {
-    if (label.original.empty() || !state.Labelable(label.address)) continue;
+    if ((label.original.empty() && label.atari.empty()) || !state.Labelable(label.address)) continue;
     const int32_t home = owners.At(0)[label.address];
     if (home < 0) continue;
-    state.tables.comments.push_back(
-        {static_cast<uint32_t>(home), label.address, SafeNameComment(label.name, label.original)});
+    const auto segment = static_cast<uint32_t>(home);
+    if (!label.original.empty())
+      state.tables.comments.push_back({segment, label.address, SafeNameComment(label.name, label.original)});
+    if (!label.atari.empty())
+      state.tables.comments.push_back({segment, label.address, label.name + ": " + label.atari + " in the Atari symbols"});
     state.commented.Set(label.address);
   }
   std::stable_sort(state.tables.comments.begin(), state.tables.comments.end(),

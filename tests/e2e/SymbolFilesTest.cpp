@@ -101,6 +101,71 @@ TEST_P(SymbolFiles, TheToolchainsNamesAreTheListingsAndItAssemblesBack) {
 
 INSTANTIATE_TEST_SUITE_P(BothAssemblers, SymbolFiles, ::testing::ValuesIn(bothAssemblers), AssemblerName);
 
+// Colours loaded over the OS's shadows at $02C4, and code that reads and writes
+// a register of two Atari names: the symbol file's names win, the Atari names
+// stay in comments, and the hints file's name at an Atari address gets none.
+Bytes AtariAddressesProgram() {
+  return LoadFileBuilder()
+      .Segment(0x02C4, {0x01, 0x02, 0x03, 0x04, 0x05})
+      .Segment(0x2000, {0xAD, 0x00, 0xD0, 0x8D, 0x00, 0xD0, 0xAD, 0xC6, 0x02, 0x8D, 0x1A, 0xD0, 0x4C, 0x0C, 0x20})
+      .Run(0x2000)
+      .bytes();
+}
+
+void WriteAtariAddressNames(const TempDir& dir) {
+  dir.Write("in.xex", AtariAddressesProgram());
+  dir.WriteText("prog.sym", "label 02C6 colours\nlabel D000 hpos\n");
+  dir.WriteText("prog.hints", "label D01A border\n");
+}
+
+TEST(SymbolFiles, TheAtariNameASymbolFilesNameTakesTheListingKeepsInAComment) {
+  TempDir dir;
+  WriteAtariAddressNames(dir);
+  const ProgramResult run = RunTolvane({"-info", "prog.hints", "-labels", "prog.sym", "in.xex"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Binary file:  in.xex\n"
+            "hpos = $D000 ; M0PF/HPOSP0\n"
+            "border = $D01A\n"
+            "[0002] Block:  02C4-02C8 (0005)\n"
+            "02C4  01 02\n"
+            "; colours: COLOR2 in the Atari symbols\n"
+            "; read by $2006\n"
+            "colours:\n"
+            "02C6  03 04 05\n"
+            "\n"
+            "[000B] Block:  2000-200E (000F)\n"
+            "L2000:\n"
+            "2000  AD 00 D0    LDA\thpos\n"
+            "2003  8D 00 D0    STA\thpos\n"
+            "2006  AD C6 02    LDA\tcolours\n"
+            "2009  8D 1A D0    STA\tborder\n"
+            "; jumped to from L200C\n"
+            "L200C:\n"
+            "200C  4C 0C 20    JMP\tL200C\n"
+            "\n"
+            "[001E] Run  :  2000\n"
+            "Ok!\n");
+}
+
+class AtariNameComments : public AssemblerTest {};
+
+TEST_P(AtariNameComments, TheSourceWithTheAtariNamesInCommentsAssemblesBack) {
+  TempDir dir;
+  WriteAtariAddressNames(dir);
+  const RoundTrip trip =
+      AssembleListing(assembler(), dir, "in.xex", {"-info", "prog.hints", "-labels", "prog.sym"});
+  ExpectRoundTrip(AtariAddressesProgram(), trip, BackFile::SameBytes);
+  const std::string equate = IsXasm() ? "\nhpos\tEQU\t$D000\t; M0PF/HPOSP0\nborder\tEQU\t$D01A\n"
+                                      : "\nhpos\t=\t$D000\t; M0PF/HPOSP0\nborder\t=\t$D01A\n";
+  EXPECT_NE(trip.listing.out.find(equate), std::string::npos) << trip.listing.out;
+  const std::string listed = IsXasm() ? "\n; colours: COLOR2 in the Atari symbols\n; read by $2006\ncolours\t\tDTA\t$03,"
+                                      : "\n; colours: COLOR2 in the Atari symbols\n; read by $2006\ncolours\t\t.BYT\t$03,";
+  EXPECT_NE(trip.listing.out.find(listed), std::string::npos) << trip.listing.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAssemblers, AtariNameComments, ::testing::ValuesIn(bothAssemblers), AssemblerName);
+
 TEST(SymbolFiles, TheLabelFileGivesAtari800TheListingsNames) {
   if (auto missing = MissingTool("xa")) {
     if (UnderCi()) FAIL() << *missing;

@@ -36,5 +36,20 @@ TEST(LabelNaming, NamesOfAddressesNoLineListsAreEquates) {
   EXPECT_EQ(state.tables.names.size(), 5u);
 }
 
+// An equate keeps the Atari name that a -labels name takes the place of, for
+// its line; a listed label's (colours) is the comments' and the hints file's
+// (border) is none.
+TEST(LabelNaming, EquatesKeepTheAtariNamesTheyTakeThePlaceOf) {
+  const Bytes file = LoadFileBuilder().Segment(0x02C4, Bytes(4, 0)).bytes();
+  Hints hints;
+  hints.labels = {{0x02C6, "colours", 1, 0, "", "COLOR2"},
+                  {0xD000, "hpos", 2, 0, "", "M0PF/HPOSP0"},
+                  {0xD01A, "border", 3}};
+  PlanState state(file, hints);
+  NameLabels(state);
+  const std::vector<std::pair<uint16_t, std::string>> atariNames = {{0xD000, "M0PF/HPOSP0"}};
+  EXPECT_EQ(state.tables.equateAtariNames, atariNames);
+}
+
 }  // namespace
 }  // namespace plan
