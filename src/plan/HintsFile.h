@@ -58,7 +58,8 @@ struct HintLabel {
   // (-labels); empty for the hints file's own.
   std::string original = {};
   // The Atari names that the symbol file's name takes the place of in the
-  // listing (-labels); empty for the hints file's own and elsewhere.
+  // listing (-labels); empty for the hints file's own and for an address
+  // with no Atari name.
   std::string atari = {};
 };
 

@@ -96,7 +96,7 @@ class ListingPlan {
   // The equate's name for address; null when there is none.
   const char* EquateName(uint16_t address) const;
   // The Atari names that the equate of address takes the place of, for its
-  // comment; empty when it takes none's.
+  // comment; empty where it takes the place of none.
   std::string_view EquateAtariNames(uint16_t address) const;
 
   // Whether the plan's segment holds first..last: the reader finds the same

@@ -136,7 +136,7 @@ struct PlanTables {
   std::vector<std::pair<uint16_t, uint32_t>> homes;     // the segment each label stands in, by address
   std::vector<std::pair<uint16_t, std::string>> names;  // the hints' names, by address
   std::vector<std::pair<uint16_t, std::string>> equates;  // those of addresses no line lists, by address
-  std::vector<std::pair<uint16_t, std::string>> equateAtariNames;  // that equates of -labels take the place of
+  std::vector<std::pair<uint16_t, std::string>> equateAtariNames;  // those that equates of -labels stand for, by address
   std::vector<RelativeLabel> relative;                  // by segment, line and address
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
   std::vector<TableHalf> tableHalves;                   // by segment and address
