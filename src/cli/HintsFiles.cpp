@@ -66,6 +66,21 @@ void ReportHintError(const char* name, const plan::HintError& error) {
   console::ErrF("%s:%u: %s\n", name, static_cast<unsigned>(error.line), error.text.c_str());
 }
 
+int ReadSymbolFiles(const Options& options, plan::NameTest systemName, plan::Hints& hints) {
+  std::string text;
+  plan::HintError error;
+  for (const char* name : options.labelsNames) {
+    std::vector<plan::HintLabel> names;
+    if (!ReadText(name, "symbol file", text)) return 0;
+    if (!plan::ParseSymbolFile(text, names, error)) {
+      ReportHintError(name, error);
+      return 0;
+    }
+    plan::AddSymbolNames(names, systemName, hints);
+  }
+  return 1;
+}
+
 int ReadTraceHints(const Options& options, plan::Hints& hints) {
   std::string text;
   plan::HintError error;
@@ -76,18 +91,10 @@ int ReadTraceHints(const Options& options, plan::Hints& hints) {
       return 0;
     }
   }
-  for (const char* name : options.labelsNames) {
-    std::vector<plan::HintLabel> names;
-    if (!ReadText(name, "symbol file", text)) return 0;
-    if (!plan::ParseSymbolFile(text, names, error)) {
-      ReportHintError(name, error);
-      return 0;
-    }
-    const std::size_t first = hints.labels.size();
-    plan::AddSymbolNames(names, IsSystemName, hints);
-    for (std::size_t i = first; i < hints.labels.size(); ++i)
-      hints.labels[i].atari = AtariNamesOf(hints.labels[i].address, options.SymbolMask());
-  }
+  const std::size_t first = hints.labels.size();
+  if (!ReadSymbolFiles(options, IsSystemName, hints)) return 0;
+  for (std::size_t i = first; i < hints.labels.size(); ++i)
+    hints.labels[i].atari = AtariNamesOf(hints.labels[i].address, options.SymbolMask());
   // The include file names the address so already, and defines the name.
   std::erase_if(hints.labels, [](const plan::HintLabel& label) { return IsAtariNameOf(label.name, label.address); });
   return 1;

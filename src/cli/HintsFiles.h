@@ -16,6 +16,12 @@ namespace cli {
 // Returns 0, after its message, when the run must stop.
 int ReadTraceHints(const Options& options, plan::Hints& hints);
 
+// Adds the names of the symbol files of -labels to hints, as the listing takes
+// them: the earlier name of an address wins, in a safe form where it must
+// (see plan::AddSymbolNames). Returns 0, after its message, when a file cannot
+// be read or is no symbol file.
+int ReadSymbolFiles(const Options& options, plan::NameTest systemName, plan::Hints& hints);
+
 // An error of the hints file's items, or of a hint the file does not bear
 // out, as "NAME:LINE: what is wrong".
 void ReportHintError(const char* name, const plan::HintError& error);

@@ -1,5 +1,6 @@
 #include "cli/LoadQueries.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "compare/LoadCompare.h"
 #include "compare/LoadFingerprint.h"
 #include "digest/Digest.h"
+#include "cli/HintsFiles.h"
 #include "cli/Switches.h"
 #include "file/Console.h"
 #include "file/OpenFailure.h"
@@ -23,11 +25,15 @@ namespace cli {
 namespace {
 
 // The switch among those given that a load query cannot go with, or nullptr.
+// -compare takes the names of -labels for its addresses.
 const char* ConflictingSwitch(const Options& options) {
   if (options.compareFirst != nullptr && options.fingerprint) return "-fingerprint";
   if (options.batch) return "-batch";
   if (options.json) return "-json";
-  return WritingSwitch(options);
+  if (options.compareFirst == nullptr) return WritingSwitch(options);
+  Options writing = options;
+  writing.labelsNames.clear();
+  return WritingSwitch(writing);
 }
 
 // A file read whole, and how its reading ends.
@@ -83,7 +89,22 @@ bool StopsEarly(const NamedLoad& load) { return load.fault.code != xex::FaultCod
 // "[0106] Error:  Truncated file: ..." as the report shows the fault.
 std::string FaultText(const NamedLoad& load) { return xex::FaultLine(load.fault); }
 
+// The names of the symbol files of -labels, one an address as the listing
+// takes them, in ascending order of address; they point into hints. False,
+// after the message, when a file cannot be read or is no symbol file.
+bool ReadAddressNames(const Options& options, plan::Hints& hints, std::vector<compare::AddressName>& names) {
+  if (!ReadSymbolFiles(options, nullptr, hints)) return false;
+  for (const plan::HintLabel& label : hints.labels)
+    names.push_back({label.address, label.original.empty() ? label.name : label.original});
+  std::sort(names.begin(), names.end(),
+            [](const compare::AddressName& x, const compare::AddressName& y) { return x.address < y.address; });
+  return true;
+}
+
 int RunCompare(const Options& options) {
+  plan::Hints hints;
+  std::vector<compare::AddressName> names;
+  if (!ReadAddressNames(options, hints, names)) return 1;
   const char* nameA = options.compareFirst;
   const char* nameB = options.compareSecond;
   const std::unique_ptr<NamedLoad> a = LoadNamedFile(nameA, NotLoadFileTo::Out);
@@ -96,7 +117,7 @@ int RunCompare(const Options& options) {
   if (StopsEarly(*a) != StopsEarly(*b)) return -1;
 
   const compare::Comparison comparison =
-      compare::CompareLoads(a->bytes, b->bytes, {.everyByte = options.allDiffs});
+      compare::CompareLoads(a->bytes, b->bytes, {.everyByte = options.allDiffs, .names = names});
   if (comparison.Same()) {
     console::Out("Same load\n");
     return 0;

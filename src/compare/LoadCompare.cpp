@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "text/Hex.h"
 #include "xex/LoadWalk.h"
@@ -20,12 +21,26 @@ std::string Byte(uint8_t value) { return std::string("$").append(text::Hex(value
 
 std::string Range(uint32_t first, uint32_t last) { return first == last ? Word(first) : Word(first) + "-" + Word(last); }
 
+// "colours+1": the name at address or the nearest one below it within reach;
+// empty when there is none.
+std::string NameOf(uint32_t address, std::span<const AddressName> names) {
+  const auto above = std::upper_bound(names.begin(), names.end(), address,
+                                      [](uint32_t at, const AddressName& name) { return at < name.address; });
+  if (above == names.begin()) return {};
+  const AddressName& below = *std::prev(above);
+  const uint32_t distance = address - below.address;
+  if (distance > nameReach) return {};
+  std::string text(below.name);
+  if (distance > 0) text.append(1, '+').append(std::to_string(distance));
+  return text;
+}
+
 std::string KindName(EventKind kind) { return kind == EventKind::InitCall ? "init call" : "hardware store"; }
 
-std::string EventText(const WalkEvent* event) {
+std::string EventText(const WalkEvent* event, std::span<const AddressName> names) {
   if (event == nullptr) return "none";
-  if (event->kind == EventKind::InitCall) return "init call " + Word(event->first);
-  return "hardware store " + Range(event->first, event->last);
+  if (event->kind == EventKind::InitCall) return "init call " + AddressText(event->first, event->first, names);
+  return "hardware store " + AddressText(event->first, event->last, names);
 }
 
 // " ([0126])": a file offset, as the report shows it.
@@ -76,15 +91,15 @@ class Comparer {
         CompareEvents(*inA, *inB, label);
       } else {
         Tell([&] {
-          return label() + ": " + Sides(EventText(inA), EventLoader(inA), EventText(inB), EventLoader(inB));
+          return label() + ": " + Sides(EventText(inA, options.names), EventLoader(inA), EventText(inB, options.names), EventLoader(inB));
         });
       }
     }
     CompareMemory([] { return std::string("final memory"); });
     if (a.RunAddress() != b.RunAddress()) {
       // From the last segment that stored a byte of RUNAD.
-      const auto run = [](const LoadWalk& walk) {
-        return walk.RunAddress() ? Word(*walk.RunAddress()) : std::string("none");
+      const auto run = [this](const LoadWalk& walk) {
+        return walk.RunAddress() ? Address(*walk.RunAddress()) : std::string("none");
       };
       const auto from = [](const LoadWalk& walk) {
         return walk.RunAddress() ? OffsetText(walk.RunVectorOffset()) : std::string();
@@ -95,6 +110,9 @@ class Comparer {
   }
 
  private:
+  std::string Address(uint32_t first) const { return AddressText(first, first, options.names); }
+  std::string Address(uint32_t first, uint32_t last) const { return AddressText(first, last, options.names); }
+
   bool Telling(std::size_t lines = 1) const {
     return result.told.size() + lines <= (options.everyByte ? toldLinesEveryByte : toldDifferences);
   }
@@ -111,7 +129,7 @@ class Comparer {
   // side's byte lies in its file.
   std::string ByteText(uint32_t address, uint8_t inA, const std::string& fromA, uint8_t inB,
                        const std::string& fromB) const {
-    return Word(address) + ": " + Sides(Byte(inA), fromA, Byte(inB), fromB);
+    return Address(address) + ": " + Sides(Byte(inA), fromA, Byte(inB), fromB);
   }
 
   // "$4010: $A9 in A ([0126]), $EA in B ([0136]) (and 12 more bytes in
@@ -121,7 +139,7 @@ class Comparer {
     std::string text = ByteText(first, inA, fromA, inB, fromB);
     if (count > 1)
       text += " (and " + std::to_string(count - 1) + (count == 2 ? " more byte in " : " more bytes in ") +
-              Range(first, last) + ")";
+              Address(first, last) + ")";
     return text;
   }
 
@@ -148,7 +166,7 @@ class Comparer {
       result.count += last - first + 1;
       return;
     }
-    result.told.push_back(place() + " " + Range(first, last) + ", " + std::to_string(last - first + 1) + " bytes:");
+    result.told.push_back(place() + " " + Address(first, last) + ", " + std::to_string(last - first + 1) + " bytes:");
     for (uint32_t address = first; address <= last; ++address) Tell([&] { return "  " + byteText(address); });
   }
 
@@ -219,7 +237,7 @@ class Comparer {
         while (continues() && At(changed[next]) == standing) ++next;
         const bool inA = standing == Standing::OnlyA;
         Tell([&] {
-          return place() + " " + Range(first, changed[next - 1]) + ": loaded in " +
+          return place() + " " + Address(first, changed[next - 1]) + ": loaded in " +
                  std::string(inA ? options.nameA : options.nameB) +
                  LoaderOf(inA ? a : b, first) + ", not in " +
                  std::string(inA ? options.nameB : options.nameA);
@@ -234,13 +252,13 @@ class Comparer {
     if (inA.kind == EventKind::InitCall) {
       if (inA.first != inB.first)
         Tell([&] {
-          return label() + ": " + Sides(Word(inA.first), EventLoader(&inA), Word(inB.first), EventLoader(&inB));
+          return label() + ": " + Sides(Address(inA.first), EventLoader(&inA), Address(inB.first), EventLoader(&inB));
         });
       return;
     }
     if (inA.first != inB.first || inA.last != inB.last) {
       Tell([&] {
-        return label() + ": " + Sides(Range(inA.first, inA.last), EventLoader(&inA), Range(inB.first, inB.last),
+        return label() + ": " + Sides(Address(inA.first, inA.last), EventLoader(&inA), Address(inB.first, inB.last),
                                       EventLoader(&inB));
       });
       return;
@@ -284,6 +302,11 @@ class Comparer {
 };
 
 }  // namespace
+
+std::string AddressText(uint32_t first, uint32_t last, std::span<const AddressName> names) {
+  const std::string name = NameOf(first, names);
+  return name.empty() ? Range(first, last) : name + " (" + Range(first, last) + ")";
+}
 
 Comparison CompareLoads(std::span<const uint8_t> a, std::span<const uint8_t> b, const CompareOptions& options) {
   return Comparer(a, b, options).Run();

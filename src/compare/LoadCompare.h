@@ -7,6 +7,10 @@
 // The differences come in load order: at each event the memory that differs
 // since the event before (a difference that stays is not told again), then the
 // event itself; after the last event the final memory, then the run address.
+//
+// With names, an address is worded by the name at it, or by the nearest name
+// at most 255 bytes below it: "colours+1 ($4011)"; a range by its first
+// address: "colours+1 ($4011-$4014)".
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,15 @@
 #include "xex/LoadScan.h"
 
 namespace compare {
+
+// A name of an address, from a symbol file; the caller keeps the text.
+struct AddressName {
+  uint16_t address = 0;
+  std::string_view name;
+};
+
+// How far below a name's address a byte is still worded by that name.
+inline constexpr uint32_t nameReach = 255;
 
 struct CompareOptions {
   // An address that B loads with $00 where A has loaded nothing so far counts
@@ -32,7 +45,14 @@ struct CompareOptions {
   // What the texts call the two.
   std::string_view nameA = "A";
   std::string_view nameB = "B";
+  // The names that word the addresses: in ascending order of address, one
+  // name an address. Without any, addresses are worded in hex alone.
+  std::span<const AddressName> names = {};
 };
+
+// "$4011", or with names "colours+1 ($4011)"; a range first..last as
+// "colours+1 ($4011-$4014)".
+std::string AddressText(uint32_t first, uint32_t last, std::span<const AddressName> names);
 
 // The first difference and ten more are told in words; with everyByte, as many
 // lines as a reader can still look through.
