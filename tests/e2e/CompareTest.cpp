@@ -249,6 +249,10 @@ TEST(Compare, RefusesWhatWouldWriteOrList) {
       {{"-compare", "a.xex", "b.xex", "-json"}, "-compare cannot be combined with -json\n"},
       {{"-batch", "-fingerprint", "a.xex"}, "-fingerprint cannot be combined with -batch\n"},
       {{"-fingerprint", "-json", "a.xex"}, "-fingerprint cannot be combined with -json\n"},
+      // -compare takes the names of -labels; a fingerprint has no addresses to word.
+      {{"-fingerprint", "-labels", "names.lab", "a.xex"}, "-fingerprint cannot be combined with -labels\n"},
+      {{"-compare", "a.xex", "b.xex", "-labels", "names.lab", "-labelsout", "out.lab"},
+       "-compare cannot be combined with -labelsout\n"},
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.out);
@@ -262,6 +266,67 @@ TEST(Compare, RefusesWhatWouldWriteOrList) {
             .inputs = {{"a.xex", program}, {"b.xex", program}},
             .out = namesAB + "Same load\n",
             .err = banner});
+}
+
+// Two loads that differ at named addresses, near them, and out of their reach.
+const Bytes namedA = LoadFileBuilder()
+                         .Segment(0x4000, {1, 2, 3, 4, 5, 6})
+                         .Segment(0x4200, {7})
+                         .Init(0x2000)
+                         .Segment(0x5000, {8, 8})
+                         .Run(0x2000);
+const Bytes namedB = LoadFileBuilder()
+                         .Segment(0x4000, {1, 9, 9, 9, 5, 6})
+                         .Segment(0x4200, {0})
+                         .Init(0x2010)
+                         .Run(0x2010);
+// A hints file's label lines and xa's label file of -l: the earlier name of
+// an address wins.
+const Bytes hintsNames = TextBytes("; colours and code\nlabel 4000 colours\nlabel 2000 start\n");
+const Bytes xaNames = TextBytes("hues, 0x4000, 0, 0x0000\nloader, 0x5000, 0, 0x0000\n");
+
+TEST(Compare, LabelsNameTheAddresses) {
+  const RunCase plain = Comparing(namedA, namedB,
+                                  Differ("  memory before init call 1 $4001: $02 in A ([0007]), $09 in B ([0007])"
+                                         " (and 2 more bytes in $4001-$4003)\n"
+                                         "  memory before init call 1 $4200: $07 in A ([0010]), $00 in B ([0010])\n"
+                                         "  init call 1: $2000 in A ([0011]), $2010 in B ([0011])\n"
+                                         "  final memory $5000-$5001: loaded in A ([001B]), not in B\n"
+                                         "  run address: $2000 in A ([001D]), $2010 in B ([0017])\n"),
+                                  2);
+  CheckRun(plain);
+  RunCase named = plain;
+  named.args = {"-compare", "a.xex", "b.xex", "-labels", "names.lab", "-labels", "xa.lab"};
+  named.inputs.insert({{"names.lab", hintsNames}, {"xa.lab", xaNames}});
+  named.out = namesAB + Differ("  memory before init call 1 colours+1 ($4001): $02 in A ([0007]), $09 in B ([0007])"
+                               " (and 2 more bytes in colours+1 ($4001-$4003))\n"
+                               "  memory before init call 1 $4200: $07 in A ([0010]), $00 in B ([0010])\n"
+                               "  init call 1: start ($2000) in A ([0011]), start+16 ($2010) in B ([0011])\n"
+                               "  final memory loader ($5000-$5001): loaded in A ([001B]), not in B\n"
+                               "  run address: start ($2000) in A ([001D]), start+16 ($2010) in B ([0017])\n");
+  CheckRun(named);
+  // Every byte, and the run of them, worded by its name.
+  named.args.push_back("-alldiffs");
+  named.out = namesAB + Differ("  memory before init call 1 colours+1 ($4001-$4003), 3 bytes:\n"
+                               "    colours+1 ($4001): $02 in A ([0007]), $09 in B ([0007])\n"
+                               "    colours+2 ($4002): $03 in A ([0008]), $09 in B ([0008])\n"
+                               "    colours+3 ($4003): $04 in A ([0009]), $09 in B ([0009])\n"
+                               "  memory before init call 1 $4200: $07 in A ([0010]), $00 in B ([0010])\n"
+                               "  init call 1: start ($2000) in A ([0011]), start+16 ($2010) in B ([0011])\n"
+                               "  final memory loader ($5000-$5001): loaded in A ([001B]), not in B\n"
+                               "  run address: start ($2000) in A ([001D]), start+16 ($2010) in B ([0017])\n");
+  CheckRun(named);
+}
+
+TEST(Compare, LabelsFileThatCannotBeRead) {
+  CheckRun({.args = {"-compare", "a.xex", "b.xex", "-labels", "missing.lab"},
+            .inputs = {{"a.xex", program}, {"b.xex", program}},
+            .err = banner + "Unable to read symbol file missing.lab\n",
+            .status = 1});
+  CheckRun({.args = {"-compare", "a.xex", "b.xex", "-labels", "bad.lab"},
+            .inputs = {{"a.xex", program}, {"b.xex", program}, {"bad.lab", TextBytes("label 2000 start\nnonsense\n")}},
+            .err = banner + "bad.lab:2: no line of a symbol file (ld65 -Ln, xasm /t, xa -l or a hints file's label)\n",
+            .status = 1});
 }
 
 TEST(Compare, HeaderOnlyStopsAsTheReportDoes) {
