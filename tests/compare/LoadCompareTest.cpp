@@ -239,4 +239,39 @@ TEST(LoadCompare, ComparesAsFarAsEachLoads) {
   EXPECT_TRUE(Compare(Bytes{}, LoadFileBuilder()).Same());
 }
 
+// An address goes by the name at it or the nearest one below within reach;
+// a range by its first address.
+TEST(LoadCompare, AddressTextByNames) {
+  const compare::AddressName names[] = {{0x0000, "zero"}, {0x2000, "start"}, {0x2100, "table"}, {0xFFFF, "top"}};
+  const struct {
+    uint32_t first;
+    uint32_t last;
+    const char* text;
+  } cases[] = {
+      {0x2000, 0x2000, "start ($2000)"},
+      {0x2001, 0x2001, "start+1 ($2001)"},
+      {0x20FF, 0x20FF, "start+255 ($20FF)"},
+      {0x2100, 0x2103, "table ($2100-$2103)"},
+      {0x21FF, 0x2201, "table+255 ($21FF-$2201)"},
+      {0x2200, 0x2200, "$2200"},          // 256 above the nearest name
+      {0x2200, 0x2210, "$2200-$2210"},
+      {0x0000, 0x0000, "zero ($0000)"},
+      {0xFFFE, 0xFFFF, "$FFFE-$FFFF"},    // the name above counts for nothing
+      {0xFFFF, 0xFFFF, "top ($FFFF)"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.text);
+    EXPECT_EQ(compare::AddressText(each.first, each.last, names), each.text);
+  }
+  EXPECT_EQ(compare::AddressText(0x2000, 0x2001, {}), "$2000-$2001");
+  // Without names the comparison's lines are those of before.
+  const Bytes a = LoadFileBuilder().Segment(0x2001, {1, 2}).Run(0x2000);
+  const Bytes b = LoadFileBuilder().Segment(0x2001, {1, 3}).Run(0x2200);
+  EXPECT_EQ(Compare(a, b).told, (std::vector<std::string>{"final memory $2002: $02 in A ([0007]), $03 in B ([0007])",
+                                                          "run address: $2000 in A ([0008]), $2200 in B ([0008])"}));
+  EXPECT_EQ(Compare(a, b, {.names = names}).told,
+            (std::vector<std::string>{"final memory start+2 ($2002): $02 in A ([0007]), $03 in B ([0007])",
+                                      "run address: start ($2000) in A ([0008]), $2200 in B ([0008])"}));
+}
+
 }  // namespace
