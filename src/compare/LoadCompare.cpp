@@ -91,7 +91,8 @@ class Comparer {
         CompareEvents(*inA, *inB, label);
       } else {
         Tell([&] {
-          return label() + ": " + Sides(EventText(inA, options.names), EventLoader(inA), EventText(inB, options.names), EventLoader(inB));
+          return label() + ": " + Sides(EventText(inA, options.names), EventLoader(inA), EventText(inB, options.names),
+                                        EventLoader(inB));
         });
       }
     }
