@@ -1,5 +1,7 @@
 #include "file/WholeFile.h"
 
+#include <algorithm>
+
 #include "file/Console.h"
 #include "file/File.h"
 #include "file/FileReading.h"
@@ -20,7 +22,10 @@ bool WriteWholeFile(const char* name, std::string_view text) {
     ReportOpenFailure(name, OpenFailureText(file));
     return false;
   }
-  file.Write(text.data(), static_cast<int>(text.size()), nullptr);
+  // CFile takes an int count: a text over 2 GiB goes in parts.
+  constexpr std::size_t partMost = std::size_t{1} << 30;
+  for (std::size_t done = 0; done < text.size(); done += partMost)
+    file.Write(text.data() + done, static_cast<int>(std::min(text.size() - done, partMost)), nullptr);
   file.Close();
   if (file.WriteFailed()) {
     console::ErrF("Unable to write file %s\n", name);

@@ -191,7 +191,7 @@ void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<
     at = end;
   }
   // The segments in load order, a bar under each page they load into.
-  for (std::size_t s = 0; s < segments.size(); ++s) {
+  for (std::size_t s = 0; s < std::min(segments.size(), segmentRowsMost); ++s) {
     const xex::Segment& segment = segments[s];
     if (segment.IsPadding()) continue;
     const std::string title = "segment " + std::to_string(s) + " [" + text::Hex(segment.offset, 4) +

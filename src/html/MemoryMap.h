@@ -8,6 +8,7 @@
 // marked. Every shape has a title and, where the listing holds the bytes, a
 // link to its line.
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -22,6 +23,11 @@ namespace html {
 enum class MapClass : uint8_t { Code, Data, Text, Overlap, Hardware };
 
 std::string_view MapClassName(MapClass kind);
+
+// The page's table of segments and the map's bars show the first
+// segmentRowsMost segments, so that a file of millions of them keeps a page
+// of a reasonable size; the listing has every segment.
+inline constexpr std::size_t segmentRowsMost = 10000;
 
 void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
                      const xex::LoadSummary& summary, const PageAnchors& anchors);

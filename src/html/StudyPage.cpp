@@ -25,6 +25,11 @@ namespace {
 
 using text::Hex;
 
+// A code of warning that comes more often than this has one line of them all,
+// with the offsets of the first offsetsListed.
+constexpr std::size_t groupedAbove = 10;
+constexpr std::size_t offsetsListed = 10;
+
 constexpr std::string_view style = R"(
 body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fff}
 h1{font-size:1.4em}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:2em}h3{font-size:1em;margin:1.2em 0 .3em}
@@ -92,15 +97,15 @@ std::string Href(const std::string& id) {
 
 class PageWriter {
  public:
-  explicit PageWriter(const PageSource& source)
-      : source(source), plan(source.plan), scan(source.analysis.scan), segments(scan.segments),
+  PageWriter(const PageSource& source, const PagePart& put)
+      : put(put), source(source), plan(source.plan), scan(source.analysis.scan), segments(scan.segments),
         summary(source.analysis.facts), ranges(ListedRanges(segments)),
         anchors(plan, segments, ranges, source.file) {}
 
-  std::string Write() {
-    // About 16 characters a byte of listing and the map's fixed part; a
-    // large file grows the page as it goes instead of reserving it all.
-    out.reserve(std::min<std::size_t>(source.file.size() * 16, std::size_t{1} << 24) + 65536);
+  bool Write() {
+    // The page goes out in parts of about spillSize: a file of millions of
+    // segments has a page larger than the memory it deserves.
+    out.reserve(spillSize + 65536);
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     AppendText(out, source.name);
     out += " - Tolvane study view</title>\n<style>";
@@ -116,10 +121,21 @@ class PageWriter {
     Labels();
     HintsText();
     out += "</body>\n</html>\n";
-    return std::move(out);
+    Spill(0);
+    return !failed;
   }
 
  private:
+  static constexpr std::size_t spillSize = std::size_t{1} << 20;
+
+  // Hands the page so far to put once it holds at least `least` bytes; after
+  // a part put refuses, the rest is not built.
+  void Spill(std::size_t least = spillSize) {
+    if (failed || out.size() < least || out.empty()) return;
+    failed = !put(out);
+    out.clear();
+  }
+
   // A link to the code at address as the loader has it after segment upTo:
   // its label when the listing defines one, else its line.
   void AddressLink(uint16_t address, std::size_t upTo) {
@@ -180,16 +196,8 @@ class PageWriter {
       }
       out += "</ul></dd>\n";
     }
-    const std::vector<analysis::Warning>& warnings = source.analysis.warnings;
     Item("Load warnings", "warnings");
-    if (warnings.empty()) out += "none";
-    for (const analysis::Warning& warning : warnings) {
-      out += "<p><code>";
-      out += analysis::WarningWord(warning.code);
-      out += "</code> ";
-      AppendText(out, analysis::WarningText(warning));
-      out += "</p>";
-    }
+    Warnings();
     out += "</dd>\n";
     Item("Run address", "run-address");
     if (summary.runAddress) {
@@ -211,6 +219,41 @@ class PageWriter {
     out += "</dd>\n</dl>\n";
   }
 
+  // A line each, but a code that comes more than groupedAbove times has one
+  // line at its first place: how many, the offsets of the first ones and the
+  // sentence of the first.
+  void Warnings() {
+    const std::vector<analysis::Warning>& warnings = source.analysis.warnings;
+    if (warnings.empty()) out += "none";
+    std::vector<std::size_t> counts;
+    for (const analysis::Warning& warning : warnings) {
+      const auto code = static_cast<std::size_t>(warning.code);
+      if (code >= counts.size()) counts.resize(code + 1);
+      ++counts[code];
+    }
+    std::vector<bool> grouped(counts.size(), false);
+    for (std::size_t w = 0; w < warnings.size(); ++w) {
+      const analysis::Warning& warning = warnings[w];
+      const auto code = static_cast<std::size_t>(warning.code);
+      if (counts[code] > groupedAbove && grouped[code]) continue;
+      out += "<p><code>";
+      out += analysis::WarningWord(warning.code);
+      out += "</code> ";
+      if (counts[code] > groupedAbove) {
+        grouped[code] = true;
+        out += std::to_string(counts[code]) + " times, at";
+        std::size_t listed = 0;
+        for (std::size_t o = w; o < warnings.size() && listed < offsetsListed; ++o) {
+          if (warnings[o].code != warning.code) continue;
+          out += (listed++ == 0 ? " [" : ", [") + Hex(warnings[o].offset, 4) + "]";
+        }
+        out += listed < counts[code] ? ", ...; the first: " : "; the first: ";
+      }
+      AppendText(out, analysis::WarningText(warning));
+      out += "</p>";
+    }
+  }
+
   void Map() {
     out += "<h2 id=\"map\">Memory map</h2>\n<figure>\n";
     AppendMemoryMap(out, plan, segments, summary, anchors);
@@ -226,7 +269,8 @@ class PageWriter {
 
   // What the report tells of each segment besides its range.
   std::vector<std::string> SegmentRemarks() const {
-    std::vector<std::string> remarks(segments.size() + 1);
+    const std::size_t rows = std::min(segments.size(), segmentRowsMost);
+    std::vector<std::string> remarks(rows + 1);
     const auto add = [&](std::size_t s, std::string_view text) {
       if (s >= remarks.size()) return;
       if (!remarks[s].empty()) remarks[s] += "; ";
@@ -235,7 +279,7 @@ class PageWriter {
     for (const xex::Remark& remark : scan.remarks) add(remark.segment, xex::RemarkText(remark.code));
     for (const repair::HandOver& handOver : source.analysis.repair.handOvers) add(handOver.segment, repair::MergeWords(handOver.rule).page);
     std::vector<int32_t> owner(0x10000, -1);
-    for (std::size_t s = 0; s < segments.size(); ++s) {
+    for (std::size_t s = 0; s < rows; ++s) {
       const xex::Segment& segment = segments[s];
       if (segment.IsPadding()) {
         add(s, "$0000-$0000: padding, loads nothing");
@@ -266,13 +310,18 @@ class PageWriter {
     const std::vector<std::string> remarks = SegmentRemarks();
     out += "<h2 id=\"segments\">Segments</h2>\n<table>\n<thead><tr><th>Segment</th><th>Offset</th><th>Range</th>"
            "<th>Length</th><th>Remarks</th></tr></thead>\n<tbody>\n";
-    for (std::size_t s = 0; s < segments.size(); ++s) {
+    for (std::size_t s = 0; s < remarks.size() - 1; ++s) {
       const xex::Segment& segment = segments[s];
       out += "<tr><td class=\"n\"><a href=\"" + Href(SegmentId(s)) + "\">" + std::to_string(s) + "</a></td><td class=\"n\">[" +
              Hex(segment.offset, 4) + "]</td><td class=\"n\">" + Hex(segment.first, 4) + "-" + Hex(segment.last, 4) +
              "</td><td class=\"n\">" + Hex(segment.Length(), 4) + "</td><td>";
       AppendText(out, remarks[s]);
       out += "</td></tr>\n";
+      Spill();
+    }
+    if (segments.size() > segmentRowsMost) {
+      out += "<tr><td colspan=\"5\">" + std::to_string(segments.size() - segmentRowsMost) +
+             " more segments, not in this table: each has its section in the listing</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
   }
@@ -390,6 +439,8 @@ class PageWriter {
       }
       if (!listed) out += segment.IsPadding() ? "<p>Padding: loads nothing.</p>\n" : "<p>The loader's vectors only.</p>\n";
       out += "</section>\n";
+      Spill();
+      if (failed) return;
     }
     const xex::Fault& fault = scan.fault;
     if (fault.code != xex::FaultCode::None) {
@@ -438,6 +489,7 @@ class PageWriter {
       }
       if (!references.empty()) out += "</p>";
       out += "</td></tr>\n";
+      Spill();
     }
     out += "</tbody>\n</table>\n";
   }
@@ -453,6 +505,7 @@ class PageWriter {
     out += "</pre>\n";
   }
 
+  const PagePart& put;
   const PageSource& source;
   const plan::ListingPlan& plan;
   const xex::LoadScan& scan;
@@ -462,11 +515,21 @@ class PageWriter {
   const PageAnchors anchors;
   std::bitset<0x10000> defined;  // labels whose anchor the page holds
   listing::LineRecords records;  // of the range being listed
-  std::string out;
+  std::string out;  // the part not yet put
+  bool failed = false;
 };
 
 }  // namespace
 
-std::string StudyPage(const PageSource& source) { return PageWriter(source).Write(); }
+bool StudyPage(const PageSource& source, const PagePart& put) { return PageWriter(source, put).Write(); }
+
+std::string StudyPage(const PageSource& source) {
+  std::string page;
+  StudyPage(source, [&](std::string_view part) {
+    page += part;
+    return true;
+  });
+  return page;
+}
 
 }  // namespace html

@@ -6,6 +6,7 @@
 // would write. No network, no script: styles inline, readable as it is.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ struct PageSource {
   uint32_t symbolMask = 0;  // the Atari names the listing uses
 };
 
+// Takes the next part of the page; returns false when it cannot, and the
+// page stops there.
+using PagePart = std::function<bool(std::string_view part)>;
+
+// The page in parts, in order, each at most a few MiB. Returns false when put
+// refused one.
+bool StudyPage(const PageSource& source, const PagePart& put);
 std::string StudyPage(const PageSource& source);
 
 }  // namespace html
