@@ -36,11 +36,12 @@ std::string SegmentId(std::size_t segment) {
 
 PageAnchors::PageAnchors(const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
                          std::span<const ListedRange> ranges, std::span<const uint8_t> file)
-    : segments(segments), rows(segments.size()), lasts(segments.size()), labelSegments(0x10000, 0) {
+    : segments(segments), firstLine(segments.size() + 1, 0), labelSegments(0x10000, 0) {
+  // The ranges come in the order of their segments.
   for (const ListedRange& range : ranges) {
     ForEachLine(plan, segments, range, file, [&](uint16_t address, std::span<const uint8_t> bytes) {
-      rows[range.segment].push_back(address);
-      lasts[range.segment].push_back(static_cast<uint16_t>(address + bytes.size() - 1));
+      starts.push_back(address);
+      lasts.push_back(static_cast<uint16_t>(address + bytes.size() - 1));
       const auto define = [&](uint16_t label) {
         if (labels.test(label)) return;
         labels.set(label);
@@ -50,31 +51,36 @@ PageAnchors::PageAnchors(const plan::ListingPlan& plan, std::span<const xex::Seg
       for (const plan::RelativeLabel& relative : plan.RelativeLabelsAfter(range.segment, address))
         define(relative.address);
     });
+    firstLine[range.segment + 1] = starts.size();
   }
+  for (std::size_t s = 1; s < firstLine.size(); ++s) firstLine[s] = std::max(firstLine[s], firstLine[s - 1]);
   // A segment's pieces come in load order, which puts the bytes after INITAD
   // first: the lines are sorted by address for the search.
-  for (std::size_t s = 0; s < rows.size(); ++s) {
-    if (std::is_sorted(rows[s].begin(), rows[s].end())) continue;
-    std::vector<std::size_t> order(rows[s].size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rows[s][a] < rows[s][b]; });
-    std::vector<uint16_t> starts, ends;
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const auto begin = starts.begin() + static_cast<std::ptrdiff_t>(firstLine[s]);
+    const auto end = starts.begin() + static_cast<std::ptrdiff_t>(firstLine[s + 1]);
+    if (std::is_sorted(begin, end)) continue;
+    std::vector<std::size_t> order(firstLine[s + 1] - firstLine[s]);
+    std::iota(order.begin(), order.end(), firstLine[s]);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return starts[a] < starts[b]; });
+    std::vector<uint16_t> sortedStarts, sortedLasts;
     for (std::size_t i : order) {
-      starts.push_back(rows[s][i]);
-      ends.push_back(lasts[s][i]);
+      sortedStarts.push_back(starts[i]);
+      sortedLasts.push_back(lasts[i]);
     }
-    rows[s] = std::move(starts);
-    lasts[s] = std::move(ends);
+    std::copy(sortedStarts.begin(), sortedStarts.end(), begin);
+    std::copy(sortedLasts.begin(), sortedLasts.end(), lasts.begin() + static_cast<std::ptrdiff_t>(firstLine[s]));
   }
 }
 
 std::optional<std::string> PageAnchors::RowHolding(std::size_t segment, uint16_t address) const {
-  if (segment >= rows.size()) return std::nullopt;
-  const std::vector<uint16_t>& starts = rows[segment];
-  const auto after = std::upper_bound(starts.begin(), starts.end(), address);
-  if (after == starts.begin()) return std::nullopt;
-  const std::size_t index = static_cast<std::size_t>(after - starts.begin()) - 1;
-  if (lasts[segment][index] < address) return std::nullopt;
+  if (segment >= segments.size()) return std::nullopt;
+  const auto begin = starts.begin() + static_cast<std::ptrdiff_t>(firstLine[segment]);
+  const auto end = starts.begin() + static_cast<std::ptrdiff_t>(firstLine[segment + 1]);
+  const auto after = std::upper_bound(begin, end, address);
+  if (after == begin) return std::nullopt;
+  const auto index = static_cast<std::size_t>(after - starts.begin()) - 1;
+  if (lasts[index] < address) return std::nullopt;
   return RowId(segment, starts[index]);
 }
 

@@ -39,12 +39,16 @@ class PageAnchors {
   bool LabelDefined(uint16_t address) const { return labels.test(address); }
   // The segment whose listing defines the label.
   std::size_t LabelSegment(uint16_t address) const { return labelSegments[address]; }
-  bool SegmentListed(std::size_t segment) const { return !rows[segment].empty(); }
+  bool SegmentListed(std::size_t segment) const { return firstLine[segment + 1] > firstLine[segment]; }
 
  private:
   std::span<const xex::Segment> segments;
-  std::vector<std::vector<uint16_t>> rows;  // by segment, the listed line starts in address order
-  std::vector<std::vector<uint16_t>> lasts;  // the last byte of each of those lines
+  // The listed lines of segment s are firstLine[s] up to firstLine[s + 1]
+  // in starts and lasts, in address order: one array for the lines of all
+  // segments, as a file of millions of one-byte segments has them.
+  std::vector<std::size_t> firstLine;
+  std::vector<uint16_t> starts;  // the address of each line
+  std::vector<uint16_t> lasts;   // the last byte of each line
   std::bitset<0x10000> labels;
   std::vector<uint32_t> labelSegments;
 };

@@ -168,6 +168,44 @@ TEST(StudyView, RefusesToWriteOverTheSourceTheDestinationAndTheHints) {
   }
 }
 
+TEST(StudyView, APageThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  dir.Write("in.xex", ReadFileBytes(Example("hello.xex")));
+  const ProgramResult run = RunTolvane({"-html", "/dev/full", "in.xex"}, dir.path());
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, banner + "Unable to write file /dev/full\n");
+}
+
+// 20,000 one-byte segments into $A000 and $A001 by turns: the table shows
+// 10,000 and a row for the rest, the listing all of them, and the 20,000
+// basic-area warnings are one line.
+TEST(StudyView, AFileOfManySegmentsGetsABoundedPage) {
+  TempDir dir;
+  LoadFileBuilder builder;
+  for (int i = 0; i < 20000; ++i) builder.Segment(static_cast<uint16_t>(0xA000 + (i & 1)), {0xEA});
+  dir.Write("in.xex", builder);
+  const ProgramResult plain = RunTolvane({"in.xex"}, dir.path());
+  const ProgramResult run = RunTolvane({"-html", "page.html", "in.xex"}, dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err, plain.err);
+  const std::string page = dir.ReadText("page.html");
+  ExpectSoundPage(page);
+  const auto count = [&](std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = page.find(part); at != std::string::npos; at = page.find(part, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("<tr><td class=\"n\"><a href=\"#s"), 10000u);
+  EXPECT_EQ(count("<tr><td colspan=\"5\">10000 more segments, not in this table: each has its section in the "
+                  "listing</td></tr>"),
+            1u);
+  EXPECT_EQ(count("<section id=\"s"), 20000u);
+  EXPECT_EQ(count("<p><code>basic-area</code>"), 1u);
+  EXPECT_NE(page.find("<p><code>basic-area</code> 20000 times, at [0002], [0007],"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
+}
+
 TEST(StudyView, IsNoSwitchForTheRunsThatWriteOnlyTheirReport) {
   TempDir dir;
   const ProgramResult batch = RunTolvane({"-batch", "-html", "page.html", Example("hello.xex")}, dir.path());

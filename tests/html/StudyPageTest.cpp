@@ -215,3 +215,77 @@ TEST(StudyPage, TheFileNameIsEscapedEverywhere) {
 }
 
 }  // namespace
+
+// A file of count one-byte segments into $A000 and $A001 by turns: each one a
+// basic-area warning, each one over the bytes of the one before the last.
+Bytes ManyBasicSegments(int count) {
+  LoadFileBuilder builder;
+  for (int i = 0; i < count; ++i) builder.Segment(static_cast<uint16_t>(0xA000 + (i & 1)), {0xEA});
+  return builder;
+}
+
+std::size_t Count(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(StudyPage, AWarningCodeOfManyHasOneLineWithItsCountAndFirstOffsets) {
+  for (const int count : {10, 11, 12}) {
+    SCOPED_TRACE(count);
+    const std::string page = PageOf(ManyBasicSegments(count)).html;
+    EXPECT_EQ(Count(page, "<p><code>basic-area</code>"), count > 10 ? 1u : static_cast<std::size_t>(count));
+    const std::string grouped = "<p><code>basic-area</code> " + std::to_string(count) +
+                                " times, at [0002], [0007], [000C], [0011], [0016], [001B], [0020], [0025], [002A], "
+                                "[002F], ...; the first: Segment A000-A000 loads into";
+    EXPECT_EQ(page.find(grouped) != std::string::npos, count > 10);
+    // The warnings of other codes keep their lines.
+    EXPECT_EQ(Count(page, "<p><code>no-start</code> The file sets neither"), 1u);
+  }
+}
+
+TEST(StudyPage, TheTableAndTheMapShowTheFirst10000SegmentsAndTheListingAll) {
+  struct Case {
+    int segments;
+    std::size_t more;
+  };
+  for (const Case c : {Case{10000, 0}, Case{10003, 3}}) {
+    SCOPED_TRACE(c.segments);
+    const std::string page = PageOf(ManyBasicSegments(c.segments)).html;
+    EXPECT_EQ(Count(page, "<tr><td class=\"n\"><a href=\"#s"), 10000u);
+    EXPECT_EQ(Count(page, "<rect class=\"seg\""), 10000u);
+    EXPECT_EQ(Count(page, "<tr><td colspan=\"5\">"), c.more > 0 ? 1u : 0u);
+    if (c.more > 0) {
+      EXPECT_NE(page.find("<tr><td colspan=\"5\">3 more segments, not in this table: each has its section in the "
+                          "listing</td></tr>\n</tbody>"),
+                std::string::npos);
+    }
+    EXPECT_EQ(Count(page, "<section id=\"s"), static_cast<std::size_t>(c.segments));
+    EXPECT_EQ(MissingAnchors(page), std::vector<std::string>{});
+  }
+}
+
+TEST(StudyPage, ComesInPartsThatMakeThePageAndStopsWhereOneIsRefused) {
+  const Bytes file = ManyBasicSegments(20000);
+  plan::ListingPlan plan;
+  plan::HintError error;
+  ASSERT_NE(plan::BuildListingPlan(file, {}, true, plan, error), 0);
+  const analysis::FileAnalysis analysis = analysis::AnalyzeFile(file, {.executableAsLoadFile = true});
+  const html::PageSource source{.name = "in.xex", .file = file, .plan = plan, .analysis = analysis};
+  std::vector<std::string> parts;
+  EXPECT_TRUE(html::StudyPage(source, [&](std::string_view part) {
+    parts.emplace_back(part);
+    return true;
+  }));
+  ASSERT_GT(parts.size(), 2u);
+  std::string joined;
+  for (const std::string& part : parts) {
+    EXPECT_FALSE(part.empty());
+    EXPECT_LT(part.size(), std::size_t{4} << 20);
+    joined += part;
+  }
+  EXPECT_EQ(joined, html::StudyPage(source));
+  std::size_t offered = 0;
+  EXPECT_FALSE(html::StudyPage(source, [&](std::string_view) { return ++offered < 2; }));
+  EXPECT_EQ(offered, 2u);
+}
