@@ -45,10 +45,11 @@ Place MemberOf(const Place& archive, const std::string& path) {
   return member;
 }
 
-// What the analysis of each file finds: the fingerprint only for the JSON
-// record that shows it.
+// What the analysis of each file finds: the repair and the fingerprint only
+// for the JSON record that shows them (-checksums leaves them out).
 analysis::AnalysisOptions Analysis(const ReportOptions& options) {
-  return {.gapLength = options.gapLength, .fingerprint = options.json && !options.checksums};
+  const bool whole = options.json && !options.checksums;
+  return {.gapLength = options.gapLength, .repair = whole, .fingerprint = whole};
 }
 
 void AddFile(FileReport& report, const FileCheck& check, const ReportOptions& options) {

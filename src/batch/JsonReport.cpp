@@ -229,7 +229,7 @@ void EmptyList(JsonWriter& json, std::string_view key) { json.Key(key).BeginArra
 // What a load file or an executable says of itself, after its verdict.
 void LoadFields(JsonWriter& json, const FileCheck& check, bool checksumsOnly) {
   const bool executable = check.analysis.executable.has_value();
-  const bool loadFile = check.analysis.verdict != Verdict::NotLoadFile && !executable;
+  const bool loadFile = check.analysis.IsLoadFile();
   if (check.checksums) {
     AddDigests(json, *check.checksums);
   } else {

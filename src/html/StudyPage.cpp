@@ -523,13 +523,4 @@ class PageWriter {
 
 bool StudyPage(const PageSource& source, const PagePart& put) { return PageWriter(source, put).Write(); }
 
-std::string StudyPage(const PageSource& source) {
-  std::string page;
-  StudyPage(source, [&](std::string_view part) {
-    page += part;
-    return true;
-  });
-  return page;
-}
-
 }  // namespace html

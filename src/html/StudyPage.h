@@ -34,6 +34,5 @@ using PagePart = std::function<bool(std::string_view part)>;
 // The page in parts, in order, each at most a few MiB. Returns false when put
 // refused one.
 bool StudyPage(const PageSource& source, const PagePart& put);
-std::string StudyPage(const PageSource& source);
 
 }  // namespace html

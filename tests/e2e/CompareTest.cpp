@@ -166,26 +166,6 @@ TEST(Compare, EveryDifferingByte) {
   EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 2 + 1 + 10000 + 1);
 }
 
-TEST(Compare, AllDiffsWorksOnlyWithCompare) {
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-  } refusals[] = {
-      {{"-alldiffs", "a.xex"}, "-alldiffs works only with -compare\n"},
-      {{"-alldiffs", "-fingerprint", "a.xex"}, "-alldiffs works only with -compare\n"},
-      {{"-batch", "-alldiffs", "a.xex", "b.xex"}, "-alldiffs works only with -compare\n"},
-      {{"-alldiffs", "-compare", "a.xex", "b.xex", "-fingerprint"}, "-compare cannot be combined with -fingerprint\n"},
-      {{"-alldiffs", "-compare", "a.xex", "b.xex", "-d"}, "-compare cannot be combined with -d\n"},
-  };
-  for (const auto& refusal : refusals) {
-    SCOPED_TRACE(refusal.out);
-    CheckRun({.args = refusal.args,
-              .inputs = {{"a.xex", program}, {"b.xex", program}},
-              .out = refusal.out,
-              .status = 1});
-  }
-}
-
 TEST(Compare, FaultsAndFilesThatCannotBeRead) {
   const Bytes sound = LoadFileBuilder().Segment(0x2000, {1});
   const Bytes truncated = LoadFileBuilder().Segment(0x2000, {1}).RawSegment(0x3000, 0x30FF, {1, 2});
@@ -253,6 +233,12 @@ TEST(Compare, RefusesWhatWouldWriteOrList) {
       {{"-fingerprint", "-labels", "names.lab", "a.xex"}, "-fingerprint cannot be combined with -labels\n"},
       {{"-compare", "a.xex", "b.xex", "-labels", "names.lab", "-labelsout", "out.lab"},
        "-compare cannot be combined with -labelsout\n"},
+      // -alldiffs tells the differences of -compare alone.
+      {{"-alldiffs", "a.xex"}, "-alldiffs works only with -compare\n"},
+      {{"-alldiffs", "-fingerprint", "a.xex"}, "-alldiffs works only with -compare\n"},
+      {{"-batch", "-alldiffs", "a.xex", "b.xex"}, "-alldiffs works only with -compare\n"},
+      {{"-alldiffs", "-compare", "a.xex", "b.xex", "-fingerprint"}, "-compare cannot be combined with -fingerprint\n"},
+      {{"-alldiffs", "-compare", "a.xex", "b.xex", "-d"}, "-compare cannot be combined with -d\n"},
   };
   for (const auto& refusal : refusals) {
     SCOPED_TRACE(refusal.out);

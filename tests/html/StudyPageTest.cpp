@@ -30,6 +30,16 @@ const Bytes hello = LoadFileBuilder()
                         .Init(0x2100)
                         .Run(0x2000);
 
+// The whole page, its parts joined.
+std::string PageText(const html::PageSource& source) {
+  std::string page;
+  html::StudyPage(source, [&](std::string_view part) {
+    page += part;
+    return true;
+  });
+  return page;
+}
+
 struct Page {
   std::string html;
   std::string listing;  // the plain traced listing of the same plan, for comparison
@@ -42,7 +52,7 @@ Page PageOf(const Bytes& file, const std::string& name = "in.xex") {
   Page page;
   const analysis::FileAnalysis analysis =
       analysis::AnalyzeFile(file, {.fingerprint = digest::Available(), .executableAsLoadFile = true});
-  page.html = html::StudyPage(
+  page.html = PageText(
       {.name = name, .file = file, .plan = plan, .analysis = analysis, .symbolMask = listing::symDefaultGroups});
   const xex::LoadScan scan = xex::ScanLoadFile(file);
   for (const html::ListedRange& range : html::ListedRanges(scan.segments)) {
@@ -284,7 +294,7 @@ TEST(StudyPage, ComesInPartsThatMakeThePageAndStopsWhereOneIsRefused) {
     EXPECT_LT(part.size(), std::size_t{4} << 20);
     joined += part;
   }
-  EXPECT_EQ(joined, html::StudyPage(source));
+  EXPECT_EQ(joined, PageText(source));
   std::size_t offered = 0;
   EXPECT_FALSE(html::StudyPage(source, [&](std::string_view) { return ++offered < 2; }));
   EXPECT_EQ(offered, 2u);
