@@ -27,6 +27,8 @@ constexpr ToolSource toolSources[] = {
     {"7z", "Debian: p7zip-full"},
     {"xz", "Debian: xz-utils"},
     {"xasm", "XASM 3.2.1, not packaged by Debian: build it from its source with Debian's ldc"},
+    {"lsatr", "mkatr/lsatr, not packaged by Debian: build them with ../shared/peers/build-mkatr.sh"},
+    {"mkatr", "mkatr/lsatr, not packaged by Debian: build them with ../shared/peers/build-mkatr.sh"},
 };
 
 // "Debian: NAME" where the package has the tool's name.
