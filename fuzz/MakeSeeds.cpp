@@ -14,6 +14,7 @@
 
 #include "support/DiskImageBuilder.h"
 #include "support/LoadFileBuilder.h"
+#include "support/TapeImageBuilder.h"
 
 namespace {
 
@@ -193,6 +194,15 @@ std::vector<Shape> DiskShapes() {
   shapes.push_back({"boot", boot.Atr()});
   shapes.push_back({"xfd", dos(Dos2Disk::Kind::Dos2, 128, 400, false).Xfd()});
   shapes.push_back({"gzip", Gzip(spartaDisk.Atr())});
+  // Tapes, known by their content whatever the name: a boot file and load
+  // files, one with a damaged checksum, turbo chunks, and one cut off.
+  const Bytes bootFile = Join({BootHeader(2, 0x0700, 0x0706), Repeat(250, 0x60)});
+  Bytes tape = TapeBuilder().Baud(600).File(bootFile).File(program).Chunk("pwmd", 0x2010, Repeat(20, 0x55)).File(cut);
+  shapes.push_back({"tape", tape});
+  tape.at(8 + 17 + 8 + 4 * (8 + 132) + 70) ^= 0x01;
+  shapes.push_back({"tape-checksum", tape});
+  tape.resize(tape.size() - 100);
+  shapes.push_back({"tape-cut", tape});
   return shapes;
 }
 

@@ -104,7 +104,7 @@ constexpr std::array<std::string_view, 4> jobTexts{"0", "1025", "2x", ""};
 constexpr const char* nameListFile = "names.lst";
 // The names of a disk image, which tell its format, and of files on it.
 constexpr std::array<std::string_view, 4> imageNames{"in.atr", "in.xfd", "in.atr.gz", "in.atz"};
-constexpr std::array<std::string_view, 3> filesOnImage{"!AUTORUN.SYS", "!SUB/GAME.COM", "!MISSING.COM"};
+constexpr std::array<std::string_view, 4> filesOnImage{"!AUTORUN.SYS", "!SUB/GAME.COM", "!MISSING.COM", "!2"};
 
 std::string workDir;
 

@@ -272,6 +272,54 @@ void LoadFields(JsonWriter& json, const FileCheck& check, bool checksumsOnly) {
   }
 }
 
+// A disk's geometry and file system.
+void DiskFields(JsonWriter& json, const disk::Image& image, const disk::DiskListing& listing, bool readable) {
+  json.Key("sector_size");
+  if (image.sectorSize != 0) {
+    json.Number(image.sectorSize);
+  } else {
+    json.Null();
+  }
+  json.Key("sectors");
+  if (readable) {
+    json.Number(image.sectorCount);
+  } else {
+    json.Null();
+  }
+  const std::string_view layout = disk::BootLayoutWord(image.boot);
+  StringOrNull(json, "boot_layout", readable && !layout.empty(), layout);
+  StringOrNull(json, "file_system", readable, listing.fileSystem);
+  StringOrNull(json, "volume", listing.fileSystem.rfind("SpartaDOS", 0) == 0, listing.volume);
+  json.Key("free_sectors").Number(listing.freeSectors);
+  json.Key("boot");
+  if (listing.boot) {
+    json.BeginObject()
+        .Field("sectors", listing.boot->sectors)
+        .Field("load_address", listing.boot->load)
+        .Field("init_address", listing.boot->init)
+        .EndObject();
+  } else {
+    json.Null();
+  }
+  json.Field("files", listing.files.size());
+}
+
+// A tape's records and what its boot file loads.
+void TapeFields(JsonWriter& json, const disk::TapeSummary& tape, const disk::DiskListing& listing) {
+  json.Field("records", tape.records).Field("description", tape.description);
+  json.Key("boot");
+  if (tape.boot) {
+    json.BeginObject()
+        .Field("records", tape.boot->records)
+        .Field("load_address", tape.boot->load)
+        .Field("init_address", tape.boot->init)
+        .EndObject();
+  } else {
+    json.Null();
+  }
+  json.Field("files", listing.files.size());
+}
+
 }  // namespace
 
 bool JsonReportAvailable() { return digest::Available(); }
@@ -313,39 +361,16 @@ std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> byte
   const disk::DiskListing& listing = disk.listing;
   const bool readable = image.Readable();
   JsonWriter json;
-  json.BeginObject().Field("kind", "disk");
+  json.BeginObject().Field("kind", listing.tape ? "tape" : "disk");
   AddName(json, name);
   AddInArchive(json, inArchive);
   AddDigests(json, bytes);
   json.Field("format", image.format);
-  json.Key("sector_size");
-  if (image.sectorSize != 0) {
-    json.Number(image.sectorSize);
+  if (listing.tape) {
+    TapeFields(json, *listing.tape, listing);
   } else {
-    json.Null();
+    DiskFields(json, image, listing, readable);
   }
-  json.Key("sectors");
-  if (readable) {
-    json.Number(image.sectorCount);
-  } else {
-    json.Null();
-  }
-  const std::string_view layout = disk::BootLayoutWord(image.boot);
-  StringOrNull(json, "boot_layout", readable && !layout.empty(), layout);
-  StringOrNull(json, "file_system", readable, listing.fileSystem);
-  StringOrNull(json, "volume", listing.fileSystem.rfind("SpartaDOS", 0) == 0, listing.volume);
-  json.Key("free_sectors").Number(listing.freeSectors);
-  json.Key("boot");
-  if (listing.boot) {
-    json.BeginObject()
-        .Field("sectors", listing.boot->sectors)
-        .Field("load_address", listing.boot->load)
-        .Field("init_address", listing.boot->init)
-        .EndObject();
-  } else {
-    json.Null();
-  }
-  json.Field("files", listing.files.size());
   json.Key("faults").BeginArray();
   DiskFaults(json, image.faults);
   DiskFaults(json, listing.faults);
@@ -355,6 +380,7 @@ std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> byte
   json.EndArray();
   return std::move(json.EndObject()).Line();
 }
+
 
 std::string ArchiveJsonLine(const ArchiveCheck& archive) {
   JsonWriter json;

@@ -1,5 +1,7 @@
 #include "batch/ReportLines.h"
 
+#include <algorithm>
+
 #include "archive/ArchiveFaults.h"
 #include "sdx/Executable.h"
 #include "text/Hex.h"
@@ -74,15 +76,8 @@ std::string FileSystemText(const std::string& fileSystem) {
 
 std::string HexWord(uint16_t value) { return text::Hex(value, 4); }
 
-std::string ImageText(const disk::Disk& disk) {
-  const disk::Image& image = disk.image;
-  if (!image.Readable()) {
-    for (const disk::DiskFault& fault : image.faults) {
-      if (disk::FaultRow(fault.code).scope != disk::FaultScope::Unreadable) continue;
-      return fault.code == disk::DiskFaultCode::Format ? fault.text : "disk image: Error:  " + fault.text;
-    }
-  }
-  const disk::DiskListing& listing = disk.listing;
+// "disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 3 files".
+std::string DiskText(const disk::Image& image, const disk::DiskListing& listing) {
   std::string text = "disk image: " + image.format + ", " + Plural(image.sectorCount, "sector", "sectors") + " of " +
                      std::to_string(image.sectorSize) + " bytes, ";
   if (listing.fileSystem == "none") {
@@ -94,6 +89,32 @@ std::string ImageText(const disk::Disk& disk) {
   } else {
     text += FileSystemText(listing.fileSystem) + ", " + Plural(listing.files.size(), "file", "files");
   }
+  return text;
+}
+
+// "tape image: CAS, 14 records, 2 files", and what its boot file loads.
+std::string TapeText(const disk::Image& image, const disk::DiskListing& listing) {
+  const disk::TapeSummary& tape = *listing.tape;
+  std::string text = "tape image: " + image.format + ", " + Plural(tape.records, "record", "records") + ", " +
+                     Plural(listing.files.size(), "file", "files");
+  if (tape.boot) {
+    const uint32_t last = std::min<uint32_t>(tape.boot->load + tape.boot->records * 128u - 1, 0xFFFF);
+    text += " (boot: " + Plural(tape.boot->records, "record", "records") + " to " + HexWord(tape.boot->load) + "-" +
+            HexWord(static_cast<uint16_t>(last)) + ", init " + HexWord(tape.boot->init) + ")";
+  }
+  return text;
+}
+
+std::string ImageText(const disk::Disk& disk) {
+  const disk::Image& image = disk.image;
+  if (!image.Readable()) {
+    for (const disk::DiskFault& fault : image.faults) {
+      if (disk::FaultRow(fault.code).scope != disk::FaultScope::Unreadable) continue;
+      return fault.code == disk::DiskFaultCode::Format ? fault.text : "disk image: Error:  " + fault.text;
+    }
+  }
+  const disk::DiskListing& listing = disk.listing;
+  std::string text = listing.tape ? TapeText(image, listing) : DiskText(image, listing);
   for (const auto* faults : {&image.faults, &listing.faults}) {
     for (const disk::DiskFault& fault : *faults) {
       text += ' ';

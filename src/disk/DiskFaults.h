@@ -23,10 +23,21 @@ enum class DiskFaultCode : uint8_t {
   OpenFile,
   Size,
   Depth,
+  // A file's records, on a tape.
+  RecordLength,
+  Markers,
+  ControlByte,
+  Checksum,
+  PartialCount,
+  NoEndOfFile,
+  BootCount,
   // The image, reported once for it.
   Bitmap,
   HeaderSize,
+  NotRecords,
+  Baud,
   PartialSector,
+  CutChunk,
   Format,
   SectorSize,
   XfdSize,
@@ -52,7 +63,7 @@ struct DiskFaultRow {
 };
 
 // In the order of the codes.
-inline constexpr std::array<DiskFaultRow, 20> diskFaultTable{{
+inline constexpr std::array<DiskFaultRow, 30> diskFaultTable{{
     {DiskFaultCode::FileNumber, "file-number", FaultScope::File, "sector {} holds file number {}, not {}"},
     {DiskFaultCode::BadLink, "bad-link", FaultScope::File, "{} names sector {}, which a disk of {} sectors does not have"},
     {DiskFaultCode::Loop, "loop", FaultScope::File, "{} leads back to sector {}, which it used before"},
@@ -62,9 +73,19 @@ inline constexpr std::array<DiskFaultRow, 20> diskFaultTable{{
     {DiskFaultCode::OpenFile, "open-file", FaultScope::File, "the directory marks the file open for write"},
     {DiskFaultCode::Size, "size", FaultScope::File, "the directory gives {} bytes, the sector map holds {}"},
     {DiskFaultCode::Depth, "depth", FaultScope::File, "the directory {} is nested more than {} deep, and is not read"},
+    {DiskFaultCode::RecordLength, "record-length", FaultScope::File, "record {} holds {} bytes, not 132, and is left out"},
+    {DiskFaultCode::Markers, "markers", FaultScope::File, "record {} does not begin with the $55 $55 markers"},
+    {DiskFaultCode::ControlByte, "control-byte", FaultScope::File, "record {} has the control byte {}, not $FC, $FA or $FE, and is left out"},
+    {DiskFaultCode::Checksum, "checksum", FaultScope::File, "record {} has the checksum {}, its bytes sum to {}"},
+    {DiskFaultCode::PartialCount, "partial-count", FaultScope::File, "record {} gives a count of {} bytes, not 1 to 127"},
+    {DiskFaultCode::NoEndOfFile, "no-end-of-file", FaultScope::File, "the file ends without its end-of-file record"},
+    {DiskFaultCode::BootCount, "boot-count", FaultScope::File, "the boot header gives {} records, the file holds {}"},
     {DiskFaultCode::Bitmap, "bitmap", FaultScope::ImageWarning, "the {} marks free {} that files use"},
     {DiskFaultCode::HeaderSize, "header-size", FaultScope::ImageWarning, "the header gives {} bytes of sectors, the image holds {}"},
+    {DiskFaultCode::NotRecords, "not-records", FaultScope::ImageWarning, "{} chunks of signals that are no standard records ({}) are not read"},
+    {DiskFaultCode::Baud, "baud", FaultScope::ImageWarning, "a baud chunk at offset {} gives a rate of 0"},
     {DiskFaultCode::PartialSector, "partial-sector", FaultScope::ImageFault, "the image ends {} bytes into sector {}, which is left out"},
+    {DiskFaultCode::CutChunk, "cut-chunk", FaultScope::ImageFault, "the image ends inside the {} chunk at offset {}, after {} of its bytes"},
     {DiskFaultCode::Format, "format", FaultScope::Unreadable, "disk image in a format Tolvane does not read ({})"},
     {DiskFaultCode::SectorSize, "sector-size", FaultScope::Unreadable, "the ATR header gives a sector size of {}, not 128, 256 or 512"},
     {DiskFaultCode::XfdSize, "xfd-size", FaultScope::Unreadable, "{} bytes are neither up to 1040 sectors of 128 bytes nor 720 or more of 256"},

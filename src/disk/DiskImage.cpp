@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "disk/CasTape.h"
 #include "disk/Gzip.h"
 
 namespace disk {
@@ -145,7 +146,7 @@ std::span<const uint8_t> Image::Sector(uint32_t number) const {
 }
 
 bool LooksLikeImage(std::string_view name, std::span<const uint8_t> bytes) {
-  return IsAtr(bytes) || EndsWith(name, ".xfd") || PackingOf(name, bytes) != Packing::None ||
+  return IsAtr(bytes) || IsCasTape(bytes) || EndsWith(name, ".xfd") || PackingOf(name, bytes) != Packing::None ||
          !UnreadFormat(name, bytes).empty();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "disk/CasTape.h"
 #include "disk/DiskImage.h"
 #include "disk/DiskWalk.h"
 #include "file/WholeFile.h"
@@ -68,7 +69,8 @@ SourceOnDisk ResolveSource(const std::string& name) {
 
 std::string BareImageHint(std::string_view name, std::span<const uint8_t> bytes) {
   if (!LooksLikeImage(name, bytes)) return {};
-  return std::string(name) + " is a disk image: \"Tolvane -batch " + ShellWord(name) + "\" checks the files on it\n";
+  const char* medium = IsCasTape(bytes) ? " is a tape image" : " is a disk image";
+  return std::string(name) + medium + ": \"Tolvane -batch " + ShellWord(name) + "\" checks the files on it\n";
 }
 
 }  // namespace disk

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "disk/AtariDos.h"
+#include "disk/CasTape.h"
 #include "disk/Dos2Directory.h"
 #include "disk/MyDos.h"
 #include "disk/SpartaDos.h"
@@ -46,6 +47,15 @@ DiskListing ListFiles(const Image& image) {
 }
 
 std::optional<Disk> ReadDisk(std::string_view name, std::span<const uint8_t> bytes) {
+  if (IsCasTape(bytes)) {
+    TapeReading tape = ReadCasTape(bytes);
+    Image image;
+    image.format = "CAS";
+    image.faults = std::move(tape.faults);
+    image.warnings = std::move(tape.warnings);
+    image.data = bytes;
+    return Disk{std::move(image), std::move(tape.listing)};
+  }
   std::optional<Image> image = OpenImage(name, bytes);
   if (!image) return std::nullopt;
   DiskListing listing = ListFiles(*image);
