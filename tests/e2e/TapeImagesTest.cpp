@@ -39,11 +39,9 @@ TEST(TapeImages, TheTapesLineAndItsFiles) {
 }
 
 TEST(TapeImages, TheJsonRecordOfATape) {
-  const ProgramResult result = RunTolvane({"-batch", "-json", "game.cas"}, [] {
-    static TempDir dir;
-    dir.Write("game.cas", Tape());
-    return dir.path();
-  }());
+  TempDir dir;
+  dir.Write("game.cas", Tape());
+  const ProgramResult result = RunTolvane({"-batch", "-json", "game.cas"}, dir.path());
   const std::string first = result.out.substr(0, result.out.find('\n'));
   EXPECT_EQ(first.substr(0, first.find(",\"size\"")), R"({"kind":"tape","name":"game.cas")");
   EXPECT_NE(first.find(R"("format":"CAS","records":14,"description":"Tolvane test tape",)"
