@@ -56,7 +56,7 @@ TEST(TapeImages, AFileOnATapeAsTheSourceAndExtracted) {
   TempDir dir;
   dir.Write("game.cas", Tape());
   dir.Write("sound.xex", sound);
-  for (const std::string& switches : {"-d", "-xa"}) {
+  for (const char* switches : {"-d", "-xa"}) {
     const ProgramResult loose = RunTolvane({switches, "sound.xex"}, dir.path());
     const ProgramResult onTape = RunTolvane({switches, "game.cas!2"}, dir.path());
     std::string renamed = loose.out;

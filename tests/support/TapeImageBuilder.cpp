@@ -12,10 +12,11 @@ uint8_t TapeChecksum(const Bytes& bytes) {
 }
 
 Bytes TapeRecord(uint8_t control, const Bytes& data) {
-  Bytes record = {0x55, 0x55, control};
-  record.insert(record.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(data.size(), 128)));
-  record.resize(131, 0);
-  record.push_back(TapeChecksum(record));
+  Bytes record(132, 0);
+  record[0] = record[1] = 0x55;
+  record[2] = control;
+  std::copy_n(data.begin(), std::min<std::size_t>(data.size(), 128), record.begin() + 3);
+  record[131] = TapeChecksum(Bytes(record.begin(), record.begin() + 131));
   return record;
 }
 
