@@ -34,10 +34,12 @@ std::string SizeText(std::size_t limit) {
   return limit % mebibyte == 0 ? std::to_string(limit / mebibyte) + " MiB" : std::to_string(limit) + " bytes";
 }
 
-MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth);
+MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth, Stored stored);
 
-// A file member's bytes, the file inside it when it is a compressed single file.
-MemberSource Content(Member member, std::size_t limit) {
+// A file member's bytes, the file inside it when it is a compressed single
+// file and not asked for as stored.
+MemberSource Content(Member member, std::size_t limit, Stored stored) {
+  if (stored == Stored::AsStored) return Found(std::move(member.bytes));
   ArchiveReader reader(member.bytes, limit);
   if (reader.What() != Container::Compressed) return Found(std::move(member.bytes));
   Member inside;
@@ -47,7 +49,7 @@ MemberSource Content(Member member, std::size_t limit) {
   return Found(std::move(inside.bytes));
 }
 
-MemberSource Taken(Member member, std::size_t limit) {
+MemberSource Taken(Member member, std::size_t limit, Stored stored) {
   switch (member.kind) {
     case MemberKind::Directory:
       return Refused("member is a directory");
@@ -68,7 +70,7 @@ MemberSource Taken(Member member, std::size_t limit) {
     case MemberFault::None:
       break;
   }
-  return Content(std::move(member), limit);
+  return Content(std::move(member), limit, stored);
 }
 
 // The reason when the archive itself stops the search.
@@ -94,29 +96,45 @@ MemberSource OnDisk(disk::Disk& disk, std::string_view path) {
     }
   }
   for (disk::DiskFile& file : disk.listing.files) {
-    if (file.path == path) return Found(std::move(file.bytes));
+    if (file.path != path) continue;
+    MemberSource source = Found(std::move(file.bytes));
+    source.inner = path;
+    source.onDisk = true;
+    source.locked = file.locked;
+    source.sectors = file.sectors;
+    source.faults = std::move(file.faults);
+    return source;
   }
   return Refused("no such file on the disk");
 }
 
 // The rest of the path in a member's bytes, which are a disk image or an archive.
 MemberSource Within(std::span<const uint8_t> bytes, std::string_view name, std::string_view rest, std::size_t limit,
-                    int depth) {
-  if (std::optional<disk::Disk> disk = disk::ReadDisk(name, bytes)) return OnDisk(*disk, rest);
-  if (ArchiveReader(bytes, limit).What() == Container::Archive && depth == nestingLimit) {
+                    int depth, Stored stored) {
+  MemberSource source;
+  if (std::optional<disk::Disk> disk = disk::ReadDisk(name, bytes)) {
+    source = OnDisk(*disk, rest);
+  } else if (ArchiveReader(bytes, limit).What() == Container::Archive && depth == nestingLimit) {
     return Refused("archives nested more than " + std::to_string(nestingLimit) + " deep");
+  } else {
+    source = Find(bytes, rest, limit, depth + 1, stored);
   }
-  return Find(bytes, rest, limit, depth + 1);
+  source.within.insert(source.within.begin(), std::string(name));
+  return source;
 }
 
-MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth) {
+MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth, Stored stored) {
   std::size_t inner = 0;  // the length of the longest file member that the path goes on past
   {
     ArchiveReader reader(bytes, limit);
     if (reader.What() != Container::Archive) return Refused(ArchiveRefusal(reader));
     Member member;
     while (reader.Next(member)) {
-      if (member.path == path) return Taken(std::move(member), limit);
+      if (member.path == path) {
+        MemberSource source = Taken(std::move(member), limit, stored);
+        source.inner = path;
+        return source;
+      }
       if (member.kind == MemberKind::File && member.path.size() < path.size() && path.starts_with(member.path) &&
           path[member.path.size()] == memberSeparator) {
         inner = std::max(inner, member.path.size());
@@ -129,20 +147,20 @@ MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::si
   Member member;
   while (reader.Next(member)) {
     if (member.kind != MemberKind::File || member.path != path.substr(0, inner)) continue;
-    const MemberSource outer = Taken(std::move(member), limit);
+    const MemberSource outer = Taken(std::move(member), limit, Stored::Unpacked);
     if (!outer.error.empty()) return outer;
-    return Within(outer.bytes, path.substr(0, inner), path.substr(inner + 1), limit, depth);
+    return Within(outer.bytes, path.substr(0, inner), path.substr(inner + 1), limit, depth, stored);
   }
   return Refused("no such member");
 }
 
 }  // namespace
 
-MemberSource FindMember(std::span<const uint8_t> archive, std::string_view path, std::size_t limit) {
-  return Find(archive, path, limit, 1);
+MemberSource FindMember(std::span<const uint8_t> archive, std::string_view path, std::size_t limit, Stored stored) {
+  return Find(archive, path, limit, 1, stored);
 }
 
-MemberSource ReadMemberSource(const std::string& name) {
+MemberSource ReadMemberSource(const std::string& name, Stored stored) {
   for (std::size_t end = name.find(memberSeparator); end != std::string::npos;
        end = name.find(memberSeparator, end + 1)) {
     const std::string file = name.substr(0, end);
@@ -152,7 +170,7 @@ MemberSource ReadMemberSource(const std::string& name) {
     std::string reason;
     if (!file::ReadWholeFile(file.c_str(), bytes, reason)) continue;
     if (ArchiveReader(bytes).What() == Container::None) continue;
-    MemberSource source = FindMember(bytes, std::string_view(name).substr(end + 1));
+    MemberSource source = FindMember(bytes, std::string_view(name).substr(end + 1), memberLimit, stored);
     source.archive = file;
     source.path = name.substr(end + 1);
     return source;

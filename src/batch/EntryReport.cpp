@@ -217,23 +217,30 @@ void ReportBytes(FileReport& report, const Place& place, std::vector<uint8_t> by
 }
 
 // A name that names no file, but a file on a disk image or a member of an
-// archive: checked as a file. False when it names neither.
+// archive: reported as the walk of its image or archive reports it, a member
+// that is a disk image or an archive with what it holds. False when it names
+// neither.
 bool ReportNamed(FileReport& report, CollectionEntry& entry, const ReportOptions& options) {
-  archives::ContainedSource contained = archives::ReadContainedSource(entry.name);
+  archives::ContainedSource contained = archives::ReadContainedSource(entry.name, archives::Stored::AsStored);
   if (!contained.named) return false;
   if (!contained.reason.empty()) {
     entry.unreadable = std::move(contained.reason);
     return false;
   }
-  FileCheck check = CheckBytes(std::move(entry.name), std::move(contained.bytes), Analysis(options));
+  Place container = Loose(contained.file);
+  for (const std::string& member : contained.within) container = MemberOf(container, member);
   if (contained.onDisk) {
-    check.onImage = OnImage{std::move(contained.container), std::move(contained.path), contained.locked,
-                            contained.sectors, std::move(contained.faults)};
-  } else {
-    check.inArchive = InArchive{std::move(contained.container), std::move(contained.path)};
-    report.tally.members += 1;
+    FileCheck check = CheckBytes(std::move(entry.name), std::move(contained.bytes), Analysis(options));
+    check.onImage = OnImage{container.name, contained.path, contained.locked, contained.sectors,
+                            std::move(contained.faults)};
+    AddFile(report, check, options);
+    Extract(report, options, ShownName(check.name), container.folder, contained.path, container.refusal, check.bytes);
+    return true;
   }
-  AddFile(report, check, options);
+  Place place = MemberOf(container, contained.path);
+  place.shown = ShownName(entry.name);
+  report.tally.members += 1;
+  ReportBytes(report, place, std::move(contained.bytes), options);
   return true;
 }
 

@@ -15,7 +15,7 @@ ContainedSource ResolveContainedSource(const char* name) {
   source.named = true;
   source.reason = std::move(contained.reason);
   source.bytes = std::move(contained.bytes);
-  source.container = file::IdentifyPath(contained.container.c_str());
+  source.container = file::IdentifyPath(contained.file.c_str());
   return source;
 }
 

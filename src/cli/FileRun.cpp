@@ -12,6 +12,7 @@
 
 #include "analysis/FileAnalysis.h"
 #include "analysis/RepairCheck.h"
+#include "archive/ContainedSource.h"
 #include "cli/CommentName.h"
 #include "cli/ContainedSource.h"
 #include "cli/FileSource.h"
@@ -20,7 +21,6 @@
 #include "cli/HintsFiles.h"
 #include "cli/Version.h"
 #include "digest/Digest.h"
-#include "disk/DiskSource.h"
 #include "file/Console.h"
 #include "file/File.h"
 #include "file/OpenFailure.h"
@@ -42,8 +42,9 @@ namespace {
 using repair::PieceKind;
 using xex::RangeLength;
 
-// Enough of a file's start to tell a disk image by.
-constexpr uint32_t diskSignatureSize = 16;
+// Enough of a file's start to tell a disk image or an archive by: the first
+// headers of a ZIP, a tar or a compressed tar.
+constexpr uint32_t containerSignatureSize = 1 << 16;
 
 // The source whole, for the work that looks at all of it at once; what could
 // not be read is left out.
@@ -475,7 +476,7 @@ bool FileRun::Analyze(const plan::Hints& hints) {
 void FileRun::RefuseSource() {
   Flush();
   console::OutF("%s: Not an Atari 8-bit binary load format file\n", sourceName);
-  const std::string hint = disk::BareImageHint(sourceName, file->At(0, diskSignatureSize));
+  const std::string hint = archives::ContainerHint(sourceName, file->At(0, containerSignatureSize));
   if (!hint.empty()) console::ErrF("%s", hint.c_str());
   if (sdx::RecogniseExecutable(file->At(0, 8)) == sdx::Format::SpartaDosX)
     console::ErrF("%s is a SpartaDOS X executable: \"Tolvane -batch %s\" describes it\n", sourceName, sourceName);

@@ -18,7 +18,7 @@
 #include "xex/LoadScan.h"
 #include "cli/ContainedSource.h"
 #include "cli/Version.h"
-#include "disk/DiskSource.h"
+#include "archive/ContainedSource.h"
 
 namespace cli {
 
@@ -77,7 +77,7 @@ std::unique_ptr<NamedLoad> LoadNamedFile(const char* name, NotLoadFileTo notLoad
     } else {
       console::ErrF("%s", line.c_str());
     }
-    const std::string hint = disk::BareImageHint(name, load->bytes);
+    const std::string hint = archives::ContainerHint(name, load->bytes);
     if (!hint.empty()) console::ErrF("%s", hint.c_str());
     return nullptr;
   }

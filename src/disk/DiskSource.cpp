@@ -9,6 +9,7 @@
 #include "disk/DiskImage.h"
 #include "disk/DiskWalk.h"
 #include "file/WholeFile.h"
+#include "text/ShellWord.h"
 
 namespace disk {
 namespace {
@@ -16,19 +17,6 @@ namespace {
 bool Exists(const std::string& name) {
   struct stat status {};
   return ::lstat(name.c_str(), &status) == 0;
-}
-
-// The name as a word for the shell: as it is when it holds nothing the shell
-// would take apart, else in single quotes.
-std::string ShellWord(std::string_view name) {
-  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("%+,-./:=@_").find(c) != std::string_view::npos;
-  });
-  if (plain) return std::string(name);
-  std::string word = "'";
-  for (const char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return word + "'";
 }
 
 }  // namespace
@@ -70,7 +58,7 @@ SourceOnDisk ResolveSource(const std::string& name) {
 std::string BareImageHint(std::string_view name, std::span<const uint8_t> bytes) {
   if (!LooksLikeImage(name, bytes)) return {};
   const char* medium = IsCasTape(bytes) ? " is a tape image" : " is a disk image";
-  return std::string(name) + medium + ": \"Tolvane -batch " + ShellWord(name) + "\" checks the files on it\n";
+  return std::string(name) + medium + ": \"Tolvane -batch " + text::ShellWord(name) + "\" checks the files on it\n";
 }
 
 }  // namespace disk

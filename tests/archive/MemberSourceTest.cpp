@@ -79,6 +79,35 @@ TEST_F(MemberSourceTest, MemberByItsPath) {
   EXPECT_TRUE(cutShort.starts_with("damaged archive: ")) << cutShort;
 }
 
+TEST_F(MemberSourceTest, WhereItWasFoundAsTheCollectionNamesIt) {
+  struct Case {
+    std::string path;
+    std::vector<std::string> within;
+    std::string inner;
+    bool onDisk;
+  };
+  const std::vector<Case> cases{
+      {"games/jumpman.xex", {}, "games/jumpman.xex", false},
+      {"a!b.xex", {}, "a!b.xex", false},
+      {"inner.tgz!deeper.zip!y.xex", {"inner.tgz", "deeper.zip"}, "y.xex", false},
+      {"disks/games.atr!JUMPMAN.COM", {"disks/games.atr"}, "JUMPMAN.COM", true},
+  };
+  for (const Case& c : cases) {
+    const archives::MemberSource source = archives::FindMember(pack, c.path);
+    EXPECT_EQ(source.within, c.within) << c.path;
+    EXPECT_EQ(source.inner, c.inner) << c.path;
+    EXPECT_EQ(source.onDisk, c.onDisk) << c.path;
+  }
+  const archives::MemberSource onDisk = archives::FindMember(pack, "disks/games.atr!JUMPMAN.COM");
+  EXPECT_EQ(onDisk.sectors, 1u);
+  EXPECT_TRUE(onDisk.faults.empty());
+  // A compressed single file as stored, for the collection report to unpack.
+  EXPECT_EQ(archives::FindMember(pack, "game.xex.gz", archives::memberLimit, archives::Stored::AsStored).bytes,
+            dir.Read("game.xex.gz"));
+  EXPECT_EQ(archives::FindMember(pack, "inner.tgz!x.xex", archives::memberLimit, archives::Stored::AsStored).bytes,
+            other);
+}
+
 TEST_F(MemberSourceTest, NestedUpToTheLimit) {
   // l1.zip holds l2.zip, which holds l3.zip, and so on down to l5.zip and its game.xex.
   Shell(

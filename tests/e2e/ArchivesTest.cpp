@@ -315,8 +315,9 @@ TEST_F(Archives, AMemberByItsName) {
             "pack.zip!disk.atr!GAME.COM: Ok!\n"
             "pack.zip!missing.xex: unreadable: no such member\n"
             "missing.zip!hello.xex: unreadable: No such file or directory\n");
-  EXPECT_EQ(run.err, "Files: 5, sound: 2, with warnings: 0, faulty: 1, not load files: 0, unreadable: 2, archives: 0, "
-                     "members: 3\n");
+  // The file on the image is counted as one, and not as a member.
+  EXPECT_EQ(run.err, "Files: 5, sound: 2, with warnings: 0, faulty: 1, not load files: 0, unreadable: 2, images: 0, "
+                     "files on images: 1, archives: 0, members: 2\n");
   EXPECT_EQ(run.status, 255);
 }
 

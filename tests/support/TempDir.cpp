@@ -41,6 +41,17 @@ std::map<std::string, Bytes> TempDir::Files() const {
   return files;
 }
 
+std::map<std::string, Bytes> TempDir::Tree(const std::string& folder) const {
+  std::map<std::string, Bytes> files;
+  const std::filesystem::path root = File(folder);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      files[entry.path().lexically_relative(root).string()] = ReadFileBytes(entry.path().string());
+    }
+  }
+  return files;
+}
+
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -22,6 +22,9 @@ class TempDir {
   bool Exists(const std::string& name) const;
   // Every regular file in the directory, by name.
   std::map<std::string, Bytes> Files() const;
+  // Every regular file under a folder of the directory, at any depth, by its
+  // path from there; links are not followed.
+  std::map<std::string, Bytes> Tree(const std::string& folder) const;
 
  private:
   std::string dir;
