@@ -15,10 +15,17 @@ inline constexpr char memberSeparator = '!';
 // every other byte as it is.
 std::string EscapedPath(std::string_view path);
 
-// Why a member's path cannot be written under a directory as it stands, or
-// empty when it can: it must be relative, never climb with "..", and hold no
-// control character (a line end or a NUL in a file name breaks every list of
-// names).
-std::string_view ExtractRefusal(std::string_view path);
+// Where -extract writes a member, from its path as the archive stores it:
+// "." and empty parts left out, and a part ".." taking back the part before
+// it, so that "a/./b/../c.xex" is written "a/c.xex". When it cannot be written
+// under a directory, the path is empty and refusal says why: it must be
+// relative, never climb above where it starts, name a file ("." names none),
+// and hold no control character (a line end or a NUL in a file name breaks
+// every list of names).
+struct ExtractName {
+  std::string path;
+  std::string_view refusal;
+};
+ExtractName ExtractedPath(std::string_view path);
 
 }  // namespace archives

@@ -22,26 +22,34 @@ struct Place {
   std::string shown;  // as the text report shows it
   std::optional<InArchive> inArchive;
   int depth = 0;  // the archives around it
-  // -extract: the folder under the directory where what it holds goes
-  // ("pack.zip/disks/games.atr"), the folder where it goes itself as a
-  // member, and why nothing of it may be written, when a member's path on
-  // the way would leave the directory.
+  // -extract, under its directory: the folder where what it holds goes
+  // ("pack.zip/disks/games.atr.d"), where it goes itself as a member
+  // ("pack.zip/disks/games.atr"), and why nothing of it may be written, when
+  // a member's path on the way would leave the directory.
   std::string folder;
-  std::string outerFolder;
+  std::string written;
   std::string refusal;
 };
 
-Place Loose(const std::string& name) { return {name, ShownName(name), std::nullopt, 0, name, {}, {}}; }
+Place Loose(const std::string& name) {
+  return {name, ShownName(name), std::nullopt, 0, ExtractFolder(name), {}, {}};
+}
 
+// A member's file goes beside the folder of what it holds, an image's files
+// or an archive's members: pack.zip/disk.atr and pack.zip/disk.atr.d/GAME.COM.
 Place MemberOf(const Place& archive, const std::string& path) {
+  const archives::ExtractName extracted = archives::ExtractedPath(path);
   Place member{archive.name + archives::memberSeparator + path,
                archive.shown + archives::memberSeparator + archives::EscapedPath(path),
                InArchive{archive.name, path},
                archive.depth + 1,
-               archive.folder + "/" + path,
-               archive.folder,
-               archive.refusal};
-  if (member.refusal.empty()) member.refusal = archives::ExtractRefusal(path);
+               {},
+               {},
+               archive.refusal.empty() ? std::string(extracted.refusal) : archive.refusal};
+  if (member.refusal.empty()) {
+    member.written = archive.folder + "/" + extracted.path;
+    member.folder = member.written + ".d";
+  }
   return member;
 }
 
@@ -63,25 +71,41 @@ void Append(FileReport& report, FileReport more) {
   report.errors += more.errors;
 }
 
-// -extract: a file that has a line of its own, into the folder of what holds it.
-void Extract(FileReport& report, const ReportOptions& options, const std::string& shown, const std::string& folder,
-             const std::string& path, const std::string& refusal, std::span<const uint8_t> bytes) {
+// -extract: a file that has a line of its own, at its path under the
+// directory, unless a refusal on the way keeps it from being written.
+void Extract(FileReport& report, const ReportOptions& options, const std::string& shown, const std::string& relative,
+             const std::string& refusal, std::span<const uint8_t> bytes) {
   if (options.extractDir == nullptr) return;
   std::string message;
   if (!refusal.empty()) {
     message = "Refusing to extract " + shown + ": " + refusal;
-  } else if (ExtractFile(ExtractPath(options.extractDir, folder, path), bytes, message)) {
-    return;
+  } else {
+    switch (ExtractFile(options.extractDir, relative, bytes, message)) {
+      case Extracted::Written:
+        return;
+      case Extracted::AlreadyThere:
+        report.tally.extractedAlready += 1;
+        return;
+      case Extracted::Refused:
+        break;
+    }
   }
   report.errors += message + "\n";
   report.tally.writeFailed = true;
 }
 
-// A member that is a file of its own.
+// A file on a disk image, in the folder of the image.
+void ExtractOnImage(FileReport& report, const ReportOptions& options, const std::string& shown, const Place& image,
+                    const std::string& path, std::span<const uint8_t> bytes) {
+  if (options.extractDir == nullptr) return;
+  const archives::ExtractName extracted = archives::ExtractedPath(path);
+  const std::string refusal = image.refusal.empty() ? std::string(extracted.refusal) : image.refusal;
+  Extract(report, options, shown, image.folder + "/" + extracted.path, refusal, bytes);
+}
+
+// A member, whatever it is, as it is stored.
 void ExtractMember(FileReport& report, const ReportOptions& options, const Place& place, std::span<const uint8_t> bytes) {
-  if (place.inArchive) {
-    Extract(report, options, place.shown, place.outerFolder, place.inArchive->member, place.refusal, bytes);
-  }
+  if (place.inArchive) Extract(report, options, place.shown, place.written, place.refusal, bytes);
 }
 
 void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t> bytes, disk::Disk& disk,
@@ -92,12 +116,18 @@ void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t
   if (!disk.image.faults.empty() || !disk.listing.faults.empty()) report.tally.failing = true;
   report.text += options.json ? ImageJsonLine(place.name, bytes, disk, place.inArchive)
                               : ImageLines(place.shown, disk, options.lint);
-  for (disk::DiskFile& file : disk.listing.files) {
+  std::vector<std::string> written;
+  if (options.extractDir != nullptr) {
+    for (const disk::DiskFile& file : disk.listing.files) written.push_back(file.path);
+    written = DistinctPaths(written);
+  }
+  for (std::size_t index = 0; index < disk.listing.files.size(); ++index) {
+    disk::DiskFile& file = disk.listing.files[index];
     FileCheck check = CheckBytes(place.name + "!" + file.path, std::move(file.bytes), Analysis(options));
     check.shown = place.shown + "!" + file.path;
     check.onImage = OnImage{place.name, file.path, file.locked, file.sectors, std::move(file.faults)};
     AddFile(report, check, options);
-    Extract(report, options, check.shown, place.folder, file.path, place.refusal, check.bytes);
+    if (options.extractDir != nullptr) ExtractOnImage(report, options, check.shown, place, written[index], check.bytes);
   }
 }
 
@@ -119,6 +149,7 @@ void ReportBytes(FileReport& report, const Place& place, std::vector<uint8_t> by
 // writes is the file as it is stored.
 void ReportCompressed(FileReport& report, const Place& place, archives::ArchiveReader& reader,
                       std::span<const uint8_t> stored, const ReportOptions& options) {
+  ExtractMember(report, options, place, stored);
   archives::Member inside;
   FileCheck check;
   if (!reader.Next(inside)) {
@@ -138,7 +169,6 @@ void ReportCompressed(FileReport& report, const Place& place, archives::ArchiveR
   }
   check.compression = reader.Compression();
   AddFile(report, check, options);
-  ExtractMember(report, options, place, stored);
 }
 
 // The archive's line, then its members in the archive's order, each as the
@@ -192,6 +222,7 @@ void ReportChecked(FileReport& report, const Place& place, FileCheck check, cons
   check.inArchive = place.inArchive;
   if (check.analysis.verdict == Verdict::NotLoadFile && !check.readInPart) {
     if (std::optional<disk::Disk> disk = disk::ReadDisk(check.name, check.bytes)) {
+      ExtractMember(report, options, place, check.bytes);
       ReportImage(report, place, check.bytes, *disk, options);
       return;
     }
@@ -199,6 +230,7 @@ void ReportChecked(FileReport& report, const Place& place, FileCheck check, cons
     switch (reader.What()) {
       case archives::Container::Archive:
       case archives::Container::Unreadable:
+        ExtractMember(report, options, place, check.bytes);
         ReportArchive(report, place, reader, check.bytes, options);
         return;
       case archives::Container::Compressed:
@@ -234,7 +266,7 @@ bool ReportNamed(FileReport& report, CollectionEntry& entry, const ReportOptions
     check.onImage = OnImage{container.name, contained.path, contained.locked, contained.sectors,
                             std::move(contained.faults)};
     AddFile(report, check, options);
-    Extract(report, options, ShownName(check.name), container.folder, contained.path, container.refusal, check.bytes);
+    ExtractOnImage(report, options, ShownName(check.name), container, contained.path, check.bytes);
     return true;
   }
   Place place = MemberOf(container, contained.path);

@@ -15,6 +15,7 @@ void Tally::Add(const Tally& other) {
   members += other.members;
   failing = failing || other.failing;
   writeFailed = writeFailed || other.writeFailed;
+  extractedAlready += other.extractedAlready;
 }
 
 void Tally::AddFile(const FileCheck& check) {

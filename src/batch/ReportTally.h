@@ -23,6 +23,7 @@ struct Tally {
   // of a disk, or of an archive or one of its members.
   bool failing = false;
   bool writeFailed = false;  // a file of -extract was not written
+  uint64_t extractedAlready = 0;  // files of -extract there with the same bytes, left as they are
 
   void Add(const Tally& other);
   // Counts a checked file, loose or on an image.

@@ -121,6 +121,7 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
     if (tally.images != 0 || tally.filesOnImages != 0) summary += ", images: " + Count(tally.images) + ", files on images: " + Count(tally.filesOnImages);
     if (tally.archives != 0 || tally.members != 0) summary += ", archives: " + Count(tally.archives) + ", members: " + Count(tally.members);
     if (walk.Skipped() != 0) summary += ", skipped: " + Count(walk.Skipped());
+    if (tally.extractedAlready != 0) summary += ", already extracted: " + Count(tally.extractedAlready);
     console::ErrF("%s\n", summary.c_str());
   }
   return fromInput && !names.Failure().empty() ? batchSomeUnreadable : Status(tally);

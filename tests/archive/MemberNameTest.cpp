@@ -27,22 +27,36 @@ TEST(MemberNameTest, ControlCharactersAndTheSeparatorEscaped) {
   for (const auto& [path, shown] : cases) EXPECT_EQ(archives::EscapedPath(path), shown) << path;
 }
 
-TEST(MemberNameTest, PathsThatWouldLeaveTheDirectoryAreRefused) {
-  const std::vector<std::pair<std::string, std::string>> cases{
-      {"games/jumpman.xex", ""},
-      {"./a/../b", "its path climbs out with .."},
-      {"..", "its path climbs out with .."},
-      {"a/..", "its path climbs out with .."},
-      {"../up.xex", "its path climbs out with .."},
-      {"/etc/passwd", "its path is absolute"},
-      {"two\nlines", "its path holds a control character"},
-      {std::string("nul\0", 4), "its path holds a control character"},
-      {"", "its path is empty"},
-      // Only a whole part of ".." climbs.
-      {"..a/b..", ""},
-      {"a!b/%2E%2E", ""},
+TEST(MemberNameTest, PathsWrittenAsTheyResolveAndThoseThatWouldLeaveTheDirectoryRefused) {
+  struct Case {
+    std::string path;
+    std::string written;  // empty: refused
+    std::string refusal;
   };
-  for (const auto& [path, refusal] : cases) EXPECT_EQ(archives::ExtractRefusal(path), refusal) << path;
+  const std::vector<Case> cases{
+      {"games/jumpman.xex", "games/jumpman.xex", ""},
+      {"a/./b/../c.xex", "a/c.xex", ""},
+      {"./a/../b", "b", ""},
+      {"a//b/", "a/b", ""},
+      {"..", "", "its path climbs out with .."},
+      {"a/../../b", "", "its path climbs out with .."},
+      {"../up.xex", "", "its path climbs out with .."},
+      {".", "", "its path names no file"},
+      {"./", "", "its path names no file"},
+      {"a/..", "", "its path names no file"},
+      {"/etc/passwd", "", "its path is absolute"},
+      {"two\nlines", "", "its path holds a control character"},
+      {std::string("nul\0", 4), "", "its path holds a control character"},
+      {"", "", "its path is empty"},
+      // Only a whole part of ".." climbs.
+      {"..a/b..", "..a/b..", ""},
+      {"a!b/%2E%2E", "a!b/%2E%2E", ""},
+  };
+  for (const Case& c : cases) {
+    const archives::ExtractName name = archives::ExtractedPath(c.path);
+    EXPECT_EQ(name.path, c.written) << c.path;
+    EXPECT_EQ(name.refusal, c.refusal) << c.path;
+  }
 }
 
 }  // namespace

@@ -285,9 +285,12 @@ TEST_F(Archives, ExtractWritesMembersUnderTheArchivesNameAndNothingOutside) {
   const ProgramResult run = Run({"-batch", "-extract", "out", "pack.zip", "evil.tar"});
   EXPECT_EQ(dir.Read("out/pack.zip/games/sound.xex"), sound);
   EXPECT_EQ(dir.Read("out/pack.zip/readme.txt"), text);
-  // What archives and disk images hold goes into a folder of their name.
-  EXPECT_EQ(dir.Read("out/pack.zip/disk.atr/GAME.COM"), sound);
-  EXPECT_EQ(dir.Read("out/pack.zip/inner.zip/cut.xex"), truncated);
+  // What archives and disk images hold goes into a folder of their name
+  // with ".d", beside the image or archive itself.
+  EXPECT_EQ(dir.Read("out/pack.zip/disk.atr.d/GAME.COM"), sound);
+  EXPECT_EQ(dir.Read("out/pack.zip/inner.zip.d/cut.xex"), truncated);
+  EXPECT_EQ(dir.Read("out/pack.zip/disk.atr"), dir.Read("loose/disk.atr"));
+  EXPECT_EQ(dir.Read("out/pack.zip/inner.zip"), dir.Read("loose/inner.zip"));
   EXPECT_EQ(dir.Read("out/evil.tar/hello.xex"), ExampleBytes("hello.xex"));
   EXPECT_FALSE(dir.Exists("sound.xex"));
   EXPECT_FALSE(dir.Exists("out/evil.tar/two\nlines.xex"));
@@ -299,10 +302,15 @@ TEST_F(Archives, ExtractWritesMembersUnderTheArchivesNameAndNothingOutside) {
             "images: 2, archives: 3, members: 9\n");
   EXPECT_EQ(run.status, 255);
 
-  // Never over a file that is there.
+  // Never over a file that is there; one of the same bytes is left and counted.
+  Put("out/pack.zip/games/sound.xex", warned);
   const ProgramResult again = Run({"-batch", "-extract", "out", "pack.zip"});
-  EXPECT_NE(again.err.find("Refusing to overwrite the existing file out/pack.zip/games/sound.xex\n"), std::string::npos);
+  EXPECT_EQ(again.err,
+            "Refusing to overwrite the existing file out/pack.zip/games/sound.xex\n"
+            "Files: 5, sound: 2, with warnings: 0, faulty: 2, not load files: 1, unreadable: 0, images: 1, files on "
+            "images: 2, archives: 2, members: 5, already extracted: 6\n");
   EXPECT_EQ(again.status, 255);
+  EXPECT_EQ(dir.Read("out/pack.zip/games/sound.xex"), warned);
 }
 
 TEST_F(Archives, AMemberByItsName) {

@@ -133,9 +133,9 @@ TEST_F(ContainedNames, ExtractWritesTheFileNamed) {
             "Files: 4, sound: 2, with warnings: 0, faulty: 2, not load files: 0, unreadable: 0, images: 0, files on "
             "images: 2, archives: 0, members: 2\n");
   // Where the walk of the archive or image puts it.
-  EXPECT_EQ(dir.Read("out/pack.zip/disk.atr/GAME.COM"), sound);
+  EXPECT_EQ(dir.Read("out/pack.zip/disk.atr.d/GAME.COM"), sound);
   EXPECT_EQ(dir.Read("out/pack.zip/sound.xex"), sound);
-  EXPECT_EQ(dir.Read("out/outer.zip/pack.zip/inner.zip/cut.xex"), truncated);
+  EXPECT_EQ(dir.Read("out/outer.zip/pack.zip.d/inner.zip.d/cut.xex"), truncated);
   EXPECT_EQ(dir.Read("out/disk.atr/CUT.COM"), truncated);
   EXPECT_EQ(dir.Tree("out").size(), 4u);
 }

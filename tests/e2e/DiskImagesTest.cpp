@@ -319,15 +319,15 @@ TEST(DiskImages, ExtractWritesEveryFileAndNeverOverOne) {
   EXPECT_EQ(dir.Read("out/files/sub/%2E%2E/sub/games.atr/GAME.COM"), sound);
   EXPECT_FALSE(dir.Exists("out/files/loose.xex"));
 
-  // A second run finds every file there, and writes none over.
+  // A second run finds every file there, and writes none over: the one of
+  // the same bytes is left and counted, the other refused.
   dir.Write("out/files/sub/games.atr/GAME.COM", text);
   const ProgramResult second = RunTolvane({"-batch", "-extract", "out/files/", "sub/games.atr"}, dir.path());
   EXPECT_EQ(second.out, first.out.substr(0, second.out.size()));
   EXPECT_EQ(second.err,
             "Refusing to overwrite the existing file out/files/sub/games.atr/GAME.COM\n"
-            "Refusing to overwrite the existing file out/files/sub/games.atr/UTILS/README.TXT\n"
             "Files: 2, sound: 1, with warnings: 0, faulty: 0, not load files: 1, unreadable: 0, images: 1, files on "
-            "images: 2\n");
+            "images: 2, already extracted: 1\n");
   EXPECT_EQ(second.status, 255);
   EXPECT_EQ(dir.Read("out/files/sub/games.atr/GAME.COM"), text);
 
