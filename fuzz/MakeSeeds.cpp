@@ -203,6 +203,11 @@ std::vector<Shape> DiskShapes() {
   shapes.push_back({"tape-checksum", tape});
   tape.resize(tape.size() - 100);
   shapes.push_back({"tape-cut", tape});
+  // DOS 2 lets two files have one name; -extract writes both.
+  Dos2Disk twice(Dos2Disk::Kind::Dos2, 128, 400);
+  twice.AddFile("GAME.COM", program);
+  twice.AddFile("GAME.COM", cut);
+  shapes.push_back({"dos2-twice", twice.Build().Atr()});
   return shapes;
 }
 

@@ -14,7 +14,8 @@
 //   byte 6  bit 0 "--" ahead of the file names, bit 1 the source by its absolute path,
 //           bit 2 the file names even with -compare, bit 3 the file is a disk image
 //           (named after bits 4-5 from imageNames), bit 6 -extract out,
-//           bit 7 files on the image named as IMAGE!PATH too
+//           bit 7 files on the image named as IMAGE!PATH too (with bit 6: out/
+//           holds a symbolic link where the source's files would go)
 //   byte 7  bits 0-1 none, -compare source other.xex, -compare other.xex source,
 //           -fingerprint; bit 2 other.xex is the load file with one byte changed,
 //           else cut short; bits 3-7 where, in 32nds of the load file
@@ -35,6 +36,7 @@
 // the artifacts.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,7 +106,10 @@ constexpr std::array<std::string_view, 4> jobTexts{"0", "1025", "2x", ""};
 constexpr const char* nameListFile = "names.lst";
 // The names of a disk image, which tell its format, and of files on it.
 constexpr std::array<std::string_view, 4> imageNames{"in.atr", "in.xfd", "in.atr.gz", "in.atz"};
-constexpr std::array<std::string_view, 4> filesOnImage{"!AUTORUN.SYS", "!SUB/GAME.COM", "!MISSING.COM", "!2"};
+// The last three name a disk image and an archive as members, and a file on
+// the image, when the source is an archive that holds them (see fuzz/run).
+constexpr std::array<std::string_view, 7> filesOnImage{
+    "!AUTORUN.SYS", "!SUB/GAME.COM", "!MISSING.COM", "!2", "!disk.atr", "!pack.zip", "!disk.atr!AUTORUN.SYS"};
 
 std::string workDir;
 
@@ -326,6 +331,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if (!other.empty()) std::fwrite(other.data(), 1, other.size(), file);
       std::fclose(file);
     }
+  }
+
+  // A link that -extract must not write through; it leads back into out/.
+  if ((choice[6] & 0xC0) == 0xC0 && ::mkdir("out", 0777) == 0 && ::symlink(".", ("out/" + source).c_str()) != 0) {
+    std::perror("tolvane fuzzer: link in out");
   }
 
   std::vector<std::string> args = CommandLine(choice, source);

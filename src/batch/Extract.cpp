@@ -113,7 +113,7 @@ std::string TemporaryName() {
 // whole and only where no file has it: a run cut short leaves no part of a
 // file under its name, and a file that another worker is writing (a source
 // named twice) is compared only once it is whole.
-Extracted Place(int folder, const std::string& name, const std::string& target, std::span<const uint8_t> bytes,
+Extracted WriteInPlace(int folder, const std::string& name, const std::string& target, std::span<const uint8_t> bytes,
                 std::string& message) {
   std::string temporary;
   Descriptor file;
@@ -186,7 +186,7 @@ Extracted ExtractFile(const std::string& directory, const std::string& relative,
   if (::fstatat(folder.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
     return Existing(folder.fd, name, target, bytes, message);
   }
-  return Place(folder.fd, name, target, bytes, message);
+  return WriteInPlace(folder.fd, name, target, bytes, message);
 }
 
 std::vector<std::string> DistinctPaths(const std::vector<std::string>& paths) {
