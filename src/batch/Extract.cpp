@@ -86,7 +86,9 @@ bool SameBytes(int fd, std::span<const uint8_t> bytes) {
 Extracted Existing(int directory, const std::string& name, const std::string& target, std::span<const uint8_t> bytes,
                    std::string& message) {
   if (IsLink(directory, name)) return Through(message, target);
-  const Descriptor there(Retried([&] { return ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); }));
+  // Never waiting on a FIFO that stands there: it is refused as any file not of the same bytes.
+  const Descriptor there(
+      Retried([&] { return ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
   if (there.fd >= 0 && SameBytes(there.fd, bytes)) return Extracted::AlreadyThere;
   message = "Refusing to overwrite the existing file " + target;
   return Extracted::Refused;

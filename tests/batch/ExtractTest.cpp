@@ -3,6 +3,7 @@
 // a collection's name, and distinct names for two files of one name on a disk.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,10 +59,13 @@ TEST(ExtractTest, AFileThereIsLeftWithItsBytesAndOtherwiseRefused) {
     EXPECT_EQ(refused.message, "Refusing to overwrite the existing file " + dir.File("out/a/b.xex"));
   }
   EXPECT_EQ(dir.Read("out/a/b.xex"), game);
-  // A directory where the file would go.
+  // A directory where the file would go, and a FIFO, which is never waited on.
   std::filesystem::create_directories(dir.File("out/a/dir.xex"));
   EXPECT_EQ(Extract(dir, "a/dir.xex", game).message,
             "Refusing to overwrite the existing file " + dir.File("out/a/dir.xex"));
+  ASSERT_EQ(::mkfifo(dir.File("out/a/fifo.xex").c_str(), 0666), 0);
+  EXPECT_EQ(Extract(dir, "a/fifo.xex", game).message,
+            "Refusing to overwrite the existing file " + dir.File("out/a/fifo.xex"));
 }
 
 TEST(ExtractTest, NeverThroughALink) {
