@@ -29,10 +29,11 @@ struct Place {
   std::string folder;
   std::string written;
   std::string refusal;
+  std::optional<int64_t> modified;  // of a file of its own, as FileCheck's
 };
 
-Place Loose(const std::string& name) {
-  return {name, ShownName(name), std::nullopt, 0, ExtractFolder(name), {}, {}};
+Place Loose(const std::string& name, std::optional<int64_t> modified) {
+  return {name, ShownName(name), std::nullopt, 0, ExtractFolder(name), {}, {}, modified};
 }
 
 // A member's file goes beside the folder of what it holds, an image's files
@@ -45,7 +46,8 @@ Place MemberOf(const Place& archive, const std::string& path) {
                archive.depth + 1,
                {},
                {},
-               archive.refusal.empty() ? std::string(extracted.refusal) : archive.refusal};
+               archive.refusal.empty() ? std::string(extracted.refusal) : archive.refusal,
+               std::nullopt};
   if (member.refusal.empty()) {
     member.written = archive.folder + "/" + extracted.path;
     member.folder = member.written + ".d";
@@ -114,7 +116,7 @@ void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t
   // Every fault of the image but the warnings: of its container, or of a
   // directory of its file system.
   if (!disk.image.faults.empty() || !disk.listing.faults.empty()) report.tally.failing = true;
-  report.text += options.json ? ImageJsonLine(place.name, bytes, disk, place.inArchive)
+  report.text += options.json ? ImageJsonLine(place.name, bytes, disk, place.inArchive, place.modified)
                               : ImageLines(place.shown, disk, options.lint);
   std::vector<std::string> written;
   if (options.extractDir != nullptr) {
@@ -259,7 +261,7 @@ bool ReportNamed(FileReport& report, CollectionEntry& entry, const ReportOptions
     entry.unreadable = std::move(contained.reason);
     return false;
   }
-  Place container = Loose(contained.file);
+  Place container = Loose(contained.file, std::nullopt);
   for (const std::string& member : contained.within) container = MemberOf(container, member);
   if (contained.onDisk) {
     FileCheck check = CheckBytes(std::move(entry.name), std::move(contained.bytes), Analysis(options));
@@ -284,7 +286,7 @@ FileReport ReportEntry(CollectionEntry entry, const ReportOptions& options) {
     return report;
   }
   FileCheck check = CheckFile(std::move(entry), Analysis(options), options.json);
-  const Place place = Loose(check.name);
+  const Place place = Loose(check.name, check.modified);
   ReportChecked(report, place, std::move(check), options);
   return report;
 }

@@ -356,7 +356,7 @@ std::string JsonLine(const FileCheck& check, bool checksumsOnly) {
 }
 
 std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk,
-                          const std::optional<InArchive>& inArchive) {
+                          const std::optional<InArchive>& inArchive, std::optional<int64_t> modified) {
   const disk::Image& image = disk.image;
   const disk::DiskListing& listing = disk.listing;
   const bool readable = image.Readable();
@@ -365,6 +365,7 @@ std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> byte
   AddName(json, name);
   AddInArchive(json, inArchive);
   AddDigests(json, bytes);
+  StringOrNull(json, "mtime", modified.has_value(), modified ? IsoTime(*modified) : std::string());
   json.Field("format", image.format);
   if (listing.tape) {
     TapeFields(json, *listing.tape, listing);

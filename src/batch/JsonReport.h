@@ -19,9 +19,10 @@ bool JsonReportAvailable();
 // The file's object and a line end.
 std::string JsonLine(const FileCheck& check, bool checksumsOnly = false);
 
-// The object of a disk image, whose file holds bytes, and a line end.
+// The object of a disk image, whose file holds bytes, and a line end;
+// modified as FileCheck's, for an image that is a file of its own.
 std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk,
-                          const std::optional<InArchive>& inArchive);
+                          const std::optional<InArchive>& inArchive, std::optional<int64_t> modified);
 
 // The object of an archive, and a line end.
 std::string ArchiveJsonLine(const ArchiveCheck& archive);

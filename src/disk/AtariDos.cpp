@@ -22,8 +22,9 @@ DiskListing ReadAtariDos(const Image& image, bool enhanced) {
   VolumeBitmap bitmap(image.sectorCount);
   bitmap.SetBits(0, vtoc.data() + bitmapStart, lowBitmapSectors / 8);
   uint32_t free = vtoc[3] | vtoc[4] << 8;
-  if (enhanced) {
-    const std::span<const uint8_t> vtoc2 = image.Sector(vtoc2Sector);
+  // VTOC2 is not there on an image cut short before it.
+  const std::span<const uint8_t> vtoc2 = enhanced ? image.Sector(vtoc2Sector) : std::span<const uint8_t>();
+  if (!vtoc2.empty()) {
     bitmap.SetBits(lowBitmapSectors, vtoc2.data() + vtoc2HighBitmap, vtoc2HighBytes);
     free += vtoc2[vtoc2Free] | vtoc2[vtoc2Free + 1] << 8;
   }
@@ -32,8 +33,8 @@ DiskListing ReadAtariDos(const Image& image, bool enhanced) {
   SectorUse use(image.sectorCount, std::move(bitmap), "VTOC");
   const uint32_t vtocUser = use.AddStructure("the VTOC");
   use.Take(vtocSector, vtocUser, listing);
-  if (enhanced) use.Take(vtoc2Sector, vtocUser, listing);
-  ListDos2Files(image, {.highSectorFiles = enhanced}, use, listing);
+  if (!vtoc2.empty()) use.Take(vtoc2Sector, vtocUser, listing);
+  ListDos2Files(image, {.highSectorFiles = enhanced}, Dos2DiskSectors(image, listing), use, listing);
   use.AddBitmapWarning(listing);
   return listing;
 }

@@ -23,6 +23,7 @@ enum class DiskFaultCode : uint8_t {
   OpenFile,
   Size,
   Depth,
+  MissingSector,
   // A file's records, on a tape.
   RecordLength,
   Markers,
@@ -38,6 +39,8 @@ enum class DiskFaultCode : uint8_t {
   Baud,
   PartialSector,
   CutChunk,
+  ShortImage,
+  HeaderSectorSize,
   Format,
   SectorSize,
   XfdSize,
@@ -63,7 +66,7 @@ struct DiskFaultRow {
 };
 
 // In the order of the codes.
-inline constexpr std::array<DiskFaultRow, 30> diskFaultTable{{
+inline constexpr std::array<DiskFaultRow, 33> diskFaultTable{{
     {DiskFaultCode::FileNumber, "file-number", FaultScope::File, "sector {} holds file number {}, not {}"},
     {DiskFaultCode::BadLink, "bad-link", FaultScope::File, "{} names sector {}, which a disk of {} sectors does not have"},
     {DiskFaultCode::Loop, "loop", FaultScope::File, "{} leads back to sector {}, which it used before"},
@@ -73,6 +76,7 @@ inline constexpr std::array<DiskFaultRow, 30> diskFaultTable{{
     {DiskFaultCode::OpenFile, "open-file", FaultScope::File, "the directory marks the file open for write"},
     {DiskFaultCode::Size, "size", FaultScope::File, "the directory gives {} bytes, the sector map holds {}"},
     {DiskFaultCode::Depth, "depth", FaultScope::File, "the directory {} is nested more than {} deep, and is not read"},
+    {DiskFaultCode::MissingSector, "missing-sector", FaultScope::File, "{} names sector {}, which the disk has but the image, cut short after sector {}, does not hold"},
     {DiskFaultCode::RecordLength, "record-length", FaultScope::File, "record {} holds {} bytes, not 132, and is left out"},
     {DiskFaultCode::Markers, "markers", FaultScope::File, "record {} does not begin with the $55 $55 markers"},
     {DiskFaultCode::ControlByte, "control-byte", FaultScope::File, "record {} has the control byte {}, not $FC, $FA or $FE, and is left out"},
@@ -86,6 +90,8 @@ inline constexpr std::array<DiskFaultRow, 30> diskFaultTable{{
     {DiskFaultCode::Baud, "baud", FaultScope::ImageWarning, "a baud chunk at offset {} gives a rate of 0"},
     {DiskFaultCode::PartialSector, "partial-sector", FaultScope::ImageFault, "the image ends {} bytes into sector {}, which is left out"},
     {DiskFaultCode::CutChunk, "cut-chunk", FaultScope::ImageFault, "the image ends inside the {} chunk at offset {}, after {} of its bytes"},
+    {DiskFaultCode::ShortImage, "short-image", FaultScope::ImageFault, "the image ends after sector {}, short of the {} sectors that {}"},
+    {DiskFaultCode::HeaderSectorSize, "header-sector-size", FaultScope::ImageFault, "the ATR header gives sectors of {} bytes, the file system on it is laid out in sectors of {}, as it is read"},
     {DiskFaultCode::Format, "format", FaultScope::Unreadable, "disk image in a format Tolvane does not read ({})"},
     {DiskFaultCode::SectorSize, "sector-size", FaultScope::Unreadable, "the ATR header gives a sector size of {}, not 128, 256 or 512"},
     {DiskFaultCode::XfdSize, "xfd-size", FaultScope::Unreadable, "{} bytes are neither up to 1040 sectors of 128 bytes nor 720 or more of 256"},

@@ -88,18 +88,42 @@ void SetSectors(Image& image, uint64_t size, uint32_t sectorSize, BootLayout lay
     Refuse(image, MakeFault(DiskFaultCode::PartialSector, {Decimal(count.partial), Decimal(count.whole + 1)}));
 }
 
+uint32_t AtrSectorSize(std::span<const uint8_t> header) { return header[4] | header[5] << 8; }
+
+// The header's size in 16-byte paragraphs.
+uint64_t AtrDataSize(std::span<const uint8_t> header) {
+  return uint64_t{header[2] | header[3] << 8 | static_cast<uint32_t>(header[6]) << 16} * 16;
+}
+
+// The sectors of an ATR image's data at a sector size. The file's own length
+// wins over the header's; a header that gives more whole sectors than the
+// image holds is of an image cut short.
+void ReadAtrSectors(Image& image, std::span<const uint8_t> bytes, uint32_t sectorSize) {
+  const std::span<const uint8_t> data = bytes.subspan(atrHeaderSize);
+  const BootLayout layout = sectorSize == 256 ? LayoutOf(data) : BootLayout::None;
+  image.data = data;
+  SetSectors(image, data.size(), sectorSize, layout);
+  const uint64_t headerSize = AtrDataSize(bytes);
+  const uint64_t headerSectors = CountSectors(headerSize, sectorSize, layout).whole;
+  if (image.sectorCount != 0 && headerSectors > image.sectorCount)
+    image.headerSectors = static_cast<uint32_t>(std::min<uint64_t>(headerSectors, mostSectors));
+  // A partial last sector is a fault of its own, which says as much.
+  const uint64_t begun = image.sectorCount + (CountSectors(data.size(), sectorSize, layout).partial != 0 ? 1 : 0);
+  if (image.sectorCount != 0 && headerSectors > begun) {
+    Refuse(image, MakeFault(DiskFaultCode::ShortImage,
+                            {Decimal(image.sectorCount), Decimal(headerSectors), "the ATR header gives"}));
+  } else if (headerSize != data.size()) {
+    image.warnings.push_back(MakeFault(DiskFaultCode::HeaderSize, {Decimal(headerSize), Decimal(data.size())}));
+  }
+}
+
 void ReadAtr(Image& image, std::span<const uint8_t> bytes) {
   if (bytes.size() < atrHeaderSize) return Refuse(image, MakeFault(DiskFaultCode::NoSectors));
-  const uint32_t sectorSize = bytes[4] | bytes[5] << 8;
+  const uint32_t sectorSize = AtrSectorSize(bytes);
   if (sectorSize != 128 && sectorSize != 256 && sectorSize != 512)
     return Refuse(image, MakeFault(DiskFaultCode::SectorSize, {Decimal(sectorSize)}));
-  const std::span<const uint8_t> data = bytes.subspan(atrHeaderSize);
-  // The header's size in 16-byte paragraphs; the file's own length wins.
-  const uint64_t headerSize = uint64_t{bytes[2] | bytes[3] << 8 | static_cast<uint32_t>(bytes[6]) << 16} * 16;
-  if (headerSize != data.size())
-    image.warnings.push_back(MakeFault(DiskFaultCode::HeaderSize, {Decimal(headerSize), Decimal(data.size())}));
-  image.data = data;
-  SetSectors(image, data.size(), sectorSize, sectorSize == 256 ? LayoutOf(data) : BootLayout::None);
+  image.atr = bytes;
+  ReadAtrSectors(image, bytes, sectorSize);
 }
 
 void ReadXfd(Image& image, std::span<const uint8_t> bytes) {
@@ -143,6 +167,19 @@ std::span<const uint8_t> Image::Sector(uint32_t number) const {
   }
   if (boot == BootLayout::Logical) return data.subspan(bootSectors * shortSector + (index - bootSectors) * sectorSize, sectorSize);
   return data.subspan(index * sectorSize, sectorSize);
+}
+
+std::optional<Image> AtrAtSectorSize(const Image& image, uint16_t sectorSize) {
+  if (image.atr.empty() || !image.Readable() || image.sectorSize == sectorSize) return std::nullopt;
+  if (sectorSize != 128 && sectorSize != 256) return std::nullopt;
+  Image other;
+  other.format = image.format;
+  other.atr = image.atr;
+  ReadAtrSectors(other, image.atr, sectorSize);
+  if (!other.Readable()) return std::nullopt;
+  other.faults.insert(other.faults.begin(), MakeFault(DiskFaultCode::HeaderSectorSize, {Decimal(AtrSectorSize(image.atr)),
+                                                                                       Decimal(sectorSize)}));
+  return other;
 }
 
 bool LooksLikeImage(std::string_view name, std::span<const uint8_t> bytes) {

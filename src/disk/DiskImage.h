@@ -43,6 +43,9 @@ class Image {
   uint16_t sectorSize = 0;
   uint32_t sectorCount = 0;
   BootLayout boot = BootLayout::None;
+  // The whole sectors the ATR header gives where they are more than the image
+  // holds (an image cut short), else 0.
+  uint32_t headerSectors = 0;
   std::vector<DiskFault> faults;    // in the order found
   std::vector<DiskFault> warnings;
 
@@ -55,6 +58,7 @@ class Image {
   // Where the sectors are, as OpenImage finds them.
   std::vector<uint8_t> unpacked;  // the sectors of a packed image
   std::span<const uint8_t> data;  // the sector data, after any header
+  std::span<const uint8_t> atr;   // an ATR image's header and data
 };
 
 // Whether the file looks like a disk image from its name and first bytes, as
@@ -67,5 +71,12 @@ bool LooksLikeImage(std::string_view name, std::span<const uint8_t> bytes);
 // are not read by their extensions and signatures. The image may refer to
 // bytes, which must outlive it.
 std::optional<Image> OpenImage(std::string_view name, std::span<const uint8_t> bytes);
+
+// The ATR image read with sectors of another size (128 or 256 bytes), for a
+// header whose sector size the file system on the disk contradicts: with that
+// fault first. Nothing for an image that is no readable ATR image, or not at
+// that size. It refers to image's bytes: the caller that keeps it takes
+// image.unpacked over, whose buffer a move keeps where it is.
+std::optional<Image> AtrAtSectorSize(const Image& image, uint16_t sectorSize);
 
 }  // namespace disk

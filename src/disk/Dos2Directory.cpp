@@ -15,6 +15,9 @@ constexpr uint32_t entrySize = 16;
 // The most VTOC byte 0 says on a MyDOS disk: 2 and the extra VTOC sectors of a
 // disk of 65,535 sectors.
 constexpr uint8_t highestMyDosCode = 2 + 34;
+constexpr uint16_t dos25Usable = 1010;  // VTOC bytes 1-2 on a disk of DOS 2.5
+constexpr uint32_t dos25Vtoc2 = 1024;
+constexpr uint32_t largestDisk = 65535;  // sectors, as many as a drive can address
 
 constexpr uint8_t flagOpen = 0x01;
 constexpr uint8_t flagDos2 = 0x02;
@@ -44,55 +47,75 @@ struct Chain {
   bool wide;        // 16-bit links, no file numbers
 };
 
-// Reads a file's chain into its bytes, taking each sector for it.
-void ReadChain(const Image& image, const Chain& chain, std::size_t fileIndex, uint32_t user, SectorUse& use,
-               DiskListing& listing) {
-  const std::string total = Decimal(image.sectorCount);
-  std::string from = "the directory entry";
-  uint32_t sector = chain.first;
-  uint32_t read = 0;
-  bool ended = false;
-  for (;;) {
+// Reads a file's chain into its bytes a sector at a time, taking each sector
+// for it: first as many as its directory entry counts, then, once every file
+// has read those, the rest.
+class ChainReader {
+ public:
+  ChainReader(const Image& image, uint32_t diskSectors, const Chain& chain, std::size_t fileIndex, uint32_t user,
+              SectorUse& use, DiskListing& listing)
+      : image(image), diskSectors(diskSectors), chain(chain), fileIndex(fileIndex), user(user), use(use), listing(listing),
+        sector(chain.first) {}
+
+  // Reads the next sector; false when the chain has ended, with its faults
+  // told, or has read the sectors the directory gives it until GoPastCount.
+  bool Step() {
+    DiskFile& file = listing.files[fileIndex];
+    if (ended || (!pastCount && file.sectors >= chain.count)) return false;
     if (sector == 0 || sector > image.sectorCount) {
-      AddFileFault(listing.files[fileIndex], MakeFault(DiskFaultCode::BadLink, {from, Decimal(sector), total}));
-      break;
+      AddFileFault(file, LinkFault(from, sector, image.sectorCount, diskSectors));
+      return Stop(false);
     }
     const std::span<const uint8_t> data = image.Sector(sector);
     const std::size_t area = data.size() - 3;
     const uint8_t link = data[area];
     // DOS stops at a sector of another file's number: error 164.
     if (!chain.wide && link >> 2 != chain.number && use.OwnerOf(sector) != user) {
-      AddFileFault(listing.files[fileIndex], MakeFault(DiskFaultCode::FileNumber, {Decimal(sector), Decimal(link >> 2),
-                                                                                  Decimal(chain.number)}));
-      break;
+      AddFileFault(file, MakeFault(DiskFaultCode::FileNumber, {Decimal(sector), Decimal(link >> 2), Decimal(chain.number)}));
+      return Stop(false);
     }
     const SectorUse::Claim claim = use.Take(sector, user, listing);
-    if (claim == SectorUse::Claim::Loop)
-      AddFileFault(listing.files[fileIndex], MakeFault(DiskFaultCode::Loop, {from, Decimal(sector)}));
-    if (claim != SectorUse::Claim::Taken) break;
-    ++read;
+    if (claim == SectorUse::Claim::Loop) AddFileFault(file, MakeFault(DiskFaultCode::Loop, {from, Decimal(sector)}));
+    if (claim != SectorUse::Claim::Taken) return Stop(false);
+    ++file.sectors;
     const uint8_t countByte = data[area + 2];
     std::size_t used = chain.dos1 ? (countByte & 0x80 ? countByte & 0x7F : area) : countByte;
-    DiskFile& file = listing.files[fileIndex];
     if (used > area) {
       AddFileFault(file, MakeFault(DiskFaultCode::ByteCount, {Decimal(sector), Decimal(used), Decimal(area)}));
       used = area;
     }
     file.bytes.insert(file.bytes.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(used));
     const uint32_t next = chain.wide ? uint32_t{link} << 8 | data[area + 1] : uint32_t{link & 0x03u} << 8 | data[area + 1];
-    if (next == 0) {
-      ended = true;
-      break;
-    }
+    if (next == 0) return Stop(true);
     from = "sector " + Decimal(sector);
     sector = next;
+    return true;
   }
-  DiskFile& file = listing.files[fileIndex];
-  file.sectors = read;
+
+  void GoPastCount() { pastCount = true; }
+
+ private:
   // A chain cut by a fault is short for that reason alone.
-  if (ended && read != chain.count)
-    AddFileFault(file, MakeFault(DiskFaultCode::Count, {Decimal(chain.count), Decimal(read)}));
-}
+  bool Stop(bool atItsEnd) {
+    ended = true;
+    DiskFile& file = listing.files[fileIndex];
+    if (atItsEnd && file.sectors != chain.count)
+      AddFileFault(file, MakeFault(DiskFaultCode::Count, {Decimal(chain.count), Decimal(file.sectors)}));
+    return false;
+  }
+
+  const Image& image;
+  uint32_t diskSectors;
+  Chain chain;
+  std::size_t fileIndex;
+  uint32_t user;
+  SectorUse& use;
+  DiskListing& listing;
+  uint32_t sector;
+  std::string from = "the directory entry";
+  bool ended = false;
+  bool pastCount = false;
+};
 
 struct Level {
   uint32_t first;    // its first sector
@@ -109,13 +132,12 @@ bool OnPath(const std::vector<Level>& levels, uint32_t user) {
 
 // Takes the 8 sectors of a directory for it; false, with the fault told, when
 // it cannot be read.
-bool EnterDirectory(const Image& image, const std::vector<Level>& levels, const Level& level, SectorUse& use,
-                    DiskListing& listing) {
+bool EnterDirectory(const Image& image, uint32_t diskSectors, const std::vector<Level>& levels, const Level& level,
+                    SectorUse& use, DiskListing& listing) {
   const std::string name = Dos2DirectoryName(level.path);
   if (level.first == 0 || level.first + directorySectors - 1 > image.sectorCount) {
     const uint32_t beyond = level.first == 0 ? 0 : std::max(level.first, image.sectorCount + 1);
-    listing.faults.push_back(MakeFault(DiskFaultCode::BadLink, {"the entry of " + name, Decimal(beyond),
-                                                               Decimal(image.sectorCount)}));
+    listing.faults.push_back(LinkFault("the entry of " + name, beyond, image.sectorCount, diskSectors));
     return false;
   }
   if (levels.size() > deepestDirectory) {
@@ -133,6 +155,12 @@ bool EnterDirectory(const Image& image, const std::vector<Level>& levels, const 
   return true;
 }
 
+// A VTOC keeps in use what DOS reserves: sectors 0-3 (byte 10, bits 7-4) and
+// the VTOC and the directory, 360-368 (byte 55 and bit 7 of byte 56).
+bool ReservesDosSectors(std::span<const uint8_t> vtoc) {
+  return (vtoc[10] & 0xF0) == 0 && vtoc[55] == 0 && (vtoc[56] & 0x80) == 0;
+}
+
 }  // namespace
 
 Dos2Kind Dos2KindOf(const Image& image) {
@@ -140,18 +168,43 @@ Dos2Kind Dos2KindOf(const Image& image) {
   const std::span<const uint8_t> vtoc = image.Sector(vtocSector);
   const uint8_t code = vtoc[0];
   const uint16_t usable = WordAt(vtoc, 1);
-  if (code < 2 || code > highestMyDosCode || usable == 0 || usable > image.sectorCount) return Dos2Kind::None;
-  const bool enhanced = image.sectorCount == 1040 && image.sectorSize == 128;
-  if (code > 2 || (image.sectorCount > 720 && !enhanced) || (image.sectorCount == 720 && usable == 708))
+  if (code < 2 || code > highestMyDosCode || usable == 0) return Dos2Kind::None;
+  // A VTOC that counts more sectors than the image holds is of an image cut
+  // short only when it is laid out as DOS formats it.
+  if (usable > image.sectorCount && !ReservesDosSectors(vtoc)) return Dos2Kind::None;
+  const bool singleDensity = image.sectorSize == 128;
+  const bool enhanced = singleDensity && code == 2 &&
+                        (image.sectorCount == 1040 || (image.sectorCount < 1040 && usable == dos25Usable));
+  if (code > 2 || (image.sectorCount > 720 && !enhanced) || (image.sectorCount <= 720 && usable == 708))
     return Dos2Kind::MyDos;
   return enhanced ? Dos2Kind::AtariDos25 : Dos2Kind::AtariDos2;
 }
 
-void ListDos2Files(const Image& image, const Dos2Rules& rules, SectorUse& use, DiskListing& listing) {
+uint32_t Dos2DiskSectors(const Image& image, DiskListing& listing) {
+  const std::span<const uint8_t> vtoc = image.Sector(vtocSector);
+  const uint32_t usable = WordAt(vtoc, 1);
+  // Besides its usable sectors DOS keeps 3 boot sectors, the VTOC (and
+  // MyDOS's sectors of bitmap below it, one for each step of VTOC byte 0
+  // above 2) and 8 of directory; DOS 2.5 keeps VTOC2 at sector 1024.
+  uint32_t needed = std::min(usable + 3 + (vtoc[0] - 1u) + directorySectors, largestDisk);
+  if (Dos2KindOf(image) == Dos2Kind::AtariDos25) needed = std::max(needed, dos25Vtoc2);
+  if (image.headerSectors == 0 && needed > image.sectorCount) {
+    listing.faults.push_back(MakeFault(DiskFaultCode::ShortImage,
+                                       {Decimal(image.sectorCount), Decimal(needed),
+                                        "the VTOC's " + Decimal(usable) + " usable sectors need"}));
+  }
+  return std::max({image.sectorCount, image.headerSectors, needed});
+}
+
+void ListDos2Files(const Image& image, const Dos2Rules& rules, uint32_t diskSectors, SectorUse& use,
+                   DiskListing& listing) {
   std::vector<Level> levels;
   const Level root{directorySector, "", use.AddStructure(Dos2DirectoryName(""))};
-  if (!EnterDirectory(image, levels, root, use, listing)) return;
+  if (!EnterDirectory(image, diskSectors, levels, root, use, listing)) return;
   levels.push_back(root);
+  // The directories first, whose sectors are where their entries say; then
+  // the files' chains in step.
+  std::vector<ChainReader> readers;
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == entriesPerDirectory) {
@@ -171,7 +224,7 @@ void ListDos2Files(const Image& image, const Dos2Rules& rules, SectorUse& use, D
     const std::string path = JoinPath(level.path, entry.name);
     if (rules.subdirectories && (entry.flags & flagDirectory)) {
       const Level below{entry.first, path, use.AddStructure(Dos2DirectoryName(path))};
-      if (EnterDirectory(image, levels, below, use, listing)) levels.push_back(below);
+      if (EnterDirectory(image, diskSectors, levels, below, use, listing)) levels.push_back(below);
       continue;
     }
     const bool dos25File = rules.highSectorFiles && (entry.flags & (flagInUse | flagDos2 | flagOpen)) == (flagDos2 | flagOpen);
@@ -181,8 +234,13 @@ void ListDos2Files(const Image& image, const Dos2Rules& rules, SectorUse& use, D
     if ((entry.flags & flagOpen) && !dos25File) AddFileFault(listing.files.back(), MakeFault(DiskFaultCode::OpenFile));
     const Chain chain{entry.first, entry.count, number, !(entry.flags & flagDos2),
                       rules.wideLinks && (entry.flags & flagWideLinks) != 0};
-    ReadChain(image, chain, fileIndex, use.AddFile(fileIndex, path), use, listing);
+    readers.emplace_back(image, diskSectors, chain, fileIndex, use.AddFile(fileIndex, path), use, listing);
   }
+  // The sectors each entry counts first: a chain that runs on past its count
+  // takes no sector from a file that needs it.
+  ReadInStep(readers);
+  for (ChainReader& reader : readers) reader.GoPastCount();
+  ReadInStep(readers);
 }
 
 }  // namespace disk

@@ -38,7 +38,8 @@ DiskListing ReadMyDos(const Image& image) {
   listing.freeSectors = vtoc[3] | vtoc[4] << 8;
   SectorUse use(image.sectorCount, ReadBitmap(image), "VTOC");
   use.Take(vtocSector, use.AddStructure("the VTOC"), listing);
-  ListDos2Files(image, {.subdirectories = true, .wideLinks = image.sectorCount >= wideLinkDisk}, use, listing);
+  const uint32_t diskSectors = Dos2DiskSectors(image, listing);
+  ListDos2Files(image, {.subdirectories = true, .wideLinks = diskSectors >= wideLinkDisk}, diskSectors, use, listing);
   use.AddBitmapWarning(listing);
   return listing;
 }

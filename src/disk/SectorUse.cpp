@@ -16,6 +16,12 @@ void AddFileFault(DiskFile& file, DiskFault fault) {
   if (!known) file.faults.push_back(std::move(fault));
 }
 
+DiskFault LinkFault(const std::string& from, uint32_t sector, uint32_t imageSectors, uint32_t diskSectors) {
+  if (sector > imageSectors && sector <= diskSectors)
+    return MakeFault(DiskFaultCode::MissingSector, {from, Decimal(sector), Decimal(imageSectors)});
+  return MakeFault(DiskFaultCode::BadLink, {from, Decimal(sector), Decimal(std::max(imageSectors, diskSectors))});
+}
+
 SectorUse::SectorUse(uint32_t sectorCount, VolumeBitmap bitmap, std::string bitmapName)
     : owner(sectorCount + 1, 0), bitmap(std::move(bitmap)), bitmapName(std::move(bitmapName)) {}
 
@@ -46,7 +52,6 @@ SectorUse::Claim SectorUse::Take(uint32_t sector, uint32_t user, DiskListing& li
     const uint32_t other = slot - 1;
     const std::string number = Decimal(sector);
     AddFault(user, MakeFault(DiskFaultCode::CrossLink, {number, users[other].name}), listing);
-    AddFault(other, MakeFault(DiskFaultCode::CrossLink, {number, users[user].name}), listing);
     return Claim::CrossLink;
   }
   slot = user + 1;

@@ -3,8 +3,10 @@
 // a sector is read for one user only, so that however the links run, every
 // sector is read at most once and the walk stays linear in the disk's size.
 // A user coming back to its own sector is a loop; one coming to a sector of
-// another is a cross-link, told to both. The bitmap check counts the sectors
-// used that the file system marks free.
+// another is a cross-link, told to the one that comes: the other keeps the
+// sector and reads on. The readers of files go in step (ReadInStep), so that
+// a sector belongs to the file that reaches it first from its start. The
+// bitmap check counts the sectors used that the file system marks free.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,9 +61,8 @@ class SectorUse {
   uint32_t OwnerOf(uint32_t sector) const { return sector < owner.size() ? owner[sector] - 1 : noUser; }
 
   enum class Claim : uint8_t { Taken, Loop, CrossLink };
-  // Takes sector for user. On a cross-link both users get the fault, each
-  // naming the other: the file's through listing, a structure's in the
-  // listing's faults.
+  // Takes sector for user. On a cross-link user gets the fault, naming the
+  // owner: a file's through listing, a structure's in the listing's faults.
   Claim Take(uint32_t sector, uint32_t user, DiskListing& listing);
 
   // The bitmap warning, when sectors that files use are marked free.
@@ -84,5 +85,29 @@ class SectorUse {
 
 // Adds fault to the file unless it has one of that code already.
 void AddFileFault(DiskFile& file, DiskFault fault);
+
+// The fault of a link (from: "sector 12", "the directory entry") to a sector
+// that the image does not hold: past the end of an image cut short where the
+// disk it was taken from has the sector, else a bad link.
+DiskFault LinkFault(const std::string& from, uint32_t sector, uint32_t imageSectors, uint32_t diskSectors);
+
+// Runs readers in rounds until each is done, each reader reading one sector
+// a round, in their order: so a sector goes to the reader that reaches it in
+// the fewest sectors from its start, and on a tie to the one first in order.
+// Reader::Step() reads a sector and returns false once the reader is done,
+// so the rounds cost one step for each sector read and one for each reader.
+template <typename Reader>
+void ReadInStep(std::vector<Reader>& readers) {
+  std::vector<Reader*> running;
+  running.reserve(readers.size());
+  for (Reader& reader : readers) running.push_back(&reader);
+  while (!running.empty()) {
+    std::size_t kept = 0;
+    for (Reader* reader : running) {
+      if (reader->Step()) running[kept++] = reader;
+    }
+    running.resize(kept);
+  }
+}
 
 }  // namespace disk

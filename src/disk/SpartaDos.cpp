@@ -21,6 +21,8 @@ constexpr uint8_t statusOpen = 0x80;
 
 uint32_t Triple(std::span<const uint8_t> bytes, std::size_t at) { return bytes[at] | bytes[at + 1] << 8 | uint32_t{bytes[at + 2]} << 16; }
 
+bool KnownVersion(uint8_t version) { return version == 0x11 || (version & 0xF0) == 0x20; }
+
 std::string VersionName(uint8_t version) {
   if (version == 0x11) return "SpartaDOS 1.x";
   if ((version & 0xF0) == 0x20) return "SpartaDOS 2.x";
@@ -30,9 +32,10 @@ std::string VersionName(uint8_t version) {
 // What a walk of sector maps needs besides the image.
 struct Walk {
   const Image& image;
+  uint32_t diskSectors;  // more than the image's when it was cut short
   SectorUse& use;
   DiskListing& listing;
-  uint64_t holesLeft;  // see ReadThroughMaps
+  uint64_t holesLeft;  // see MapReader::Finish
 };
 
 struct Read {
@@ -41,81 +44,109 @@ struct Read {
   std::vector<DiskFault> faults;
 };
 
-// Reads size bytes through the maps from firstMap, which from names, each
-// sector taken for user. A fault ends the reading. Holes between data sectors
-// are zeros; the map's last data sector ends the data, so a size beyond it is
-// a fault of its own.
-Read ReadThroughMaps(Walk& walk, uint32_t firstMap, uint32_t size, uint32_t user, std::string from) {
-  const Image& image = walk.image;
-  const std::string total = Decimal(image.sectorCount);
-  Read read;
-  const auto fault = [&](DiskFault found) { read.faults.push_back(std::move(found)); };
-  // A cross-link is told through the listing; here it only stops the reading.
-  const auto take = [&](uint32_t sector, const std::string& by) {
-    const SectorUse::Claim claim = walk.use.Take(sector, user, walk.listing);
-    if (claim == SectorUse::Claim::Loop) fault(MakeFault(DiskFaultCode::Loop, {by, Decimal(sector)}));
-    return claim == SectorUse::Claim::Taken;
-  };
+// Reads size bytes through the maps from firstMap, which from names, a
+// sector at a time, each taken for user. A fault ends the reading. Holes
+// between data sectors are zeros; the map's last data sector ends the data,
+// so a size beyond it is a fault of its own.
+class MapReader {
+ public:
+  MapReader(Walk& walk, uint32_t firstMap, uint32_t size, uint32_t user, std::string from)
+      : walk(walk), size(size), user(user), from(std::move(from)), map(firstMap),
+        needed((std::size_t{size} + walk.image.sectorSize - 1) / walk.image.sectorSize) {}
 
-  // The data sectors the size needs, as far as the maps list them.
-  const std::size_t needed = (std::size_t{size} + image.sectorSize - 1) / image.sectorSize;
-  std::vector<uint16_t> listed;
-  bool broken = false;
-  uint32_t map = firstMap;
-  while (listed.size() < needed && !broken) {
-    if (map == 0 && read.sectors > 0) break;  // the last map
-    if (map == 0 || map > image.sectorCount) {
-      fault(MakeFault(DiskFaultCode::BadLink, {from, Decimal(map), total}));
-      broken = true;
-      break;
+  // Takes the next map or data sector the size needs, as far as the maps
+  // list them; false when there is none to take.
+  bool Step() {
+    const Image& image = walk.image;
+    while (!done) {
+      if (entries.empty()) {
+        if (listed.size() >= needed || (map == 0 && read.sectors > 0)) break;  // the last map
+        if (map == 0 || map > image.sectorCount) {
+          Fail(LinkFault(from, map, image.sectorCount, walk.diskSectors));
+          break;
+        }
+        if (!Take(map, from)) break;
+        entries = image.Sector(map);
+        from = "map sector " + Decimal(map);
+        at = mapHeader;
+        return true;
+      }
+      if (at + 2 > entries.size() || listed.size() >= needed) {
+        map = WordAt(entries, 0);
+        entries = {};
+        continue;
+      }
+      const uint16_t sector = WordAt(entries, at);
+      at += 2;
+      if (sector > image.sectorCount) {
+        Fail(LinkFault(from, sector, image.sectorCount, walk.diskSectors));
+        break;
+      }
+      if (sector != 0 && !Take(sector, from)) break;
+      listed.push_back(sector);
+      if (sector != 0) return true;
     }
-    if (!take(map, from)) {
+    done = true;
+    return false;
+  }
+
+  // The bytes of the sectors taken, and the faults.
+  Read Finish() {
+    const Image& image = walk.image;
+    while (!listed.empty() && listed.back() == 0) listed.pop_back();
+    bool cut = false;
+    for (const uint16_t sector : listed) {
+      const std::size_t want = std::min<std::size_t>(image.sectorSize, size - read.bytes.size());
+      if (sector != 0) {
+        const std::span<const uint8_t> data = image.Sector(sector);
+        read.bytes.insert(read.bytes.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(want, data.size())));
+        continue;
+      }
+      // Holes are zeros, but no more of them than the disk has sectors: past
+      // that a map is cut off, so that no map can make much of nothing.
+      if (walk.holesLeft == 0) {
+        cut = true;
+        break;
+      }
+      --walk.holesLeft;
+      read.bytes.insert(read.bytes.end(), want, 0);
+    }
+    // A fault that stopped the reading says why the file is short.
+    if ((!broken || cut) && read.bytes.size() < size)
+      read.faults.push_back(MakeFault(DiskFaultCode::Size, {Decimal(size), Decimal(read.bytes.size())}));
+    return std::move(read);
+  }
+
+ private:
+  void Fail(DiskFault fault) {
+    read.faults.push_back(std::move(fault));
+    broken = true;
+  }
+  // A cross-link is told through the listing; here it only stops the reading.
+  bool Take(uint32_t sector, const std::string& by) {
+    const SectorUse::Claim claim = walk.use.Take(sector, user, walk.listing);
+    if (claim == SectorUse::Claim::Loop) read.faults.push_back(MakeFault(DiskFaultCode::Loop, {by, Decimal(sector)}));
+    if (claim != SectorUse::Claim::Taken) {
       broken = true;
-      break;
+      return false;
     }
     ++read.sectors;
-    const std::span<const uint8_t> entries = image.Sector(map);
-    from = "map sector " + Decimal(map);
-    for (std::size_t at = mapHeader; at + 2 <= entries.size() && listed.size() < needed; at += 2) {
-      const uint16_t sector = WordAt(entries, at);
-      if (sector > image.sectorCount) {
-        fault(MakeFault(DiskFaultCode::BadLink, {from, Decimal(sector), total}));
-        broken = true;
-        break;
-      }
-      if (sector != 0 && !take(sector, from)) {
-        broken = true;
-        break;
-      }
-      if (sector != 0) ++read.sectors;
-      listed.push_back(sector);
-    }
-    map = WordAt(entries, 0);
+    return true;
   }
-  while (!listed.empty() && listed.back() == 0) listed.pop_back();
 
-  bool cut = false;
-  for (const uint16_t sector : listed) {
-    const std::size_t want = std::min<std::size_t>(image.sectorSize, size - read.bytes.size());
-    if (sector != 0) {
-      const std::span<const uint8_t> data = image.Sector(sector);
-      read.bytes.insert(read.bytes.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(want, data.size())));
-      continue;
-    }
-    // Holes are zeros, but no more of them than the disk has sectors: past
-    // that a map is cut off, so that no map can make much of nothing.
-    if (walk.holesLeft == 0) {
-      cut = true;
-      break;
-    }
-    --walk.holesLeft;
-    read.bytes.insert(read.bytes.end(), want, 0);
-  }
-  // A fault that stopped the reading says why the file is short.
-  if ((!broken || cut) && read.bytes.size() < size)
-    fault(MakeFault(DiskFaultCode::Size, {Decimal(size), Decimal(read.bytes.size())}));
-  return read;
-}
+  Walk& walk;
+  uint32_t size;
+  uint32_t user;
+  std::string from;
+  uint32_t map;
+  std::size_t needed;  // data sectors
+  std::span<const uint8_t> entries;  // of the map read now
+  std::size_t at = 0;
+  std::vector<uint16_t> listed;
+  bool broken = false;
+  bool done = false;
+  Read read;
+};
 
 struct Directory {
   std::string path;  // "" for the root
@@ -154,7 +185,10 @@ bool ReadDirectory(Walk& walk, const std::vector<Directory>& open, uint32_t map,
     const std::span<const uint8_t> first = walk.image.Sector(WordAt(mapSector, mapHeader));
     if (first.size() >= 6) length = std::max<uint32_t>(Triple(first, 3), spartaEntrySize);
   }
-  Read read = ReadThroughMaps(walk, map, length, directory.user, open.empty() ? "the boot sector" : "the directory entry");
+  MapReader reader(walk, map, length, directory.user, open.empty() ? "the boot sector" : "the directory entry");
+  while (reader.Step()) {
+  }
+  Read read = reader.Finish();
   for (DiskFault& fault : read.faults) tell(std::move(fault));
   directory.entries = std::move(read.bytes);
   return directory.entries.size() >= spartaEntrySize;
@@ -167,7 +201,15 @@ bool IsSpartaDos(const Image& image) {
   if (boot.size() < 33) return false;
   const uint8_t signature = image.sectorSize == 512 ? 0x40 : 0x80;
   const uint16_t root = WordAt(boot, 9);
-  return boot[7] == signature && root != 0 && root <= image.sectorCount && WordAt(boot, 11) != 0;
+  if (boot[7] != signature || root == 0 || WordAt(boot, 11) == 0) return false;
+  if (root <= image.sectorCount) return true;
+  // A root directory beyond the image is a damaged SpartaDOS disk only where
+  // the rest of the boot sector is SpartaDOS's: its sector size (byte 31: $80
+  // for 128 bytes, 0 for 256), a version it knows and a bitmap on the disk.
+  const uint8_t sizeByte = image.sectorSize == 128 ? 0x80 : 0x00;
+  const uint16_t firstBitmap = WordAt(boot, 16);
+  return image.sectorSize != 512 && boot[31] == sizeByte && KnownVersion(boot[32]) &&
+         firstBitmap > 1 && firstBitmap <= image.sectorCount;
 }
 
 DiskListing ReadSpartaDos(const Image& image) {
@@ -176,6 +218,13 @@ DiskListing ReadSpartaDos(const Image& image) {
   listing.fileSystem = VersionName(boot[32]);
   listing.volume = EscapedName(boot.subspan(22, 8));
   listing.freeSectors = WordAt(boot, 13);
+  // The boot sector gives the disk's sectors: more than the image holds when
+  // it was cut short.
+  const uint32_t diskSectors = std::max({image.sectorCount, image.headerSectors, uint32_t{WordAt(boot, 11)}});
+  if (image.headerSectors == 0 && diskSectors > image.sectorCount) {
+    listing.faults.push_back(MakeFault(DiskFaultCode::ShortImage, {Decimal(image.sectorCount), Decimal(diskSectors),
+                                                                  "the boot sector gives"}));
+  }
 
   VolumeBitmap bitmap(image.sectorCount);
   const uint32_t firstBitmap = WordAt(boot, 16);
@@ -184,9 +233,14 @@ DiskListing ReadSpartaDos(const Image& image) {
     bitmap.SetBits(index * image.sectorSize * 8, bits.data(), bits.size());
   }
   SectorUse use(image.sectorCount, std::move(bitmap), "bitmap");
-  Walk walk{image, use, listing, image.sectorCount};
+  Walk walk{image, diskSectors, use, listing, image.sectorCount};
 
+  // The directories first, depth first; then the files' maps in step, so
+  // that a sector two files reach goes to the one that reaches it first from
+  // its start.
   std::vector<Directory> open;
+  std::vector<MapReader> readers;
+  std::vector<std::size_t> readFiles;  // the file of each reader
   Directory root{"", use.AddStructure(SpartaDirectoryName("")), {}};
   if (ReadDirectory(walk, open, WordAt(boot, 9), root)) open.push_back(std::move(root));
   while (!open.empty()) {
@@ -218,8 +272,13 @@ DiskListing ReadSpartaDos(const Image& image) {
     const uint32_t size = Triple(entry, 3);
     // An empty file has no map.
     if (size == 0 && map == 0) continue;
-    Read read = ReadThroughMaps(walk, map, size, user, "the directory entry");
-    DiskFile& file = listing.files[fileIndex];
+    readers.emplace_back(walk, map, size, user, "the directory entry");
+    readFiles.push_back(fileIndex);
+  }
+  ReadInStep(readers);
+  for (std::size_t index = 0; index < readers.size(); ++index) {
+    Read read = readers[index].Finish();
+    DiskFile& file = listing.files[readFiles[index]];
     file.bytes = std::move(read.bytes);
     file.sectors = read.sectors;
     for (DiskFault& fault : read.faults) AddFileFault(file, std::move(fault));

@@ -101,9 +101,16 @@ TEST(Dos2Family, TheVtocTellsTheMembersApart) {
   DiskBuilder noUsable = Dos2Disk(Kind::Dos2, 128, 720).Build();
   PutUsable(noUsable, 0);
   EXPECT_EQ(fileSystem(noUsable), "none");
+  // A VTOC that counts more sectors than the image holds is of an image cut
+  // short when it keeps what DOS reserves in use, else of no DOS.
   DiskBuilder tooMany = Dos2Disk(Kind::Dos2, 128, 720).Build();
   PutUsable(tooMany, 721);
-  EXPECT_EQ(fileSystem(tooMany), "none");
+  EXPECT_EQ(fileSystem(tooMany), "DOS 2.0S");
+  for (const std::size_t reserving : {10, 55, 56}) {
+    DiskBuilder other = tooMany;
+    other.Sector(360)[reserving] |= 0x80;
+    EXPECT_EQ(fileSystem(other), "none") << reserving;
+  }
   EXPECT_EQ(fileSystem(DiskBuilder(128, 367)), "none");
 }
 
@@ -201,8 +208,7 @@ TEST(Dos2Family, EveryFaultOfAChainOrAnEntry) {
        250, {}, {}},
       {"a link into the directory",
        [](DiskBuilder& disk, const std::vector<uint32_t>& a) { SetNext(disk.Sector(a[1]), 0, 361); },
-       {"A.COM [cross-link: sector 361 is also used by the directory]", "B.COM"}, 250,
-       {"cross-link: the directory: sector 361 is also used by A.COM"}, {}},
+       {"A.COM [cross-link: sector 361 is also used by the directory]", "B.COM"}, 250, {}, {}},
       {"used sectors marked free",
        [](DiskBuilder& disk, const std::vector<uint32_t>&) {
          disk.Sector(360)[10] |= 0x0C;  // sectors 4 and 5
@@ -274,8 +280,9 @@ TEST(MyDos, SubdirectoriesDepthFirstAndWideLinks) {
 }
 
 // Files in two directories may have the same number: only the use of a
-// sector tells that they share it.
-TEST(MyDos, ACrossLinkIsToldToBothFiles) {
+// sector tells that they share it. The file that reaches it first keeps it,
+// and the other is told.
+TEST(MyDos, ACrossLinkIsToldToTheFileThatRunsIntoIt) {
   Dos2Disk dos(Kind::MyDos, 128, 720);
   const std::vector<uint32_t> a = dos.AddFile("A.COM", Pattern(300, 1));
   dos.BeginDirectory("SUB");
@@ -284,8 +291,8 @@ TEST(MyDos, ACrossLinkIsToldToBothFiles) {
   DiskBuilder disk = dos.Build();
   SetNext(disk.Sector(b[0]), 0, a[1]);
   const disk::DiskListing listing = List(disk.Atr());
-  EXPECT_EQ(FileLines(listing), (Lines{"A.COM [cross-link: sector 5 is also used by SUB/B.COM]",
-                                       "SUB/B.COM [cross-link: sector 5 is also used by A.COM]"}));
+  EXPECT_EQ(FileLines(listing), (Lines{"A.COM", "SUB/B.COM [cross-link: sector 5 is also used by A.COM]"}));
+  EXPECT_EQ(FileBytes(listing, "A.COM"), Pattern(300, 1));
   EXPECT_EQ(FileBytes(listing, "SUB/B.COM"), Pattern(125, 2));
 }
 
@@ -362,9 +369,7 @@ TEST(MyDos, HostileLinksCostOneReadOfEachSector) {
   ASSERT_EQ(listing.files.size(), 63u);
   EXPECT_EQ(listing.files[0].sectors, chain.size());
   EXPECT_EQ(listing.files[0].bytes.size(), chain.size() * 253);
-  EXPECT_EQ(FaultLines(listing.files[0].faults),
-            (Lines{"loop: sector 65535 leads back to sector 4, which it used before",
-                   "cross-link: sector 4 is also used by CHAIN1"}));
+  EXPECT_EQ(FaultLines(listing.files[0].faults), Lines{"loop: sector 65535 leads back to sector 4, which it used before"});
   for (std::size_t index = 1; index < 63; ++index) {
     EXPECT_EQ(listing.files[index].bytes.size(), 0u);
     EXPECT_EQ(FaultLines(listing.files[index].faults), Lines{"cross-link: sector 4 is also used by CHAIN0"});

@@ -128,10 +128,10 @@ TEST(SpartaDos, EveryFaultOfAMapOrAnEntry) {
       {"a hole",
        [&](DiskBuilder& disk, const Layout& l) { PutWord(map(disk, l.a), 6, 0); },
        {"A.COM", "B.COM"}, 1000, {}, {}},
+      // B.COM reaches it as the second sector from its start, A.COM as the third.
       {"a sector of two files",
        [&](DiskBuilder& disk, const Layout& l) { PutWord(map(disk, l.b), 4, l.a.data[1]); },
-       {"A.COM [cross-link: sector 7 is also used by B.COM]", "B.COM [cross-link: sector 7 is also used by A.COM]"}, 1000,
-       {}, {}},
+       {"A.COM [cross-link: sector 7 is also used by B.COM]", "B.COM"}, 256, {}, {}},
       {"open for write",
        [](DiskBuilder& disk, const Layout& l) {
          std::size_t at = 0;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <utime.h>
 #include <string>
 #include <vector>
 
@@ -357,15 +358,19 @@ TEST(BatchJson, DiskImageAndTheFilesOnIt) {
   TempDir dir;
   dir.Write("d.atr", disk.Atr());
   dir.Write("cut.xex", truncated);
+  // The image's mtime is its file's, as a loose file's is.
+  const ::utimbuf written{1797936179, 1797936179};
+  ASSERT_EQ(::utime(dir.File("d.atr").c_str(), &written), 0);
   const ProgramResult result = RunTolvane({"-json", "-batch", "d.atr", "cut.xex"}, dir.path());
   EXPECT_EQ(result.status, 2);
   const std::vector<Json> objects = Objects(result.out);
   ASSERT_EQ(objects.size(), 4u);
 
   const Json& image = objects[0];
-  EXPECT_EQ(Keys(image), (std::vector<std::string>{"kind", "name", "size", "crc32", "sha1", "md5", "format", "sector_size",
-                                                   "sectors", "boot_layout", "file_system", "volume", "free_sectors",
-                                                   "boot", "files", "faults", "warnings"}));
+  EXPECT_EQ(Keys(image), (std::vector<std::string>{"kind", "name", "size", "crc32", "sha1", "md5", "mtime", "format",
+                                                   "sector_size", "sectors", "boot_layout", "file_system", "volume",
+                                                   "free_sectors", "boot", "files", "faults", "warnings"}));
+  EXPECT_EQ(image["mtime"], "2026-12-22T10:42:59Z");
   EXPECT_EQ(image["kind"], "disk");
   EXPECT_EQ(image["name"], "d.atr");
   EXPECT_EQ(image["size"], 16 + 720 * 128);

@@ -212,7 +212,8 @@ TEST(DiskImages, FaultsOfTheSectorsInBracketsBeforeTheVerdict) {
   dos.EndDirectory();
   dos.AddEntry("LOOP", 0x10, 8, 361);
   DiskBuilder disk = dos.Build();
-  // B.COM's one sector goes on into the middle of A.COM, which keeps it.
+  // B.COM's one sector goes on past its count into the middle of A.COM,
+  // which keeps it: only B.COM is told.
   disk.Sector(b[0])[125] = static_cast<uint8_t>(a[10] >> 8);
   disk.Sector(b[0])[126] = static_cast<uint8_t>(a[10]);
   disk.Sector(360)[10] |= 0x08;  // sector 4 marked free
@@ -222,12 +223,12 @@ TEST(DiskImages, FaultsOfTheSectorsInBracketsBeforeTheVerdict) {
             .out = "d.atr: disk image: ATR, 720 sectors of 128 bytes, MyDOS, 3 files [loop: the directory LOOP leads "
                    "back to sector 361, which it used before] (1 warning)\n"
                    "d.atr: Lint :  bitmap: the VTOC marks free 1 sector that files use\n"
-                   "d.atr!A.COM: [cross-link: sector " + crossed + " is also used by SUB/B.COM] Ok!\n" +
+                   "d.atr!A.COM: Ok!\n" +
                    OverDupLoaders("d.atr!A.COM") + "d.atr!SUB/B.COM: [cross-link: sector " + crossed +
                    " is also used by A.COM] Ok!\n" + OverDupLoaders("d.atr!SUB/B.COM") +
                    "d.atr!SUB/OPEN.COM: [open-file: the directory marks the file open for write] Ok!\n" +
                    OverDupLoaders("d.atr!SUB/OPEN.COM"),
-            .err = "Files: 3, sound: 0, with warnings: 0, faulty: 3, not load files: 0, unreadable: 0, images: 1, "
+            .err = "Files: 3, sound: 1, with warnings: 0, faulty: 2, not load files: 0, unreadable: 0, images: 1, "
                    "files on images: 3\n",
             .status = 2});
 }
