@@ -183,10 +183,11 @@ Dos2Kind Dos2KindOf(const Image& image) {
 uint32_t Dos2DiskSectors(const Image& image, DiskListing& listing) {
   const std::span<const uint8_t> vtoc = image.Sector(vtocSector);
   const uint32_t usable = WordAt(vtoc, 1);
-  // Besides its usable sectors DOS keeps 3 boot sectors, the VTOC (and
-  // MyDOS's sectors of bitmap below it, one for each step of VTOC byte 0
-  // above 2) and 8 of directory; DOS 2.5 keeps VTOC2 at sector 1024.
-  uint32_t needed = std::min(usable + 3 + (vtoc[0] - 1u) + directorySectors, largestDisk);
+  // Besides its usable sectors DOS keeps 3 boot sectors, the VTOC and 8 of
+  // directory (MyDOS more VTOC sectors on a large disk, which byte 0 does not
+  // count alike in every version: they are left out); DOS 2.5 keeps VTOC2 at
+  // sector 1024.
+  uint32_t needed = std::min(usable + 4 + directorySectors, largestDisk);
   if (Dos2KindOf(image) == Dos2Kind::AtariDos25) needed = std::max(needed, dos25Vtoc2);
   if (image.headerSectors == 0 && needed > image.sectorCount) {
     listing.faults.push_back(MakeFault(DiskFaultCode::ShortImage,
