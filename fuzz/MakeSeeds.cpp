@@ -178,6 +178,23 @@ std::vector<Shape> DiskShapes() {
   damaged.Sector(5)[126] = 4;    // a loop
   damaged.Sector(360)[10] = 0xFF;  // used sectors marked free
   shapes.push_back({"mydos-damaged", damaged.Atr()});
+  // Damaged disks: cut short, a header of the wrong sector size, a SpartaDOS
+  // root directory beyond the disk, and 16-bit links into another file.
+  const DiskBuilder full = dos(Dos2Disk::Kind::Dos2, 128, 720, false);
+  const Bytes fullAtr = full.Atr();
+  Bytes shortened(fullAtr.begin(), fullAtr.begin() + 16 + 380 * 128);
+  shortened[16 + 3 * 128 + 125] = 500 >> 8;  // sector 4 links on to sector 500, past the cut
+  shortened[16 + 3 * 128 + 126] = 500 & 0xFF;
+  shapes.push_back({"dos2s-cut", shortened});
+  const Bytes fullData = full.SectorData();
+  shapes.push_back({"dos2s-header-256", Join({AtrHeader(static_cast<uint32_t>(fullData.size()), 256), fullData})});
+  Dos2Disk wide(Dos2Disk::Kind::MyDos, 128, 1023);
+  const std::vector<uint32_t> first = wide.AddFile("A.COM", Join({program, program}), 0x46);
+  const std::vector<uint32_t> second = wide.AddFile("B.COM", program, 0x46);
+  DiskBuilder crossed = wide.Build();
+  crossed.Sector(first[0])[125] = static_cast<uint8_t>(second[0] >> 8);
+  crossed.Sector(first[0])[126] = static_cast<uint8_t>(second[0]);
+  shapes.push_back({"mydos-crossed", crossed.Atr()});
   SpartaDisk sparta(128, 64);
   sparta.AddFile("AUTORUN.SYS", program);
   sparta.BeginDirectory("SUB");
@@ -186,6 +203,11 @@ std::vector<Shape> DiskShapes() {
   sparta.AddFile("README.TXT", text, 0x09);
   const DiskBuilder spartaDisk = sparta.Build();
   shapes.push_back({"sparta", spartaDisk.Atr()});
+  DiskBuilder rootBeyond = spartaDisk;
+  rootBeyond.Sector(1)[9] = 0x88;  // sector 5000
+  rootBeyond.Sector(1)[10] = 0x13;
+  rootBeyond.Sector(1)[31] = 0x80;
+  shapes.push_back({"sparta-root-beyond", rootBeyond.Atr()});
   SpartaDisk large(512, 24);
   large.AddFile("GAME.COM", program);
   shapes.push_back({"sparta-512", large.Build().Atr()});
