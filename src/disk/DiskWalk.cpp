@@ -59,8 +59,9 @@ std::optional<Disk> ReadDisk(std::string_view name, std::span<const uint8_t> byt
   std::optional<Image> image = OpenImage(name, bytes);
   if (!image) return std::nullopt;
   DiskListing listing = ListFiles(*image);
-  // An ATR header may give the wrong sector size: where none is found at its
-  // size and a DOS 2 directory is at the other, the disk is read at that one.
+  // An ATR header may give the wrong sector size: where no file system is
+  // found at its size and a DOS 2 VTOC is at the other, the disk is read at
+  // that one.
   if (listing.fileSystem == "none" && (image->sectorSize == 128 || image->sectorSize == 256)) {
     const uint16_t otherSize = image->sectorSize == 128 ? 256 : 128;
     std::optional<Image> other = AtrAtSectorSize(*image, otherSize);

@@ -1,8 +1,10 @@
 #pragma once
 // A disk image read whole: its format, then its file system, found in this
 // order: SpartaDOS, the DOS 2 family, else none (a boot disk, or a game that
-// reads its own sectors). A CAS tape image is read as a disk of the files on
-// the tape (see CasTape.h), its file system "tape". Pure: bytes in, values out, safe in any thread. The
+// reads its own sectors); an ATR image with none at its header's sector size
+// is read at the other where the DOS 2 family is found there. A CAS tape
+// image is read as a disk of the files on the tape (see CasTape.h), its file
+// system "tape". Pure: bytes in, values out, safe in any thread. The
 // work is linear in the size of the image whatever its links say, and the
 // files' bytes together are at most about twice the image.
 
