@@ -327,13 +327,18 @@ class PageWriter {
   }
 
   // A line of the plain traced listing, marked up.
-  void Line(std::size_t segment, const listing::LineRecord& line) {
+  void Line(std::size_t segment, std::size_t index) {
+    const listing::LineRecord& line = records.lines[index];
     const std::string_view text = records.Text(line);
     const std::span<const listing::LineName> names = records.Names(line);
     switch (line.kind) {
       case listing::LineRecord::Kind::Comment:
         out += "<span class=\"comment\">";
-        AppendText(out, text);
+        if (usesOf[index].has_value()) {
+          UsesComment(usesOf[index]->label, usesOf[index]->kind, text);
+        } else {
+          AppendText(out, text);
+        }
         out += "</span>\n";
         break;
       case listing::LineRecord::Kind::Label:
@@ -362,6 +367,62 @@ class PageWriter {
         break;
       case listing::LineRecord::Kind::Blank: out += '\n'; break;
     }
+  }
+
+  // The listing tells a label's uses in a comment line for each kind, in the
+  // order of the kinds, right before the line that defines the label (NAME:
+  // or NAME = BASE+d): finds them among the records of the range.
+  void FindUsesComments() {
+    usesOf.assign(records.lines.size(), std::nullopt);
+    for (std::size_t line = 0; line < records.lines.size(); ++line) {
+      const listing::LineRecord& record = records.lines[line];
+      if (record.kind != listing::LineRecord::Kind::Label && record.kind != listing::LineRecord::Kind::Equate) continue;
+      const std::span<const plan::CrossReference> references = plan.ReferencesTo(record.address);
+      std::vector<plan::ReferenceKind> kinds;
+      for (std::size_t i = 0; i < references.size(); ++i) {
+        if (i == 0 || references[i - 1].kind != references[i].kind) kinds.push_back(references[i].kind);
+      }
+      if (kinds.size() > line) continue;
+      const std::size_t first = line - kinds.size();
+      bool comments = true;
+      for (std::size_t k = 0; k < kinds.size(); ++k)
+        comments = comments && records.lines[first + k].kind == listing::LineRecord::Kind::Comment;
+      if (!comments) continue;
+      for (std::size_t k = 0; k < kinds.size(); ++k) usesOf[first + k] = CommentedUses{record.address, kinds[k]};
+    }
+  }
+
+  // "; called from L2000, $2034 and 3 more": each use that the comment names
+  // links to the line it comes from. The comment is read as the listing
+  // words it; a text that is not worded so stays plain from where it differs.
+  void UsesComment(uint16_t label, plan::ReferenceKind kind, std::string_view text) {
+    std::size_t read = 0;   // of text, as the listing words it
+    std::size_t shown = 0;  // of text, put into the page
+    const auto follows = [&](std::string_view part) {
+      if (text.substr(read, part.size()) != part) return false;
+      read += part.size();
+      return true;
+    };
+    plan::GeneratedName buffer;
+    if (follows("; ") && follows(plan::ReferencePhrase(kind))) {
+      bool first = true;
+      for (const plan::CrossReference& reference : plan.ReferencesTo(label)) {
+        if (reference.kind != kind) continue;
+        const std::string name = plan.HasLabel(reference.from) ? std::string(plan.LabelName(reference.from, buffer))
+                                                                : "$" + Hex(reference.from, 4);
+        if (!follows(first ? " " : ", ")) break;
+        const std::size_t at = read;
+        if (!follows(name)) break;
+        first = false;
+        AppendText(out, text.substr(shown, at - shown));
+        const std::optional<std::string> row = anchors.RowHolding(reference.segment, reference.from);
+        if (row) out += "<a href=\"" + Href(*row) + "\">";
+        AppendText(out, name);
+        if (row) out += "</a>";
+        shown = read;
+      }
+    }
+    AppendText(out, text.substr(shown));
   }
 
   // text escaped, with its names marked up: a label that the page defines
@@ -433,7 +494,8 @@ class PageWriter {
         out += "<pre class=\"listing\">";
         listing::RecordTraced(records, source.symbolMask, plan, s, RangeBytes(segments, range, source.file).data(),
                               range.first, range.last);
-        for (const listing::LineRecord& line : records.lines) Line(s, line);
+        FindUsesComments();
+        for (std::size_t line = 0; line < records.lines.size(); ++line) Line(s, line);
         out += "</pre>\n";
         listed = true;
       }
@@ -515,6 +577,13 @@ class PageWriter {
   const PageAnchors anchors;
   std::bitset<0x10000> defined;  // labels whose anchor the page holds
   listing::LineRecords records;  // of the range being listed
+  // Of each of the records' lines, the label and kind of use it tells, for
+  // the comments of a label's uses.
+  struct CommentedUses {
+    uint16_t label = 0;
+    plan::ReferenceKind kind = plan::ReferenceKind::Call;
+  };
+  std::vector<std::optional<CommentedUses>> usesOf;
   std::string out;  // the part not yet put
   bool failed = false;
 };

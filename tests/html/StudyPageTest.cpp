@@ -177,6 +177,26 @@ TEST(StudyPage, ThePageAndTheListingAgreeAboutEveryUse) {
   EXPECT_NE(words.html.find("<p>pointer in <a href=\"#r0-200C\">200E</a></p>"), std::string::npos);
 }
 
+// Ten calls of one routine: the listing's comment names the first eight, the
+// first by its label, and the page makes each of them a link to its line.
+TEST(StudyPage, TheCommentsOfUsesLinkToTheLinesTheyComeFrom) {
+  Bytes code;
+  for (int call = 0; call < 10; ++call) code.insert(code.end(), {0x20, 0x21, 0x20});  // JSR $2021
+  code.insert(code.end(), {0x4C, 0x1E, 0x20, 0x60});                                  // JMP $201E, RTS
+  const Page page = PageOf(LoadFileBuilder().Segment(0x2000, code).Run(0x2000));
+  ExpectSoundStructure(page.html);
+  EXPECT_EQ(ListingText(page.html), WithoutEmptyLines(page.listing));
+  ASSERT_NE(page.listing.find("; called from L2000, $2003, $2006, $2009, $200C, $200F, $2012, $2015 and 2 more\n"),
+            std::string::npos)
+      << page.listing;
+  std::string uses = "<span class=\"comment\">; called from <a href=\"#r0-2000\">L2000</a>";
+  for (const char* from : {"2003", "2006", "2009", "200C", "200F", "2012", "2015"})
+    uses += std::string(", <a href=\"#r0-") + from + "\">$" + from + "</a>";
+  EXPECT_NE(page.html.find(uses + " and 2 more</span>\n"), std::string::npos) << page.html;
+  EXPECT_NE(page.html.find("<span class=\"comment\">; jumped to from <a href=\"#r0-201E\">L201E</a></span>\n"),
+            std::string::npos);
+}
+
 TEST(StudyPage, TheMapHasABarForEverySegmentAndMarksTheStart) {
   const Page page = PageOf(hello);
   for (const char* segment : {"s0", "s1", "s2", "s3"}) {
