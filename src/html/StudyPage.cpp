@@ -8,14 +8,17 @@
 
 #include "analysis/LoadWarnings.h"
 #include "digest/Digest.h"
+#include "html/FinalMemory.h"
 #include "html/HtmlText.h"
 #include "html/ListedLines.h"
 #include "html/ListedRanges.h"
 #include "html/MemoryMap.h"
 #include "html/PageAnchors.h"
+#include "html/StudyLists.h"
 #include "listing/TracedListing.h"
 #include "repair/RepairPlan.h"
 #include "text/Hex.h"
+#include "trace/TextRuns.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
@@ -70,6 +73,35 @@ constexpr std::array<LegendRow, 12> legend{{
     {"#f8e0e0", "hardware registers"},
 }};
 
+// The lists beside the table of labels, in the page's order.
+struct ListSection {
+  std::string_view id;
+  std::string_view title;
+};
+
+constexpr std::array<ListSection, 5> listSections{{
+    {"entries", "Entry points"},
+    {"routines", "Routines"},
+    {"strings", "Strings and tables"},
+    {"names", "Names"},
+    {"stops", "Where the trace stopped"},
+}};
+
+// Each list shows its first listRowsMost rows, and a row for the rest.
+constexpr std::size_t listRowsMost = 10000;
+// The characters of a text run shown in its row.
+constexpr std::size_t textShown = 40;
+
+std::string_view DataKindText(DataKind kind) {
+  switch (kind) {
+    case DataKind::Text: return "text";
+    case DataKind::Screen: return "text in screen codes";
+    case DataKind::Words: return "table of words";
+    case DataKind::SplitLow: return "split table: low bytes";
+    case DataKind::SplitHigh: return "split table: high bytes";
+  }
+  return {};
+}
 
 std::string_view RoleClass(plan::ByteRole role) {
   switch (role) {
@@ -100,7 +132,8 @@ class PageWriter {
   PageWriter(const PageSource& source, const PagePart& put)
       : put(put), source(source), plan(source.plan), scan(source.analysis.scan), segments(scan.segments),
         summary(source.analysis.facts), ranges(ListedRanges(segments)),
-        anchors(plan, segments, ranges, source.file) {}
+        anchors(plan, segments, ranges, source.file), memory(segments, source.file),
+        lists(FindStudyLists(plan, segments, ranges, source.file, memory)) {}
 
   bool Write() {
     // The page goes out in parts of about spillSize: a file of millions of
@@ -112,11 +145,23 @@ class PageWriter {
     out += style;
     out += "</style>\n</head>\n<body>\n<h1>";
     AppendText(out, source.name);
-    out += "</h1>\n<nav><a href=\"#summary\">Summary</a><a href=\"#map\">Memory map</a><a href=\"#segments\">Segments</a>"
-           "<a href=\"#listing\">Listing</a><a href=\"#labels\">Labels</a><a href=\"#hints\">Hints</a></nav>\n";
+    out += "</h1>\n<nav><a href=\"#summary\">Summary</a><a href=\"#map\">Memory map</a><a href=\"#segments\">Segments</a>";
+    for (const ListSection& section : listSections) {
+      out += "<a href=\"#";
+      out += section.id;
+      out += "\">";
+      out += section.title;
+      out += "</a>";
+    }
+    out += "<a href=\"#listing\">Listing</a><a href=\"#labels\">Labels</a><a href=\"#hints\">Hints</a></nav>\n";
     Summary();
     Map();
     SegmentTable();
+    EntryPoints();
+    Routines();
+    StringsAndTables();
+    Names();
+    TraceStops();
     Listing();
     Labels();
     HintsText();
@@ -215,6 +260,18 @@ class PageWriter {
       AddressLink(call.address, call.segment);
       out += " after <a href=\"" + Href(SegmentId(call.segment)) + "\">segment " + std::to_string(call.segment) + "</a>";
       if (!call.loaded) out += " (not loaded)";
+    }
+    out += "</dd>\n";
+    Item("Lists", "lists");
+    const std::array<std::size_t, 5> counts = {EntryCount(), RoutineStarts().size(), lists.data.size(),
+                                               plan.Names().size(), lists.stops.size()};
+    for (std::size_t i = 0; i < listSections.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += "<a href=\"#";
+      out += listSections[i].id;
+      out += "\">";
+      out += listSections[i].title;
+      out += "</a> (" + std::to_string(counts[i]) + ")";
     }
     out += "</dd>\n</dl>\n";
   }
@@ -324,6 +381,211 @@ class PageWriter {
              " more segments, not in this table: each has its section in the listing</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
+  }
+
+  // The head of a list's table, with its columns.
+  void ListHead(const ListSection& section, std::string_view intro, std::initializer_list<std::string_view> columns) {
+    out += "<h2 id=\"";
+    out += section.id;
+    out += "\">";
+    out += section.title;
+    out += "</h2>\n<p>";
+    out += intro;
+    out += "</p>\n<table>\n<thead><tr>";
+    for (std::string_view column : columns) {
+      out += "<th>";
+      out += column;
+      out += "</th>";
+    }
+    out += "</tr></thead>\n<tbody>\n";
+  }
+
+  // The end of a list's table, with a row that counts the rows left out.
+  void ListEnd(std::size_t rows, std::size_t columns) {
+    if (rows > listRowsMost) {
+      out += "<tr><td colspan=\"" + std::to_string(columns) + "\">" + std::to_string(rows - listRowsMost) +
+             " more, not in this table</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+
+  // A link to the line of segment that holds address, as its address.
+  void RowLink(std::size_t segment, uint16_t address) {
+    const std::optional<std::string> row = anchors.RowHolding(segment, address);
+    if (row) out += "<a href=\"" + Href(*row) + "\">";
+    out += "<code>" + Hex(address, 4) + "</code>";
+    if (row) out += "</a>";
+  }
+
+  std::size_t EntryCount() const {
+    return (summary.runAddress ? 1 : 0) + summary.initCalls.size() + lists.vectors.size();
+  }
+
+  void EntryPoints() {
+    ListHead(listSections[0], "Where the loader and the system enter the program: the run address, each init call, "
+                              "and each vector of the OS that the code stores an address into.",
+             {"Entry", "Address", "Set by"});
+    std::size_t rows = 0;
+    if (summary.runAddress) {
+      ++rows;
+      out += "<tr><td>run address</td><td class=\"n\">";
+      AddressLink(*summary.runAddress, segments.size());
+      out += summary.runLoaded ? "" : " (not loaded)";
+      out += "</td><td>RUNAD, once the whole file is loaded</td></tr>\n";
+    }
+    for (std::size_t i = 0; i < summary.initCalls.size() && rows < listRowsMost; ++i, ++rows) {
+      const xex::InitCall& call = summary.initCalls[i];
+      out += "<tr><td>init call " + std::to_string(i + 1) + "</td><td class=\"n\">";
+      AddressLink(call.address, call.segment);
+      out += call.loaded ? "" : " (not loaded)";
+      out += "</td><td>INITAD, after <a href=\"" + Href(SegmentId(call.segment)) + "\">segment " +
+             std::to_string(call.segment) + "</a></td></tr>\n";
+      Spill();
+    }
+    for (std::size_t i = 0; i < lists.vectors.size() && rows < listRowsMost; ++i, ++rows) {
+      const InstalledVector& vector = lists.vectors[i];
+      out += "<tr><td>";
+      out += vector.name;
+      out += " (<code>" + Hex(vector.vector, 4) + "</code>)</td><td class=\"n\">";
+      if (vector.address) {
+        AddressLink(*vector.address, segments.size());
+      } else {
+        out += "not known";
+      }
+      out += "</td><td>";
+      out += vector.low && vector.high ? "stored by the code at " : vector.low ? "its low byte stored by the code at "
+                                                                                : "its high byte stored by the code at ";
+      RowLink(vector.segment, vector.store);
+      out += "</td></tr>\n";
+    }
+    ListEnd(EntryCount(), 3);
+  }
+
+  // The addresses that the code calls and that have labels, by address.
+  std::vector<uint16_t> RoutineStarts() const {
+    std::vector<uint16_t> starts;
+    for (uint32_t address = 0; address < 0x10000; ++address) {
+      const auto label = static_cast<uint16_t>(address);
+      if (!plan.HasLabel(label)) continue;
+      for (const plan::CrossReference& reference : plan.ReferencesTo(label)) {
+        if (reference.kind != plan::ReferenceKind::Call) continue;
+        starts.push_back(label);
+        break;
+      }
+    }
+    return starts;
+  }
+
+  void Routines() {
+    const std::vector<uint16_t> starts = RoutineStarts();
+    std::vector<bool> isStart(0x10000, false);
+    for (uint16_t start : starts) isStart[start] = true;
+    ListHead(listSections[1], "Each address that the code calls, with its callers; its size runs up to the next "
+                              "routine or the first byte that is no code.",
+             {"Routine", "Address", "Size", "Called from"});
+    plan::GeneratedName buffer;
+    for (std::size_t i = 0; i < starts.size() && i < listRowsMost; ++i) {
+      const uint16_t start = starts[i];
+      out += "<tr><td class=\"n\">";
+      const std::string href = LinkTo(start);
+      if (!href.empty()) out += "<a href=\"" + href + "\">";
+      AppendText(out, plan.LabelName(start, buffer));
+      if (!href.empty()) out += "</a>";
+      out += "</td><td class=\"n\">" + Hex(start, 4) + "</td><td class=\"n\">";
+      if (anchors.LabelDefined(start)) {
+        const std::size_t segment = anchors.LabelSegment(start);
+        out += std::to_string(RoutineSize(plan, segments[segment], segment, start, isStart));
+      } else {
+        out += "not listed";
+      }
+      out += "</td><td>";
+      bool first = true;
+      for (const plan::CrossReference& reference : plan.ReferencesTo(start)) {
+        if (reference.kind != plan::ReferenceKind::Call) continue;
+        if (!first) out += ", ";
+        first = false;
+        RowLink(reference.segment, reference.from);
+      }
+      out += "</td></tr>\n";
+      Spill();
+    }
+    ListEnd(starts.size(), 4);
+  }
+
+  void StringsAndTables() {
+    ListHead(listSections[2], "The text runs and the tables of addresses that the listing shows as such.",
+             {"Address", "Length", "Kind", "Begins"});
+    for (std::size_t i = 0; i < lists.data.size() && i < listRowsMost; ++i) {
+      const DataRun& run = lists.data[i];
+      out += "<tr><td class=\"n\">";
+      RowLink(run.segment, run.first);
+      out += "</td><td class=\"n\">" + std::to_string(run.length) + "</td><td>";
+      out += DataKindText(run.kind);
+      out += "</td><td class=\"n\">";
+      if (run.kind == DataKind::Text || run.kind == DataKind::Screen) {
+        const xex::Segment& segment = segments[run.segment];
+        const std::size_t shown = std::min<std::size_t>(run.length, textShown);
+        std::string text;
+        for (std::size_t at = 0; at < shown; ++at) {
+          const uint8_t byte = source.file[segment.dataOffset + (run.first - segment.first) + at];
+          const uint8_t character = run.kind == DataKind::Screen ? trace::AtasciiOfScreenCode(byte) : byte;
+          text += trace::IsTextCharacter(character) ? static_cast<char>(character) : '.';
+        }
+        out += "<code>&quot;";
+        AppendText(out, text);
+        out += run.length > shown ? "&quot;...</code>" : "&quot;</code>";
+      }
+      out += "</td></tr>\n";
+      Spill();
+    }
+    ListEnd(lists.data.size(), 4);
+  }
+
+  void Names() {
+    ListHead(listSections[3], "The names that the hints and the symbol files of <code>-labels</code> give, apart from "
+                              "the labels the listing makes up.",
+             {"Name", "Address", "In the listing"});
+    const std::span<const std::pair<uint16_t, std::string>> names = plan.Names();
+    for (std::size_t i = 0; i < names.size() && i < listRowsMost; ++i) {
+      const auto& [address, name] = names[i];
+      out += "<tr><td class=\"n\">";
+      const std::string href = LinkTo(address);
+      if (!href.empty()) out += "<a href=\"" + href + "\">";
+      AppendText(out, name);
+      if (!href.empty()) out += "</a>";
+      out += "</td><td class=\"n\">" + Hex(address, 4) + "</td><td>";
+      out += !href.empty() ? "a label" : plan.EquateName(address) != nullptr ? "an equate: no line lists the address"
+                                                                             : "not used";
+      out += "</td></tr>\n";
+    }
+    ListEnd(names.size(), 3);
+  }
+
+  void TraceStops() {
+    ListHead(listSections[4], "The places where a way through the code ends and the trace cannot tell what follows: "
+                              "where a hint (<code>code</code>, <code>entry</code>, <code>inline</code>) may take it "
+                              "on.",
+             {"Instruction", "Segment", "What follows"});
+    for (std::size_t i = 0; i < lists.stops.size() && i < listRowsMost; ++i) {
+      const TraceStop& stop = lists.stops[i];
+      out += "<tr><td class=\"n\">";
+      RowLink(stop.segment, stop.at);
+      out += "</td><td class=\"n\"><a href=\"" + Href(SegmentId(stop.segment)) + "\">" + std::to_string(stop.segment) +
+             "</a></td><td>";
+      const StopKindRow& row = stopKinds[static_cast<std::size_t>(stop.kind)];
+      out += row.words;
+      if (row.namesTarget) {
+        out += ' ';
+        if (stop.kind == StopKind::NoCode) {
+          AddressLink(stop.to, segments.size());
+        } else {
+          out += "<code>" + Hex(stop.to, 4) + "</code>";
+        }
+      }
+      out += "</td></tr>\n";
+      Spill();
+    }
+    ListEnd(lists.stops.size(), 3);
   }
 
   // A line of the plain traced listing, marked up.
@@ -575,6 +837,8 @@ class PageWriter {
   const xex::LoadSummary& summary;
   const std::vector<ListedRange> ranges;
   const PageAnchors anchors;
+  const FinalMemory memory;
+  const StudyLists lists;
   std::bitset<0x10000> defined;  // labels whose anchor the page holds
   listing::LineRecords records;  // of the range being listed
   // Of each of the records' lines, the label and kind of use it tells, for

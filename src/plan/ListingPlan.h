@@ -90,6 +90,9 @@ class ListingPlan {
     return tables.CommentsIn(segment, first, last);
   }
 
+  // The names of the hints, with those of -labels, by address: of labels
+  // and of equates alike.
+  std::span<const std::pair<uint16_t, std::string>> Names() const { return tables.names; }
   // The hints' names of addresses that no line lists, defined as equates at
   // the top of the listing, by address.
   std::span<const std::pair<uint16_t, std::string>> Equates() const { return tables.equates; }

@@ -277,4 +277,40 @@ TEST(StudyView, ChromiumReadsThePage) {
   EXPECT_GT(png.size(), 20000u);
 }
 
+// The page of a program with something in every list, as the browser reads
+// it: each list is there with its rows, and every link within the page leads
+// to an element of the parsed document.
+TEST(StudyView, ChromiumFindsEveryListAndEveryLinkOfThePage) {
+  if (auto missing = MissingTool("chromium")) {
+    if (UnderCi()) FAIL() << *missing << " (Debian: chromium)";
+    GTEST_SKIP() << *missing << " (Debian: chromium)";
+  }
+  TempDir dir;
+  dir.Write("lists.xex", ProgramWithEveryList());
+  dir.WriteText("lists.hints", everyListHints);
+  ASSERT_EQ(RunTolvane({"-info", "lists.hints", "-html", "page.html", "lists.xex"}, dir.path()).status, 0);
+  const CommandResult dom = RunCommand(Chromium(dir, "--dump-dom page.html 2>/dev/null"), dir.path());
+  ASSERT_EQ(dom.status, 0) << dom.output;
+  ASSERT_NE(dom.output.find("</body></html>"), std::string::npos) << dom.output;
+  for (const char* id : {"entries", "routines", "strings", "names", "stops", "listing", "labels"}) {
+    SCOPED_TRACE(id);
+    const std::size_t heading = dom.output.find(std::string("<h2 id=\"") + id + "\">");
+    ASSERT_NE(heading, std::string::npos);
+    const std::size_t rows = dom.output.find("<tbody>", heading);
+    EXPECT_NE(dom.output.find("<tr", rows), dom.output.find("</tbody>", rows));
+  }
+  EXPECT_NE(dom.output.find("VVBLKD"), std::string::npos);
+  EXPECT_NE(dom.output.find("page6"), std::string::npos);
+  // The browser keeps every link of the page.
+  const auto links = [](const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(" href=\"#"); at != std::string::npos; at = text.find(" href=\"#", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_GT(links(dom.output), 50u);
+  EXPECT_EQ(links(dom.output), links(dir.ReadText("page.html")));
+  EXPECT_EQ(MissingAnchors(dom.output), std::vector<std::string>{});
+  EXPECT_EQ(RepeatedIds(dom.output), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -45,10 +45,10 @@ struct Page {
   std::string listing;  // the plain traced listing of the same plan, for comparison
 };
 
-Page PageOf(const Bytes& file, const std::string& name = "in.xex") {
+Page PageOf(const Bytes& file, const std::string& name = "in.xex", const plan::Hints& hints = {}) {
   plan::ListingPlan plan;
   plan::HintError error;
-  EXPECT_NE(plan::BuildListingPlan(file, {}, true, plan, error), 0);
+  EXPECT_NE(plan::BuildListingPlan(file, hints, true, plan, error), 0) << error.text;
   Page page;
   const analysis::FileAnalysis analysis =
       analysis::AnalyzeFile(file, {.fingerprint = digest::Available(), .executableAsLoadFile = true});
@@ -195,6 +195,65 @@ TEST(StudyPage, TheCommentsOfUsesLinkToTheLinesTheyComeFrom) {
   EXPECT_NE(page.html.find(uses + " and 2 more</span>\n"), std::string::npos) << page.html;
   EXPECT_NE(page.html.find("<span class=\"comment\">; jumped to from <a href=\"#r0-201E\">L201E</a></span>\n"),
             std::string::npos);
+}
+
+// The part of the page from the heading of the list with id up to the end of
+// its table.
+std::string Section(const std::string& page, const std::string& id) {
+  const std::size_t from = page.find("<h2 id=\"" + id + "\">");
+  if (from == std::string::npos) return {};
+  return page.substr(from, page.find("</table>", from) - from);
+}
+
+TEST(StudyPage, ListsTheEntriesRoutinesDataNamesAndStopsWithLinksIntoTheListing) {
+  plan::Hints hints;
+  plan::HintError error;
+  ASSERT_NE(plan::ParseHints(everyListHints, nullptr, hints, error), 0) << error.text;
+  const Page page = PageOf(ProgramWithEveryList(), "in.xex", hints);
+  ExpectSoundStructure(page.html);
+  EXPECT_EQ(ListingText(page.html), WithoutEmptyLines(page.listing));
+  struct Row {
+    const char* section;
+    const char* row;
+  };
+  const Row rows[] = {
+      {"entries", "<tr><td>run address</td><td class=\"n\"><a href=\"#l2000\"><code>2000</code></a></td>"},
+      {"entries", "<tr><td>init call 1</td><td class=\"n\"><a href=\"#l2100\"><code>2100</code></a></td><td>INITAD, "
+                  "after <a href=\"#s2\">segment 2</a></td></tr>"},
+      {"entries", "<tr><td>VVBLKD (<code>0224</code>)</td><td class=\"n\"><a href=\"#l2040\"><code>2040</code></a>"
+                  "</td><td>stored by the code at <a href=\"#r0-2007\"><code>2007</code></a></td></tr>"},
+      {"entries", "<tr><td>VVBLKI (<code>0222</code>)</td><td class=\"n\"><a href=\"#l2044\"><code>2044</code></a>"
+                  "</td><td>stored by the code at <a href=\"#r0-2010\"><code>2010</code></a></td></tr>"},
+      {"entries", "<tr><td>VDSLST (<code>0200</code>)</td><td class=\"n\">not known</td><td>its low byte stored by "
+                  "the code at <a href=\"#r0-2015\"><code>2015</code></a></td></tr>"},
+      {"routines", "<tr><td class=\"n\"><a href=\"#l2030\">print</a></td><td class=\"n\">2030</td><td class=\"n\">7"
+                   "</td><td><a href=\"#r0-2018\"><code>2018</code></a></td></tr>"},
+      {"strings", "<tr><td class=\"n\"><a href=\"#r0-201E\"><code>201E</code></a></td><td class=\"n\">4</td><td>table "
+                  "of words</td><td class=\"n\"></td></tr>"},
+      {"strings", "<tr><td class=\"n\"><a href=\"#r0-2022\"><code>2022</code></a></td><td class=\"n\">6</td><td>text "
+                  "in screen codes</td><td class=\"n\"><code>&quot;SCREEN&quot;</code></td></tr>"},
+      {"strings", "<td class=\"n\">12</td><td>text</td><td class=\"n\"><code>&quot;HELLO, ATARI&quot;</code></td>"},
+      {"names", "<tr><td class=\"n\">page6</td><td class=\"n\">0600</td><td>an equate: no line lists the address</td>"},
+      {"names", "<tr><td class=\"n\"><a href=\"#l2030\">print</a></td><td class=\"n\">2030</td><td>a label</td>"},
+      {"stops", "<tr><td class=\"n\"><a href=\"#r0-201B\"><code>201B</code></a></td><td class=\"n\"><a href=\"#s0\">0"
+                "</a></td><td>jumps through a vector that holds no address of the code, at <code>000A</code></td>"},
+      {"stops", "<tr><td class=\"n\"><a href=\"#r0-2035\"><code>2035</code></a></td><td class=\"n\"><a href=\"#s0\">0"
+                "</a></td><td>goes on to bytes that are no instruction, at <a href=\"#r0-2037\"><code>2037</code></a>"},
+      {"stops", "<tr><td class=\"n\"><a href=\"#r1-2100\"><code>2100</code></a></td><td class=\"n\"><a href=\"#s1\">1"
+                "</a></td><td>goes on to memory that nothing loads, at <code>5000</code></td>"},
+      {"stops", "<tr><td class=\"n\"><a href=\"#r1-2105\"><code>2105</code></a></td><td class=\"n\"><a href=\"#s1\">1"
+                "</a></td><td>BRK: what follows is up to the break handler</td>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.row);
+    EXPECT_NE(Section(page.html, row.section).find(row.row), std::string::npos) << Section(page.html, row.section);
+  }
+  // The summary and the navigation lead to every list.
+  for (const char* id : {"entries", "routines", "strings", "names", "stops"}) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(page.html.find(std::string("<a href=\"#") + id + "\">"), page.html.rfind(std::string("<a href=\"#") + id + "\">"));
+  }
+  EXPECT_NE(page.html.find("<dd id=\"lists\"><a href=\"#entries\">Entry points</a> (5), "), std::string::npos);
 }
 
 TEST(StudyPage, TheMapHasABarForEverySegmentAndMarksTheStart) {

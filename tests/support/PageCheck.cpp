@@ -205,3 +205,35 @@ LabelUses PageUses(const std::string& page) {
   }
   return uses;
 }
+
+Bytes ProgramWithEveryList() {
+  const Bytes code = Join({{0xA9, 0x40, 0x8D, 0x24, 0x02,  // 2000 LDA #<vbi, STA VVBLKD
+                            0xA9, 0x20, 0x8D, 0x25, 0x02,  // 2005 LDA #>vbi, STA VVBLKD+1
+                            0xA0, 0x44, 0xA2, 0x20,        // 200A LDY #<dli, LDX #>dli
+                            0xA9, 0x06, 0x20, 0x5C, 0xE4,  // 200E LDA #6, JSR SETVBV
+                            0xA9, 0x44, 0x8D, 0x00, 0x02,  // 2013 LDA #<dli, STA VDSLST
+                            0x20, 0x30, 0x20,              // 2018 JSR print
+                            0x6C, 0x0A, 0x00,              // 201B JMP (DOSVEC)
+                            0x40, 0x20, 0x44, 0x20,        // 201E the words vbi, dli
+                            0x33, 0x23, 0x32, 0x25, 0x25, 0x2E,  // 2022 SCREEN in screen codes
+                            0, 0, 0, 0, 0, 0, 0, 0,
+                            0xA2, 0x00, 0xBD, 0x50, 0x20,  // 2030 print: LDX #0, LDA text,X
+                            0xF0, 0x01, 0x00, 0x60,        // 2035 BEQ 2038, BRK, RTS
+                            0, 0, 0, 0, 0, 0, 0,
+                            0x4C, 0x62, 0xE4, 0x00,        // 2040 vbi: JMP XITVBV
+                            0x48, 0x68, 0x40,              // 2044 dli: PHA, PLA, RTI
+                            0, 0, 0, 0, 0, 0, 0, 0, 0},
+                           TextBytes("HELLO, ATARI"),
+                           {0x9B}});
+  return LoadFileBuilder()
+      .Segment(0x2000, code)
+      .Segment(0x2100, {0x20, 0x00, 0x50, 0xA9, 0x01, 0x00})  // JSR $5000, LDA #1, BRK
+      .Init(0x2100)
+      .Run(0x2000);
+}
+
+const char everyListHints[] =
+    "words 201E-2021\n"
+    "screen 2022-2027\n"
+    "label 2030 print\n"
+    "label 0600 page6\n";

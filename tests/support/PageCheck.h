@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/LoadFileBuilder.h"
+
 // The targets of href="#x" with no id="x" in the page.
 std::vector<std::string> MissingAnchors(const std::string& page);
 // The ids that stand more than once.
@@ -33,3 +35,12 @@ LabelUses ListingUses(const std::string& listing, std::span<const std::string_vi
 // As the page's table of labels tells them, with the uses of a kind past the
 // eighth counted as the listing counts them.
 LabelUses PageUses(const std::string& page);
+
+// A program with something in every list of the page: it installs a deferred
+// vertical blank routine by its own stores, an immediate one through SETVBV
+// and the low byte of a display list interrupt, calls a routine that prints a
+// text and on one way runs into a BRK that is no code, jumps through DOSVEC;
+// an init routine calls memory that nothing loads and breaks.
+Bytes ProgramWithEveryList();
+// Its hints: two names, a table of words and a text in screen codes.
+extern const char everyListHints[];

@@ -1,0 +1,25 @@
+#pragma once
+// The memory as it is once the whole file is loaded: the segment that loads
+// each address last, how often it is loaded, and its bytes.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "xex/LoadModel.h"
+#include "xex/LoadScan.h"
+
+namespace html {
+
+struct FinalMemory {
+  FinalMemory(std::span<const xex::Segment> segments, std::span<const uint8_t> file);
+
+  bool Loaded(uint16_t address) const { return owner[address] >= 0; }
+
+  std::vector<int32_t> owner;           // the segment that loads the address last, or -1
+  std::vector<uint8_t> loads;           // how many segments load it, counted up to 2
+  std::unique_ptr<xex::Memory> memory;  // the bytes, 0 where nothing is loaded
+};
+
+}  // namespace html
