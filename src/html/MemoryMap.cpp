@@ -12,8 +12,9 @@ namespace html {
 
 namespace {
 
-// The grid: 16 pages a row, each cell 128 units wide (two bytes a unit).
-constexpr int marginLeft = 48;
+// The grid: 16 pages a row, each cell 128 units wide (two bytes a unit),
+// after room for the rows' addresses ("$F000" in the map's 22 unit font).
+constexpr int marginLeft = 76;
 constexpr int marginTop = 4;
 constexpr int cellWidth = 128;
 constexpr int cellGap = 4;
@@ -97,8 +98,7 @@ void AppendShape(std::string& out, const std::optional<std::string>& target, std
   out += '\n';
 }
 
-MapClass ClassOf(const plan::ListingPlan& plan, std::size_t segment, uint16_t address, bool overlap) {
-  if (overlap) return MapClass::Overlap;
+MapClass ClassOf(const plan::ListingPlan& plan, std::size_t segment, uint16_t address) {
   if (address >= xex::hardwareFirst && address <= xex::hardwareLast) return MapClass::Hardware;
   switch (plan.RoleAt(segment, address)) {
     case plan::ByteRole::Instruction:
@@ -120,6 +120,12 @@ std::string_view MapClassText(MapClass kind) {
   }
   return {};
 }
+
+// The hatch of bytes loaded more than once: red stripes, the colour below
+// showing between them.
+constexpr std::string_view reloadPattern =
+    "<defs><pattern id=\"reload\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\" "
+    "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"8\" fill=\"#d03030\"/></pattern></defs>\n";
 
 void AppendMarker(std::string& out, uint16_t address, std::string_view className, const std::string& title,
                   const std::optional<std::string>& target) {
@@ -145,21 +151,13 @@ std::string_view MapClassName(MapClass kind) {
 }
 
 void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
-                     const xex::LoadSummary& summary, const PageAnchors& anchors) {
-  // The segment that loads each address last, and how many load it.
-  std::vector<int32_t> owner(0x10000, -1);
-  std::vector<uint8_t> loads(0x10000, 0);
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    if (segments[s].IsPadding()) continue;
-    for (uint32_t at = segments[s].first; at <= segments[s].last; ++at) {
-      owner[at] = static_cast<int32_t>(s);
-      if (loads[at] < 2) ++loads[at];
-    }
-  }
+                     const xex::LoadSummary& summary, const PageAnchors& anchors, const FinalMemory& memory) {
+  const std::vector<int32_t>& owner = memory.owner;
+  const std::vector<uint8_t>& loads = memory.loads;
   const int width = marginLeft + 16 * (cellWidth + cellGap);
   const int height = marginTop + 16 * rowHeight;
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) + ' ' +
-         std::to_string(height) + "\" role=\"img\" aria-label=\"Memory map\">\n";
+         std::to_string(height) + "\" role=\"img\" aria-label=\"Memory map\">\n" + std::string(reloadPattern);
   for (uint32_t row = 0; row < 16; ++row) {
     out += "<text x=\"0\" y=\"" + std::to_string(CellY(row * 16) + 16) + "\">$" + text::Hex(row << 12, 4) +
            "</text>\n";
@@ -172,22 +170,42 @@ void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<
                 "page $" + text::Hex(page, 2) + ": " + Range(page << 8, (page << 8) | 0xFF) + ", " +
                     std::string(area.text));
   }
-  // Runs of one class and one segment within a page.
+  // Runs of one class, one segment and loaded once or more within a page:
+  // what the memory holds at the end.
   for (uint32_t at = 0; at < 0x10000;) {
     if (owner[at] < 0) {
       ++at;
       continue;
     }
     const auto segment = static_cast<std::size_t>(owner[at]);
-    const MapClass kind = ClassOf(plan, segment, static_cast<uint16_t>(at), loads[at] > 1);
+    const MapClass kind = ClassOf(plan, segment, static_cast<uint16_t>(at));
+    const bool reloaded = loads[at] > 1;
     uint32_t end = at + 1;
-    while (end < 0x10000 && (end & 0xFF) != 0 && owner[end] == owner[at] &&
-           ClassOf(plan, segment, static_cast<uint16_t>(end), loads[end] > 1) == kind)
+    while (end < 0x10000 && (end & 0xFF) != 0 && owner[end] == owner[at] && (loads[end] > 1) == reloaded &&
+           ClassOf(plan, segment, static_cast<uint16_t>(end)) == kind)
       ++end;
     std::string attributes;
     AppendBox(attributes, at, end - 1, CellY(at >> 8), cellHeight);
+    std::string title = Range(at, end - 1) + ": " + std::string(MapClassText(kind)) + ", segment " + std::to_string(segment);
+    if (reloaded) title += ", over bytes loaded before";
     AppendShape(out, anchors.RowHolding(segment, static_cast<uint16_t>(at)), "rect", MapClassName(kind), attributes,
-                Range(at, end - 1) + ": " + std::string(MapClassText(kind)) + ", segment " + std::to_string(segment));
+                title);
+    at = end;
+  }
+  // The bytes loaded more than once, hatched over what they hold at the end;
+  // the hatch lets the pointer through to the shapes below.
+  for (uint32_t at = 0; at < 0x10000;) {
+    if (loads[at] < 2) {
+      ++at;
+      continue;
+    }
+    uint32_t end = at + 1;
+    while (end < 0x10000 && (end & 0xFF) != 0 && loads[end] > 1) ++end;
+    out += "<rect class=\"";
+    out += MapClassName(MapClass::Overlap);
+    out += '"';
+    AppendBox(out, at, end - 1, CellY(at >> 8), cellHeight);
+    out += "/>\n";
     at = end;
   }
   // The segments in load order, a bar under each page they load into.

@@ -3,7 +3,7 @@
 // each of its 256 pages, shaded for what the machine has there (RAM, the
 // BASIC cartridge, the OS ROM, the hardware registers), with what the file
 // loads drawn over it: code, data and text of the segment that loads each
-// byte last, bytes loaded more than once, and under each cell a bar for every
+// byte last, a hatch over bytes loaded more than once, and under each cell a bar for every
 // segment that loads into the page. The init calls and the run address are
 // marked. Every shape has a title and, where the listing holds the bytes, a
 // link to its line.
@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "html/FinalMemory.h"
 #include "html/PageAnchors.h"
 #include "plan/ListingPlan.h"
 #include "xex/LoadScan.h"
@@ -20,7 +21,7 @@
 namespace html {
 
 // What a region of the map is, one class of the page's style each.
-enum class MapClass : uint8_t { Code, Data, Text, Overlap, Hardware };
+enum class MapClass : uint8_t { Code, Data, Text, Overlap, Hardware };  // Overlap: the hatch
 
 std::string_view MapClassName(MapClass kind);
 
@@ -30,6 +31,6 @@ std::string_view MapClassName(MapClass kind);
 inline constexpr std::size_t segmentRowsMost = 10000;
 
 void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
-                     const xex::LoadSummary& summary, const PageAnchors& anchors);
+                     const xex::LoadSummary& summary, const PageAnchors& anchors, const FinalMemory& memory);
 
 }  // namespace html

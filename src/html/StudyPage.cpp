@@ -40,6 +40,7 @@ nav a{margin-right:1em}
 table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.1em .5em;text-align:left;vertical-align:top}
 td.n,code,pre{font-family:monospace}
 pre{background:#f8f8f4;padding:.5em;overflow-x:auto;margin:0}
+pre.listing{white-space:pre-wrap;overflow-wrap:anywhere}
 pre a{color:#0645ad;text-decoration:none}pre a:hover{text-decoration:underline}
 .comment{color:#2e6b2e}.code{color:#000}.data{color:#555}.text{color:#7a3d00}.word{color:#3b5b00}.label a{color:#8b008b;font-weight:bold}
 .sym{border-bottom:1px dotted #888}
@@ -47,14 +48,14 @@ pre a{color:#0645ad;text-decoration:none}pre a:hover{text-decoration:underline}
 .fault{color:#b00000;font-weight:bold}.remark{color:#8a5a00}
 svg{width:100%;max-width:1100px;height:auto;font:22px monospace}
 svg .ram{fill:#f2f2f2}svg .basic{fill:#e3ecf8}svg .rom{fill:#eadff2}svg .hw{fill:#f8e0e0}
-svg rect.code{fill:#2f6fc0}svg rect.data{fill:#9aa0a6}svg rect.text{fill:#e0a020}svg rect.over{fill:#d03030}
+svg rect.code{fill:#2f6fc0}svg rect.data{fill:#9aa0a6}svg rect.text{fill:#e0a020}svg rect.over{fill:url(#reload);stroke:#d03030;stroke-width:2;pointer-events:none}
 svg rect.store{fill:#802060}svg rect.seg{fill:#3a9a50}svg circle.init{fill:#ff8c00;stroke:#000}svg circle.run{fill:#20c020;stroke:#000}
 .legend span{display:inline-block;width:1em;height:1em;vertical-align:middle;margin:0 .3em 0 1em;border:1px solid #888}
 )";
 
-// The legend of the map: its class, its colour, what it is.
+// The legend of the map: the background of its swatch, what it is.
 struct LegendRow {
-  std::string_view colour;
+  std::string_view background;
   std::string_view text;
 };
 
@@ -62,7 +63,8 @@ constexpr std::array<LegendRow, 12> legend{{
     {"#2f6fc0", "code"},
     {"#9aa0a6", "data"},
     {"#e0a020", "text"},
-    {"#d03030", "loaded more than once"},
+    {"repeating-linear-gradient(45deg,#d03030 0 3px,#fff 3px 6px)",
+     "loaded more than once (hatched over what the memory holds at the end)"},
     {"#802060", "stored into the hardware registers"},
     {"#3a9a50", "a segment (under the page)"},
     {"#ff8c00", "init call"},
@@ -313,11 +315,11 @@ class PageWriter {
 
   void Map() {
     out += "<h2 id=\"map\">Memory map</h2>\n<figure>\n";
-    AppendMemoryMap(out, plan, segments, summary, anchors);
+    AppendMemoryMap(out, plan, segments, summary, anchors, memory);
     out += "<figcaption class=\"legend\">";
     for (const LegendRow& row : legend) {
       out += "<span style=\"background:";
-      out += row.colour;
+      out += row.background;
       out += "\"></span>";
       out += row.text;
     }
@@ -402,6 +404,7 @@ class PageWriter {
 
   // The end of a list's table, with a row that counts the rows left out.
   void ListEnd(std::size_t rows, std::size_t columns) {
+    if (rows == 0) out += "<tr><td colspan=\"" + std::to_string(columns) + "\">none</td></tr>\n";
     if (rows > listRowsMost) {
       out += "<tr><td colspan=\"" + std::to_string(columns) + "\">" + std::to_string(rows - listRowsMost) +
              " more, not in this table</td></tr>\n";

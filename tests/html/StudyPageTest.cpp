@@ -281,7 +281,30 @@ TEST(StudyPage, SegmentsLoadedOverEachOtherStayApart) {
   EXPECT_NE(page.html.find("id=\"r2-3000\""), std::string::npos);
   EXPECT_NE(page.html.find("- segment 2, load 3 of 4, over bytes loaded before</h3>"), std::string::npos);
   EXPECT_NE(page.html.find("loads over segment 0"), std::string::npos);
-  EXPECT_NE(page.html.find("<rect class=\"over\""), std::string::npos);
+  // The map shows what the memory holds at the end, code of segment 2, and
+  // hatches the bytes loaded more than once over it; the legend says so.
+  EXPECT_NE(page.html.find("<a href=\"#r2-3000\"><rect class=\"code\" x=\"76\" y=\"100\" width=\"1.5\" height=\"24\">"
+                           "<title>3000-3002: code, segment 2, over bytes loaded before</title>"),
+            std::string::npos);
+  EXPECT_NE(page.html.find("<title>3003: code, segment 2</title>"), std::string::npos);
+  EXPECT_NE(page.html.find("<rect class=\"over\" x=\"76\" y=\"100\" width=\"1.5\" height=\"24\"/>"),
+            std::string::npos);
+  EXPECT_NE(page.html.find("<pattern id=\"reload\""), std::string::npos);
+  EXPECT_NE(page.html.find("svg rect.over{fill:url(#reload);"), std::string::npos);
+  EXPECT_NE(page.html.find("</span>loaded more than once (hatched over what the memory holds at the end)"),
+            std::string::npos);
+}
+
+// The rows of the map are labelled with whole addresses, in the room left of
+// the cells; the listing wraps a long line within its column.
+TEST(StudyPage, TheMapsRowsHaveTheirWholeAddressesAndLongLinesWrap) {
+  const Page page = PageOf(hello);
+  for (const char* row : {"$0000", "$1000", "$A000", "$F000"}) {
+    SCOPED_TRACE(row);
+    EXPECT_NE(page.html.find(std::string("\">") + row + "</text>"), std::string::npos);
+  }
+  EXPECT_NE(page.html.find("<rect class=\"ram\" x=\"76\" y=\"4\" width=\"128\""), std::string::npos);
+  EXPECT_NE(page.html.find("pre.listing{white-space:pre-wrap;overflow-wrap:anywhere}"), std::string::npos);
 }
 
 TEST(StudyPage, AFaultShowsWhereTheLoadStops) {
