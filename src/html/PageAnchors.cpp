@@ -1,6 +1,8 @@
 #include "html/PageAnchors.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <numeric>
 
 #include "html/ListedLines.h"
@@ -12,19 +14,20 @@ namespace {
 
 // A letter, then the digits of the address.
 std::string AddressId(char lead, uint16_t address) {
-  std::string id(1, lead);
-  id += text::Hex(address, 4);
-  return id;
+  std::array<char, 5> id{lead};
+  text::PutHex4(id.data() + 1, address);
+  return std::string(id.data(), id.size());
 }
 
 }  // namespace
 
+// Made for every link into the listing: in a buffer, not piece by piece.
 std::string RowId(std::size_t segment, uint16_t address) {
-  std::string id(1, 'r');
-  id += std::to_string(segment);
-  id += '-';
-  id += text::Hex(address, 4);
-  return id;
+  std::array<char, 32> id{'r'};
+  char* at = std::to_chars(id.data() + 1, id.data() + id.size() - 5, segment).ptr;
+  *at++ = '-';
+  at = text::PutHex4(at, address);
+  return std::string(id.data(), at);
 }
 std::string LabelId(uint16_t address) { return AddressId('l', address); }
 std::string LabelEntryId(uint16_t address) { return AddressId('x', address); }

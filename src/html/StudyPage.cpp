@@ -135,7 +135,7 @@ class PageWriter {
       : put(put), source(source), plan(source.plan), scan(source.analysis.scan), segments(scan.segments),
         summary(source.analysis.facts), ranges(ListedRanges(segments)),
         anchors(plan, segments, ranges, source.file), memory(segments, source.file),
-        lists(FindStudyLists(plan, segments, ranges, source.file, memory)) {}
+        lists(FindStudyLists(plan, segments, ranges, source.file, memory)), routineStarts(RoutineStarts()) {}
 
   bool Write() {
     // The page goes out in parts of about spillSize: a file of millions of
@@ -173,7 +173,9 @@ class PageWriter {
   }
 
  private:
-  static constexpr std::size_t spillSize = std::size_t{1} << 20;
+  static constexpr std::size_t spillSize = std::size_t{256} << 10;
+  // The bytes of a range listed at a time: their lines' page is some 100 KiB.
+  static constexpr uint32_t stretchBytes = 2048;
 
   // Hands the page so far to put once it holds at least `least` bytes; after
   // a part put refuses, the rest is not built.
@@ -265,7 +267,7 @@ class PageWriter {
     }
     out += "</dd>\n";
     Item("Lists", "lists");
-    const std::array<std::size_t, 5> counts = {EntryCount(), RoutineStarts().size(), lists.data.size(),
+    const std::array<std::size_t, 5> counts = {EntryCount(), routineStarts.size(), lists.data.size(),
                                                plan.Names().size(), lists.stops.size()};
     for (std::size_t i = 0; i < listSections.size(); ++i) {
       if (i > 0) out += ", ";
@@ -415,8 +417,16 @@ class PageWriter {
   // A link to the line of segment that holds address, as its address.
   void RowLink(std::size_t segment, uint16_t address) {
     const std::optional<std::string> row = anchors.RowHolding(segment, address);
-    if (row) out += "<a href=\"" + Href(*row) + "\">";
-    out += "<code>" + Hex(address, 4) + "</code>";
+    if (row) {
+      out += "<a href=\"#";
+      out += *row;
+      out += "\">";
+    }
+    out += "<code>";
+    std::array<char, 4> digits{};
+    text::PutHex4(digits.data(), address);
+    out.append(digits.data(), digits.size());
+    out += "</code>";
     if (row) out += "</a>";
   }
 
@@ -480,7 +490,7 @@ class PageWriter {
   }
 
   void Routines() {
-    const std::vector<uint16_t> starts = RoutineStarts();
+    const std::vector<uint16_t>& starts = routineStarts;
     std::vector<bool> isStart(0x10000, false);
     for (uint16_t start : starts) isStart[start] = true;
     ListHead(listSections[1], "Each address that the code calls, with its callers; its size runs up to the next "
@@ -757,10 +767,20 @@ class PageWriter {
         if (range.first != segment.first || range.last != segment.last)
           out += "<p>Block:  " + Hex(range.first, 4) + "-" + Hex(range.last, 4) + "</p>\n";
         out += "<pre class=\"listing\">";
-        listing::RecordTraced(records, source.symbolMask, plan, s, RangeBytes(segments, range, source.file).data(),
-                              range.first, range.last);
-        FindUsesComments();
-        for (std::size_t line = 0; line < records.lines.size(); ++line) Line(s, line);
+        // A range of many lines is recorded and goes out a stretch of lines
+        // at a time, each from a line's start, so that the records and the
+        // part stay within the room they have.
+        const uint8_t* bytes = RangeBytes(segments, range, source.file).data();
+        for (uint32_t first = range.first; first <= range.last && !failed;) {
+          uint32_t last = std::min<uint32_t>(range.last, first + stretchBytes - 1);
+          while (last < range.last && !plan.LineStartsAt(s, static_cast<uint16_t>(last + 1))) ++last;
+          listing::RecordTraced(records, source.symbolMask, plan, s, bytes + (first - range.first),
+                                static_cast<uint16_t>(first), static_cast<uint16_t>(last));
+          FindUsesComments();
+          for (std::size_t line = 0; line < records.lines.size(); ++line) Line(s, line);
+          Spill();
+          first = last + 1;
+        }
         out += "</pre>\n";
         listed = true;
       }
@@ -810,8 +830,14 @@ class PageWriter {
           out += ", ";
         }
         const std::optional<std::string> row = anchors.RowHolding(reference.segment, reference.from);
-        if (row) out += "<a href=\"" + Href(*row) + "\">";
-        out += Hex(reference.from, 4);
+        if (row) {
+          out += "<a href=\"#";
+          out += *row;
+          out += "\">";
+        }
+        std::array<char, 4> digits{};
+        text::PutHex4(digits.data(), reference.from);
+        out.append(digits.data(), digits.size());
         if (row) out += "</a>";
       }
       if (!references.empty()) out += "</p>";
@@ -842,6 +868,7 @@ class PageWriter {
   const PageAnchors anchors;
   const FinalMemory memory;
   const StudyLists lists;
+  const std::vector<uint16_t> routineStarts;  // the labels the code calls, by address
   std::bitset<0x10000> defined;  // labels whose anchor the page holds
   listing::LineRecords records;  // of the range being listed
   // Of each of the records' lines, the label and kind of use it tells, for
