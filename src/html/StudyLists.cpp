@@ -162,9 +162,9 @@ class VectorStores {
 // Finds the ends of the ways through the code that the trace cannot see past.
 class StopFinder {
  public:
-  StopFinder(const plan::ListingPlan& plan, std::span<const xex::Segment> segments, const FinalMemory& memory,
-             std::vector<TraceStop>& found)
-      : plan(plan), segments(segments), memory(memory), found(found) {}
+  StopFinder(const plan::ListingPlan& plan, std::span<const xex::Segment> segments, std::span<const uint8_t> file,
+             const FinalMemory& memory, std::vector<TraceStop>& found)
+      : plan(plan), segments(segments), file(file), memory(memory), found(found) {}
 
   void Instruction(std::size_t segment, uint16_t at, std::span<const uint8_t> bytes) {
     const cpu::OpcodeInfo& info = cpu::OpcodeTable[bytes[0]];
@@ -176,7 +176,7 @@ class StopFinder {
       if (to > 0xFFFF) return Stop(StopKind::NotLoaded, segment, at, static_cast<uint16_t>(to));
       const auto address = static_cast<uint16_t>(to);
       if (memory.Loaded(address)) {
-        if (!CodeAt(segment, address)) Stop(StopKind::NoCode, segment, at, address);
+        if (!CodeAt(segment, address) && !BitSkip(segment, address)) Stop(StopKind::NoCode, segment, at, address);
       } else if (!(systemCodeEnds && SystemCode(address))) {
         Stop(StopKind::NotLoaded, segment, at, address);
       }
@@ -221,10 +221,34 @@ class StopFinder {
     return plan.RoleAt(holder, address) == ByteRole::Instruction;
   }
 
+  // The byte at address of segment, else of the segment that loads it last.
+  uint8_t ByteAt(std::size_t segment, uint16_t address) const {
+    const xex::Segment& holder = segments[segment];
+    if (holder.IsPadding() || !holder.Holds(address)) return (*memory.memory)[address];
+    const std::size_t offset = holder.dataOffset + (address - holder.first);
+    return offset < file.size() ? file[offset] : 0;
+  }
+
+  // A BIT skip: the BIT's opcode, a byte of its own before the instruction
+  // that its operand hides, runs on to the code after that instruction, or
+  // to the next BIT skip of a row of them (LDA #1, BIT, LDA #2, BIT, ...).
+  bool BitSkip(std::size_t segment, uint16_t address) const {
+    for (uint32_t at = address; at < address + bitSkipsFollowed * 3u;) {
+      const uint8_t opcode = ByteAt(segment, static_cast<uint16_t>(at));
+      if (opcode != cpu::opcodeBitAbsolute && opcode != cpu::opcodeBitZeroPage) return false;
+      if (!CodeAt(segment, static_cast<uint16_t>(at + 1))) return false;
+      at += cpu::OpcodeTable[opcode].length;
+      if (CodeAt(segment, static_cast<uint16_t>(at))) return true;
+    }
+    return false;
+  }
+  static constexpr uint32_t bitSkipsFollowed = 16;
+
   void Stop(StopKind kind, std::size_t segment, uint16_t at, uint16_t to) { found.push_back({kind, segment, at, to}); }
 
   const plan::ListingPlan& plan;
   std::span<const xex::Segment> segments;
+  std::span<const uint8_t> file;
   const FinalMemory& memory;
   std::vector<TraceStop>& found;
 };
@@ -236,7 +260,7 @@ StudyLists FindStudyLists(const plan::ListingPlan& plan, std::span<const xex::Se
                           const FinalMemory& memory) {
   StudyLists lists;
   VectorStores vectors(lists.vectors);
-  StopFinder stops(plan, segments, memory, lists.stops);
+  StopFinder stops(plan, segments, file, memory, lists.stops);
   for (const ListedRange& range : ranges) {
     const std::size_t s = range.segment;
     ForEachLine(plan, segments, range, file, [&](uint16_t address, std::span<const uint8_t> bytes) {

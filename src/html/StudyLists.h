@@ -45,7 +45,7 @@ struct DataRun {
 // How a way through the code ends where the trace cannot tell what follows.
 enum class StopKind : uint8_t {
   Break,         // a BRK
-  NoCode,        // it goes on to bytes that are no instruction of the code
+  NoCode,        // it goes on to bytes that the trace did not take as code
   NotLoaded,     // it goes on to memory that nothing loads and that holds no system code
   IndirectJump,  // a JMP (vector) whose vector holds no address of the code
 };
@@ -58,7 +58,7 @@ struct StopKindRow {
 
 inline constexpr StopKindRow stopKinds[] = {
     {StopKind::Break, "BRK: what follows is up to the break handler", false},
-    {StopKind::NoCode, "goes on to bytes that are no instruction, at", true},
+    {StopKind::NoCode, "goes on to bytes that the trace did not take as code, at", true},
     {StopKind::NotLoaded, "goes on to memory that nothing loads, at", true},
     {StopKind::IndirectJump, "jumps through a vector that holds no address of the code, at", true},
 };

@@ -238,7 +238,7 @@ TEST(StudyPage, ListsTheEntriesRoutinesDataNamesAndStopsWithLinksIntoTheListing)
       {"stops", "<tr><td class=\"n\"><a href=\"#r0-201B\"><code>201B</code></a></td><td class=\"n\"><a href=\"#s0\">0"
                 "</a></td><td>jumps through a vector that holds no address of the code, at <code>000A</code></td>"},
       {"stops", "<tr><td class=\"n\"><a href=\"#r0-2035\"><code>2035</code></a></td><td class=\"n\"><a href=\"#s0\">0"
-                "</a></td><td>goes on to bytes that are no instruction, at <a href=\"#r0-2037\"><code>2037</code></a>"},
+                "</a></td><td>goes on to bytes that the trace did not take as code, at <a href=\"#r0-2037\"><code>2037</code></a>"},
       {"stops", "<tr><td class=\"n\"><a href=\"#r1-2100\"><code>2100</code></a></td><td class=\"n\"><a href=\"#s1\">1"
                 "</a></td><td>goes on to memory that nothing loads, at <code>5000</code></td>"},
       {"stops", "<tr><td class=\"n\"><a href=\"#r1-2105\"><code>2105</code></a></td><td class=\"n\"><a href=\"#s1\">1"
@@ -254,6 +254,25 @@ TEST(StudyPage, ListsTheEntriesRoutinesDataNamesAndStopsWithLinksIntoTheListing)
     EXPECT_NE(page.html.find(std::string("<a href=\"#") + id + "\">"), page.html.rfind(std::string("<a href=\"#") + id + "\">"));
   }
   EXPECT_NE(page.html.find("<dd id=\"lists\"><a href=\"#entries\">Entry points</a> (5), "), std::string::npos);
+}
+
+// A row of BIT skips: each BIT's opcode stands as a byte of its own before
+// the instruction it hides, and the way runs on through it: no stop.
+TEST(StudyPage, ARowOfBitSkipsIsNoPlaceWhereTheTraceStopped) {
+  const Bytes code = {0xA5, 0x80,              // 2000 LDA $80
+                      0xF0, 0x05,              // 2002 BEQ 2009
+                      0x30, 0x06,              // 2004 BMI 200C
+                      0xA9, 0x01, 0x2C,        // 2006 LDA #1, BIT
+                      0xA9, 0x02, 0x2C,        // 2009 LDA #2, BIT
+                      0xA9, 0x03,              // 200C LDA #3
+                      0x8D, 0xC6, 0x02,        // 200E STA COLOR2
+                      0x4C, 0x11, 0x20};       // 2011 JMP 2011
+  const Page page = PageOf(LoadFileBuilder().Segment(0x2000, code).Run(0x2000));
+  ASSERT_NE(page.listing.find("2008  2C\n"), std::string::npos) << page.listing;
+  ASSERT_NE(page.listing.find("200B  2C\n"), std::string::npos) << page.listing;
+  EXPECT_NE(Section(page.html, "stops").find("<tbody>\n<tr><td colspan=\"3\">none</td></tr>\n</tbody>"),
+            std::string::npos)
+      << Section(page.html, "stops");
 }
 
 TEST(StudyPage, TheMapHasABarForEverySegmentAndMarksTheStart) {
