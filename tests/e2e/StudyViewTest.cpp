@@ -240,6 +240,37 @@ TEST(StudyView, ACc65ProgramGetsASoundPage) {
   EXPECT_NE(page.find("<p>written by "), std::string::npos);
 }
 
+// The names of ld65's label file are the page's names: a label where the
+// listing has the address, an equate of cc65's zero page where it has not.
+TEST(StudyView, TheNamesOfASymbolFileAreListed) {
+  if (auto missing = MissingTool("cl65")) {
+    if (UnderCi()) FAIL() << *missing << " (Debian: cc65)";
+    GTEST_SKIP() << *missing << " (Debian: cc65)";
+  }
+  TempDir dir;
+  dir.WriteText("hi.c", "#include <stdio.h>\nint main(void) { puts(\"HI\"); return 0; }\n");
+  const CommandResult build = RunCommand("cl65 -t atari -O -Wl -Ln,hi.lbl -o hi.xex hi.c", dir.path());
+  ASSERT_EQ(build.status, 0) << build.output;
+  ASSERT_EQ(RunTolvane({"-labels", "hi.lbl", "-html", "page.html", "hi.xex"}, dir.path()).status, 0);
+  const std::string page = dir.ReadText("page.html");
+  ExpectSoundPage(page);
+  // The page lists the lines of the traced listing; the equates at its top
+  // are under Names.
+  const std::string listing = PlainListingLines(RunTolvane({"-labels", "hi.lbl", "-trace", "hi.xex"}, dir.path()).out);
+  ASSERT_NE(listing.find("\nsp = $82\n"), std::string::npos) << listing;
+  EXPECT_TRUE(listing.ends_with(ListingText(page))) << ListingText(page);
+  const std::size_t names = page.find("<h2 id=\"names\">");
+  ASSERT_NE(names, std::string::npos);
+  const std::string table = page.substr(names, page.find("</table>", names) - names);
+  const std::size_t main = table.find("\">_main</a></td><td class=\"n\">");
+  ASSERT_NE(main, std::string::npos) << table;
+  const std::string mainRow = table.substr(table.rfind("<tr>", main), 80);
+  EXPECT_EQ(mainRow.rfind("<tr><td class=\"n\"><a href=\"#l", 0), 0u) << mainRow;
+  EXPECT_NE(table.find("<tr><td class=\"n\">sp</td><td class=\"n\">0082</td><td>an equate: no line lists the "
+                       "address</td></tr>"),
+            std::string::npos);
+}
+
 // A headless Chromium of its own: a fresh profile, nothing fetched or synced.
 std::string Chromium(const TempDir& dir, const std::string& what) {
   std::string line = "chromium --headless --disable-gpu --no-first-run --disable-background-networking "
