@@ -151,7 +151,8 @@ std::string_view MapClassName(MapClass kind) {
 }
 
 void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
-                     const xex::LoadSummary& summary, const PageAnchors& anchors, const FinalMemory& memory) {
+                     const xex::LoadSummary& summary, const PageAnchors& anchors, const FinalMemory& memory,
+                     std::span<const std::optional<std::string>> initRows) {
   const std::vector<int32_t>& owner = memory.owner;
   const std::vector<uint8_t>& loads = memory.loads;
   const int width = marginLeft + 16 * (cellWidth + cellGap);
@@ -225,11 +226,13 @@ void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<
   for (std::size_t i = 0; i < summary.initCalls.size(); ++i) {
     const xex::InitCall& call = summary.initCalls[i];
     AppendMarker(out, call.address, "init", "init call " + std::to_string(i + 1) + ": " + text::Hex(call.address, 4),
-                 anchors.RowLoadedAt(call.address, call.segment));
+                 initRows[i]);
   }
   if (summary.runAddress) {
     AppendMarker(out, *summary.runAddress, "run", "run address: " + text::Hex(*summary.runAddress, 4),
-                 anchors.RowLoadedAt(*summary.runAddress, segments.size()));
+                 owner[*summary.runAddress] >= 0
+                     ? anchors.RowHolding(static_cast<std::size_t>(owner[*summary.runAddress]), *summary.runAddress)
+                     : std::nullopt);
   }
   out += "</svg>\n";
 }

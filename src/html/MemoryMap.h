@@ -9,6 +9,7 @@
 // link to its line.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -31,6 +32,7 @@ std::string_view MapClassName(MapClass kind);
 inline constexpr std::size_t segmentRowsMost = 10000;
 
 void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<const xex::Segment> segments,
-                     const xex::LoadSummary& summary, const PageAnchors& anchors, const FinalMemory& memory);
+                     const xex::LoadSummary& summary, const PageAnchors& anchors, const FinalMemory& memory,
+                     std::span<const std::optional<std::string>> initRows);
 
 }  // namespace html

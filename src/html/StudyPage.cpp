@@ -135,7 +135,8 @@ class PageWriter {
       : put(put), source(source), plan(source.plan), scan(source.analysis.scan), segments(scan.segments),
         summary(source.analysis.facts), ranges(ListedRanges(segments)),
         anchors(plan, segments, ranges, source.file), memory(segments, source.file),
-        lists(FindStudyLists(plan, segments, ranges, source.file, memory)), routineStarts(RoutineStarts()) {}
+        lists(FindStudyLists(plan, segments, ranges, source.file, memory)), routineStarts(RoutineStarts()),
+        initRows(anchors.InitCallRows(summary.initCalls)) {}
 
   bool Write() {
     // The page goes out in parts of about spillSize: a file of millions of
@@ -185,15 +186,22 @@ class PageWriter {
     out.clear();
   }
 
-  // A link to the code at address as the loader has it after segment upTo:
-  // its label when the listing defines one, else its line.
-  void AddressLink(uint16_t address, std::size_t upTo) {
+  // A link to the code at address: its label when the listing defines one,
+  // else its line, row.
+  void AddressLink(uint16_t address, std::optional<std::string> row) {
     std::optional<std::string> target;
     if (plan.HasLabel(address) && anchors.LabelDefined(address)) target = LabelId(address);
-    if (!target) target = anchors.RowLoadedAt(address, upTo);
+    if (!target) target = std::move(row);
     if (target) out += "<a href=\"" + Href(*target) + "\">";
     out += "<code>" + Hex(address, 4) + "</code>";
     if (target) out += "</a>";
+  }
+
+  // The line of address in the segment that loads it last.
+  std::optional<std::string> FinalRow(uint16_t address) const {
+    const int32_t holder = memory.owner[address];
+    if (holder < 0) return std::nullopt;
+    return anchors.RowHolding(static_cast<std::size_t>(holder), address);
   }
 
   void Item(std::string_view term, std::string_view id) {
@@ -250,7 +258,7 @@ class PageWriter {
     out += "</dd>\n";
     Item("Run address", "run-address");
     if (summary.runAddress) {
-      AddressLink(*summary.runAddress, segments.size());
+      AddressLink(*summary.runAddress, FinalRow(*summary.runAddress));
       if (!summary.runLoaded) out += " (not loaded)";
     } else {
       out += "none";
@@ -261,7 +269,7 @@ class PageWriter {
     for (std::size_t i = 0; i < summary.initCalls.size(); ++i) {
       const xex::InitCall& call = summary.initCalls[i];
       if (i > 0) out += ", ";
-      AddressLink(call.address, call.segment);
+      AddressLink(call.address, initRows[i]);
       out += " after <a href=\"" + Href(SegmentId(call.segment)) + "\">segment " + std::to_string(call.segment) + "</a>";
       if (!call.loaded) out += " (not loaded)";
     }
@@ -317,7 +325,7 @@ class PageWriter {
 
   void Map() {
     out += "<h2 id=\"map\">Memory map</h2>\n<figure>\n";
-    AppendMemoryMap(out, plan, segments, summary, anchors, memory);
+    AppendMemoryMap(out, plan, segments, summary, anchors, memory, initRows);
     out += "<figcaption class=\"legend\">";
     for (const LegendRow& row : legend) {
       out += "<span style=\"background:";
@@ -442,14 +450,14 @@ class PageWriter {
     if (summary.runAddress) {
       ++rows;
       out += "<tr><td>run address</td><td class=\"n\">";
-      AddressLink(*summary.runAddress, segments.size());
+      AddressLink(*summary.runAddress, FinalRow(*summary.runAddress));
       out += summary.runLoaded ? "" : " (not loaded)";
       out += "</td><td>RUNAD, once the whole file is loaded</td></tr>\n";
     }
     for (std::size_t i = 0; i < summary.initCalls.size() && rows < listRowsMost; ++i, ++rows) {
       const xex::InitCall& call = summary.initCalls[i];
       out += "<tr><td>init call " + std::to_string(i + 1) + "</td><td class=\"n\">";
-      AddressLink(call.address, call.segment);
+      AddressLink(call.address, initRows[i]);
       out += call.loaded ? "" : " (not loaded)";
       out += "</td><td>INITAD, after <a href=\"" + Href(SegmentId(call.segment)) + "\">segment " +
              std::to_string(call.segment) + "</a></td></tr>\n";
@@ -461,7 +469,7 @@ class PageWriter {
       out += vector.name;
       out += " (<code>" + Hex(vector.vector, 4) + "</code>)</td><td class=\"n\">";
       if (vector.address) {
-        AddressLink(*vector.address, segments.size());
+        AddressLink(*vector.address, FinalRow(*vector.address));
       } else {
         out += "not known";
       }
@@ -590,7 +598,7 @@ class PageWriter {
       if (row.namesTarget) {
         out += ' ';
         if (stop.kind == StopKind::NoCode) {
-          AddressLink(stop.to, segments.size());
+          AddressLink(stop.to, FinalRow(stop.to));
         } else {
           out += "<code>" + Hex(stop.to, 4) + "</code>";
         }
@@ -869,6 +877,7 @@ class PageWriter {
   const FinalMemory memory;
   const StudyLists lists;
   const std::vector<uint16_t> routineStarts;  // the labels the code calls, by address
+  const std::vector<std::optional<std::string>> initRows;  // the line of each init call's code
   std::bitset<0x10000> defined;  // labels whose anchor the page holds
   listing::LineRecords records;  // of the range being listed
   // Of each of the records' lines, the label and kind of use it tells, for
