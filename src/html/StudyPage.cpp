@@ -422,20 +422,24 @@ class PageWriter {
     out += "</tbody>\n</table>\n";
   }
 
-  // A link to the line of segment that holds address, as its address.
-  void RowLink(std::size_t segment, uint16_t address) {
+  // shown, markup, as a link to the line of segment that holds address;
+  // plain where no line holds it.
+  void RowLinked(std::size_t segment, uint16_t address, std::string_view shown) {
     const std::optional<std::string> row = anchors.RowHolding(segment, address);
     if (row) {
       out += "<a href=\"#";
       out += *row;
       out += "\">";
     }
-    out += "<code>";
-    std::array<char, 4> digits{};
-    text::PutHex4(digits.data(), address);
-    out.append(digits.data(), digits.size());
-    out += "</code>";
+    out += shown;
     if (row) out += "</a>";
+  }
+
+  // A link to the line of segment that holds address, as its address.
+  void RowLink(std::size_t segment, uint16_t address) {
+    std::array<char, 18> code{"<code>0000</code>"};
+    text::PutHex4(code.data() + 6, address);
+    RowLinked(segment, address, std::string_view(code.data(), code.size() - 1));
   }
 
   std::size_t EntryCount() const {
@@ -578,6 +582,7 @@ class PageWriter {
       out += !href.empty() ? "a label" : plan.EquateName(address) != nullptr ? "an equate: no line lists the address"
                                                                              : "not used";
       out += "</td></tr>\n";
+      Spill();
     }
     ListEnd(names.size(), 3);
   }
@@ -698,10 +703,7 @@ class PageWriter {
         if (!follows(name)) break;
         first = false;
         AppendText(out, text.substr(shown, at - shown));
-        const std::optional<std::string> row = anchors.RowHolding(reference.segment, reference.from);
-        if (row) out += "<a href=\"" + Href(*row) + "\">";
-        AppendText(out, name);
-        if (row) out += "</a>";
+        RowLinked(reference.segment, reference.from, Escaped(name));
         shown = read;
       }
     }
@@ -837,16 +839,9 @@ class PageWriter {
         } else {
           out += ", ";
         }
-        const std::optional<std::string> row = anchors.RowHolding(reference.segment, reference.from);
-        if (row) {
-          out += "<a href=\"#";
-          out += *row;
-          out += "\">";
-        }
         std::array<char, 4> digits{};
         text::PutHex4(digits.data(), reference.from);
-        out.append(digits.data(), digits.size());
-        if (row) out += "</a>";
+        RowLinked(reference.segment, reference.from, std::string_view(digits.data(), digits.size()));
       }
       if (!references.empty()) out += "</p>";
       out += "</td></tr>\n";
