@@ -149,13 +149,7 @@ class PageWriter {
     out += "</style>\n</head>\n<body>\n<h1>";
     AppendText(out, source.name);
     out += "</h1>\n<nav><a href=\"#summary\">Summary</a><a href=\"#map\">Memory map</a><a href=\"#segments\">Segments</a>";
-    for (const ListSection& section : listSections) {
-      out += "<a href=\"#";
-      out += section.id;
-      out += "\">";
-      out += section.title;
-      out += "</a>";
-    }
+    for (const ListSection& section : listSections) SectionLink(section);
     out += "<a href=\"#listing\">Listing</a><a href=\"#labels\">Labels</a><a href=\"#hints\">Hints</a></nav>\n";
     Summary();
     Map();
@@ -184,6 +178,14 @@ class PageWriter {
     if (failed || out.size() < least || out.empty()) return;
     failed = !put(out);
     out.clear();
+  }
+
+  void SectionLink(const ListSection& section) {
+    out += "<a href=\"#";
+    out += section.id;
+    out += "\">";
+    out += section.title;
+    out += "</a>";
   }
 
   // A link to the code at address: its label when the listing defines one,
@@ -279,11 +281,8 @@ class PageWriter {
                                                plan.Names().size(), lists.stops.size()};
     for (std::size_t i = 0; i < listSections.size(); ++i) {
       if (i > 0) out += ", ";
-      out += "<a href=\"#";
-      out += listSections[i].id;
-      out += "\">";
-      out += listSections[i].title;
-      out += "</a> (" + std::to_string(counts[i]) + ")";
+      SectionLink(listSections[i]);
+      out += " (" + std::to_string(counts[i]) + ")";
     }
     out += "</dd>\n</dl>\n";
   }

@@ -306,16 +306,16 @@ TEST(StudyPage, SegmentsLoadedOverEachOtherStayApart) {
                            "<title>3000-3002: code, segment 2, over bytes loaded before</title>"),
             std::string::npos);
   EXPECT_NE(page.html.find("<title>3003: code, segment 2</title>"), std::string::npos);
-  // The init call's mark leads to the code it ran, the run address's to the
-  // code over it.
-  EXPECT_NE(page.html.find("<a href=\"#r0-3000\"><circle class=\"init\""), std::string::npos);
-  EXPECT_NE(page.html.find("<a href=\"#r2-3000\"><circle class=\"run\""), std::string::npos);
   EXPECT_NE(page.html.find("<rect class=\"over\" x=\"76\" y=\"100\" width=\"1.5\" height=\"24\"/>"),
             std::string::npos);
   EXPECT_NE(page.html.find("<pattern id=\"reload\""), std::string::npos);
   EXPECT_NE(page.html.find("svg rect.over{fill:url(#reload);"), std::string::npos);
   EXPECT_NE(page.html.find("</span>loaded more than once (hatched over what the memory holds at the end)"),
             std::string::npos);
+  // The init call's mark leads to the code it ran, the run address's to the
+  // code over it.
+  EXPECT_NE(page.html.find("<a href=\"#r0-3000\"><circle class=\"init\""), std::string::npos);
+  EXPECT_NE(page.html.find("<a href=\"#r2-3000\"><circle class=\"run\""), std::string::npos);
 }
 
 // The rows of the map are labelled with whole addresses, in the room left of
