@@ -10,8 +10,7 @@ FinalMemory::FinalMemory(std::span<const xex::Segment> segments, std::span<const
     for (uint32_t at = segment.first; at <= segment.last; ++at) {
       owner[at] = static_cast<int32_t>(s);
       if (loads[at] < 2) ++loads[at];
-      const std::size_t offset = segment.dataOffset + (at - segment.first);
-      (*memory)[at] = offset < file.size() ? file[offset] : 0;
+      (*memory)[at] = file[segment.dataOffset + (at - segment.first)];
     }
   }
 }

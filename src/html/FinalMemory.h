@@ -13,6 +13,7 @@
 namespace html {
 
 struct FinalMemory {
+  // The segments are the scan's of file, each read whole.
   FinalMemory(std::span<const xex::Segment> segments, std::span<const uint8_t> file);
 
   bool Loaded(uint16_t address) const { return owner[address] >= 0; }

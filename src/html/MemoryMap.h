@@ -3,10 +3,11 @@
 // each of its 256 pages, shaded for what the machine has there (RAM, the
 // BASIC cartridge, the OS ROM, the hardware registers), with what the file
 // loads drawn over it: code, data and text of the segment that loads each
-// byte last, a hatch over bytes loaded more than once, and under each cell a bar for every
-// segment that loads into the page. The init calls and the run address are
-// marked. Every shape has a title and, where the listing holds the bytes, a
-// link to its line.
+// byte last, a hatch over bytes loaded more than once, and under each cell a
+// bar for every segment that loads into the page. The init calls and the run
+// address are marked. Every shape but the hatch, which the pointer passes
+// through, has a title and, where the listing holds the bytes, a link to its
+// line.
 
 #include <cstddef>
 #include <optional>

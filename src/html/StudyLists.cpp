@@ -225,8 +225,7 @@ class StopFinder {
   uint8_t ByteAt(std::size_t segment, uint16_t address) const {
     const xex::Segment& holder = segments[segment];
     if (holder.IsPadding() || !holder.Holds(address)) return (*memory.memory)[address];
-    const std::size_t offset = holder.dataOffset + (address - holder.first);
-    return offset < file.size() ? file[offset] : 0;
+    return file[holder.dataOffset + (address - holder.first)];
   }
 
   // A BIT skip: the BIT's opcode, a byte of its own before the instruction
