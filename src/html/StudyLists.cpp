@@ -58,17 +58,12 @@ const trace::OsVector* VectorHolding(uint16_t address) {
   return nullptr;
 }
 
-const trace::OsVector& NamedVector(std::string_view name) {
-  for (const trace::OsVector& vector : trace::osCodeVectors) {
-    if (vector.name == name) return vector;
-  }
-  return trace::osCodeVectors.front();
-}
-
-// SETVBV takes the vector in A: 6 for the immediate vertical blank, 7 for
-// the deferred one.
+// SETVBV takes the vector in A: 6 for the immediate vertical blank (VVBLKI),
+// 7 for the deferred one (VVBLKD).
 constexpr uint8_t setImmediateVbi = 6;
 constexpr uint8_t setDeferredVbi = 7;
+constexpr uint16_t immediateVbiVector = 0x0222;
+constexpr uint16_t deferredVbiVector = 0x0224;
 
 // Follows the registers along each straight stretch of instructions for the
 // immediates they load, and tells the stores of both bytes of a vector, or
@@ -92,7 +87,8 @@ class VectorStores {
     } else if (info.flow == cpu::Flow::Call && operand == trace::setVerticalBlankVector) {
       const std::optional<uint8_t> which = registers[0];
       if (which == setImmediateVbi || which == setDeferredVbi) {
-        const trace::OsVector& vector = NamedVector(which == setImmediateVbi ? "VVBLKI" : "VVBLKD");
+        const trace::OsVector& vector =
+            *VectorHolding(which == setImmediateVbi ? immediateVbiVector : deferredVbiVector);
         InstalledVector installed{vector.address, vector.name, segment, at, true, true, std::nullopt};
         if (registers[2] && registers[1]) installed.address = static_cast<uint16_t>(*registers[2] | *registers[1] << 8);
         found.push_back(installed);
