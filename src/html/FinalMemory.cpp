@@ -1,5 +1,8 @@
 #include "html/FinalMemory.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace html {
 
 FinalMemory::FinalMemory(std::span<const xex::Segment> segments, std::span<const uint8_t> file)
@@ -13,6 +16,25 @@ FinalMemory::FinalMemory(std::span<const xex::Segment> segments, std::span<const
       (*memory)[at] = file[segment.dataOffset + (at - segment.first)];
     }
   }
+}
+
+std::vector<int32_t> InitCallHolders(std::span<const xex::Segment> segments, std::span<const xex::InitCall> calls) {
+  std::vector<std::size_t> order(calls.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return calls[a].segment < calls[b].segment; });
+  std::vector<int32_t> holders(calls.size(), -1);
+  std::vector<int32_t> owner(0x10000, -1);
+  std::size_t applied = 0;
+  for (const std::size_t call : order) {
+    for (const std::size_t upTo = std::min(calls[call].segment + 1, segments.size()); applied < upTo; ++applied) {
+      const xex::Segment& segment = segments[applied];
+      if (segment.IsPadding()) continue;
+      for (uint32_t at = segment.first; at <= segment.last; ++at) owner[at] = static_cast<int32_t>(applied);
+    }
+    holders[call] = owner[calls[call].address];
+  }
+  return holders;
 }
 
 }  // namespace html

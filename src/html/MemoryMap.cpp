@@ -187,7 +187,8 @@ void AppendMemoryMap(std::string& out, const plan::ListingPlan& plan, std::span<
       ++end;
     std::string attributes;
     AppendBox(attributes, at, end - 1, CellY(at >> 8), cellHeight);
-    std::string title = Range(at, end - 1) + ": " + std::string(MapClassText(kind)) + ", segment " + std::to_string(segment);
+    std::string title =
+        Range(at, end - 1) + ": " + std::string(MapClassText(kind)) + ", segment " + std::to_string(segment);
     if (reloaded) title += ", over bytes loaded before";
     AppendShape(out, anchors.RowHolding(segment, static_cast<uint16_t>(at)), "rect", MapClassName(kind), attributes,
                 title);

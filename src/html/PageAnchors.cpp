@@ -87,24 +87,4 @@ std::optional<std::string> PageAnchors::RowHolding(std::size_t segment, uint16_t
   return RowId(segment, starts[index]);
 }
 
-std::vector<std::optional<std::string>> PageAnchors::InitCallRows(std::span<const xex::InitCall> calls) const {
-  std::vector<std::size_t> order(calls.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return calls[a].segment < calls[b].segment; });
-  std::vector<std::optional<std::string>> rows(calls.size());
-  std::vector<int32_t> owner(0x10000, -1);
-  std::size_t applied = 0;
-  for (const std::size_t call : order) {
-    for (const std::size_t upTo = std::min(calls[call].segment + 1, segments.size()); applied < upTo; ++applied) {
-      const xex::Segment& segment = segments[applied];
-      if (segment.IsPadding()) continue;
-      for (uint32_t at = segment.first; at <= segment.last; ++at) owner[at] = static_cast<int32_t>(applied);
-    }
-    const int32_t holder = owner[calls[call].address];
-    if (holder >= 0) rows[call] = RowHolding(static_cast<std::size_t>(holder), calls[call].address);
-  }
-  return rows;
-}
-
 }  // namespace html

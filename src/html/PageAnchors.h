@@ -14,7 +14,6 @@
 #include "html/ListedRanges.h"
 #include "plan/ListingPlan.h"
 #include "xex/LoadScan.h"
-#include "xex/LoadSummary.h"
 
 namespace html {
 
@@ -34,10 +33,6 @@ class PageAnchors {
 
   // The id of the line of segment that holds address, when one is listed.
   std::optional<std::string> RowHolding(std::size_t segment, uint16_t address) const;
-  // The id of the line that holds each init call's address in the segment
-  // that loads it last before the call: in one pass over the segments, so
-  // that a file of millions of init calls is listed in its time.
-  std::vector<std::optional<std::string>> InitCallRows(std::span<const xex::InitCall> calls) const;
   bool LabelDefined(uint16_t address) const { return labels.test(address); }
   // The segment whose listing defines the label.
   std::size_t LabelSegment(uint16_t address) const { return labelSegments[address]; }

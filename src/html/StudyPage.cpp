@@ -136,7 +136,7 @@ class PageWriter {
         summary(source.analysis.facts), ranges(ListedRanges(segments)),
         anchors(plan, segments, ranges, source.file), memory(segments, source.file),
         lists(FindStudyLists(plan, segments, ranges, source.file, memory)), routineStarts(RoutineStarts()),
-        initRows(anchors.InitCallRows(summary.initCalls)) {}
+        initHolders(InitCallHolders(segments, summary.initCalls)), initRows(InitRows()) {}
 
   bool Write() {
     // The page goes out in parts of about spillSize: a file of millions of
@@ -148,7 +148,8 @@ class PageWriter {
     out += style;
     out += "</style>\n</head>\n<body>\n<h1>";
     AppendText(out, source.name);
-    out += "</h1>\n<nav><a href=\"#summary\">Summary</a><a href=\"#map\">Memory map</a><a href=\"#segments\">Segments</a>";
+    out += "</h1>\n<nav><a href=\"#summary\">Summary</a><a href=\"#map\">Memory map</a>"
+           "<a href=\"#segments\">Segments</a>";
     for (const ListSection& section : listSections) SectionLink(section);
     out += "<a href=\"#listing\">Listing</a><a href=\"#labels\">Labels</a><a href=\"#hints\">Hints</a></nav>\n";
     Summary();
@@ -197,6 +198,15 @@ class PageWriter {
     if (target) out += "<a href=\"" + Href(*target) + "\">";
     out += "<code>" + Hex(address, 4) + "</code>";
     if (target) out += "</a>";
+  }
+
+  std::vector<std::optional<std::string>> InitRows() const {
+    std::vector<std::optional<std::string>> rows(summary.initCalls.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (initHolders[i] < 0) continue;
+      rows[i] = anchors.RowHolding(static_cast<std::size_t>(initHolders[i]), summary.initCalls[i].address);
+    }
+    return rows;
   }
 
   // The line of address in the segment that loads it last.
@@ -463,7 +473,12 @@ class PageWriter {
       AddressLink(call.address, initRows[i]);
       out += call.loaded ? "" : " (not loaded)";
       out += "</td><td>INITAD, after <a href=\"" + Href(SegmentId(call.segment)) + "\">segment " +
-             std::to_string(call.segment) + "</a></td></tr>\n";
+             std::to_string(call.segment) + "</a>";
+      if (initHolders[i] >= 0) {
+        const auto holder = static_cast<std::size_t>(initHolders[i]);
+        out += "; its code in <a href=\"" + Href(SegmentId(holder)) + "\">segment " + std::to_string(holder) + "</a>";
+      }
+      out += "</td></tr>\n";
       Spill();
     }
     for (std::size_t i = 0; i < lists.vectors.size() && rows < listRowsMost; ++i, ++rows) {
@@ -477,8 +492,9 @@ class PageWriter {
         out += "not known";
       }
       out += "</td><td>";
-      out += vector.low && vector.high ? "stored by the code at " : vector.low ? "its low byte stored by the code at "
-                                                                                : "its high byte stored by the code at ";
+      out += vector.low && vector.high ? "stored by the code at "
+             : vector.low              ? "its low byte stored by the code at "
+                                       : "its high byte stored by the code at ";
       RowLink(vector.segment, vector.store);
       out += "</td></tr>\n";
     }
@@ -871,6 +887,7 @@ class PageWriter {
   const FinalMemory memory;
   const StudyLists lists;
   const std::vector<uint16_t> routineStarts;  // the labels the code calls, by address
+  const std::vector<int32_t> initHolders;  // the segment that holds each init call's code, or -1
   const std::vector<std::optional<std::string>> initRows;  // the line of each init call's code
   std::bitset<0x10000> defined;  // labels whose anchor the page holds
   listing::LineRecords records;  // of the range being listed

@@ -219,7 +219,7 @@ TEST(StudyPage, ListsTheEntriesRoutinesDataNamesAndStopsWithLinksIntoTheListing)
   const Row rows[] = {
       {"entries", "<tr><td>run address</td><td class=\"n\"><a href=\"#l2000\"><code>2000</code></a></td>"},
       {"entries", "<tr><td>init call 1</td><td class=\"n\"><a href=\"#l2100\"><code>2100</code></a></td><td>INITAD, "
-                  "after <a href=\"#s2\">segment 2</a></td></tr>"},
+                  "after <a href=\"#s2\">segment 2</a>; its code in <a href=\"#s1\">segment 1</a></td></tr>"},
       {"entries", "<tr><td>VVBLKD (<code>0224</code>)</td><td class=\"n\"><a href=\"#l2040\"><code>2040</code></a>"
                   "</td><td>stored by the code at <a href=\"#r0-2007\"><code>2007</code></a></td></tr>"},
       {"entries", "<tr><td>VVBLKI (<code>0222</code>)</td><td class=\"n\"><a href=\"#l2044\"><code>2044</code></a>"
@@ -238,7 +238,8 @@ TEST(StudyPage, ListsTheEntriesRoutinesDataNamesAndStopsWithLinksIntoTheListing)
       {"stops", "<tr><td class=\"n\"><a href=\"#r0-201B\"><code>201B</code></a></td><td class=\"n\"><a href=\"#s0\">0"
                 "</a></td><td>jumps through a vector that holds no address of the code, at <code>000A</code></td>"},
       {"stops", "<tr><td class=\"n\"><a href=\"#r0-2035\"><code>2035</code></a></td><td class=\"n\"><a href=\"#s0\">0"
-                "</a></td><td>goes on to bytes that the trace did not take as code, at <a href=\"#r0-2037\"><code>2037</code></a>"},
+                "</a></td><td>goes on to bytes that the trace did not take as code, at <a href=\"#r0-2037\">"
+                "<code>2037</code></a>"},
       {"stops", "<tr><td class=\"n\"><a href=\"#r1-2100\"><code>2100</code></a></td><td class=\"n\"><a href=\"#s1\">1"
                 "</a></td><td>goes on to memory that nothing loads, at <code>5000</code></td>"},
       {"stops", "<tr><td class=\"n\"><a href=\"#r1-2105\"><code>2105</code></a></td><td class=\"n\"><a href=\"#s1\">1"
@@ -251,7 +252,8 @@ TEST(StudyPage, ListsTheEntriesRoutinesDataNamesAndStopsWithLinksIntoTheListing)
   // The summary and the navigation lead to every list.
   for (const char* id : {"entries", "routines", "strings", "names", "stops"}) {
     SCOPED_TRACE(id);
-    EXPECT_NE(page.html.find(std::string("<a href=\"#") + id + "\">"), page.html.rfind(std::string("<a href=\"#") + id + "\">"));
+    const std::string link = std::string("<a href=\"#") + id + "\">";
+    EXPECT_NE(page.html.find(link), page.html.rfind(link));
   }
   EXPECT_NE(page.html.find("<dd id=\"lists\"><a href=\"#entries\">Entry points</a> (5), "), std::string::npos);
 }
