@@ -29,14 +29,6 @@ std::optional<DataKind> DataKindOf(ByteRole role) {
   return std::nullopt;
 }
 
-// Where a call or jump may go without a loaded byte there: the system's own
-// code, in the OS ROM or in the pages below DOS, as the trace takes it.
-bool SystemCode(uint16_t address) {
-  using xex::AreaOf, xex::MemoryAreaId;
-  return address < AreaOf(MemoryAreaId::FileManager).first || AreaOf(MemoryAreaId::OsRomLow).Holds(address) ||
-         AreaOf(MemoryAreaId::OsRomHigh).Holds(address);
-}
-
 std::optional<std::size_t> RegisterIndex(cpu::Register use) {
   switch (use) {
     case cpu::Register::A: return 0;
@@ -173,7 +165,7 @@ class StopFinder {
       const auto address = static_cast<uint16_t>(to);
       if (memory.Loaded(address)) {
         if (!CodeAt(segment, address) && !BitSkip(segment, address)) Stop(StopKind::NoCode, segment, at, address);
-      } else if (!(systemCodeEnds && SystemCode(address))) {
+      } else if (!(systemCodeEnds && xex::SystemCode(address))) {
         Stop(StopKind::NotLoaded, segment, at, address);
       }
     };

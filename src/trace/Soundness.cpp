@@ -43,10 +43,7 @@ bool Sound(TraceState& state, uint16_t at) {
 }  // namespace
 
 bool PlausibleTarget(const TraceState& state, uint16_t target) {
-  if (state.input.executable.Test(target)) return true;
-  using xex::AreaOf, xex::MemoryAreaId;
-  return target < AreaOf(MemoryAreaId::FileManager).first || AreaOf(MemoryAreaId::OsRomLow).Holds(target) ||
-         AreaOf(MemoryAreaId::OsRomHigh).Holds(target);
+  return state.input.executable.Test(target) || xex::SystemCode(target);
 }
 
 // The fresh instructions start out sound. Earlier instructions never depend

@@ -52,6 +52,13 @@ inline constexpr std::array<MemoryArea, 6> memoryAreas{{
 
 constexpr const MemoryArea& AreaOf(MemoryAreaId id) { return memoryAreas[static_cast<std::size_t>(id)]; }
 
+// Where a call or jump may go without a loaded byte there: the system's own
+// code, in the OS ROM or in the pages below DOS.
+constexpr bool SystemCode(uint16_t address) {
+  return address < AreaOf(MemoryAreaId::FileManager).first || AreaOf(MemoryAreaId::OsRomLow).Holds(address) ||
+         AreaOf(MemoryAreaId::OsRomHigh).Holds(address);
+}
+
 // Disk and transfer tools pad a file out to the end of their last block with
 // one repeated byte, such as $1A, the end-of-file character. Read as a
 // segment, the padding gives a one-byte range at an address of two equal
