@@ -110,6 +110,14 @@ void ExtractMember(FileReport& report, const ReportOptions& options, const Place
   if (place.inArchive) Extract(report, options, place.shown, place.written, place.refusal, bytes);
 }
 
+// "game.atr" for "games/game.dcm" or "pack.zip!game.dcm": the name of an
+// image's ATR form beside its files.
+std::string AtrName(const std::string& image) {
+  std::string name = image.substr(image.find_last_of("/!") + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot != 0) name.resize(dot);
+  return name + ".atr";
+}
+
 void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t> bytes, disk::Disk& disk,
                  const ReportOptions& options) {
   report.tally.images += 1;
@@ -130,6 +138,10 @@ void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t
     check.onImage = OnImage{place.name, file.path, file.locked, file.sectors, std::move(file.faults)};
     AddFile(report, check, options);
     if (options.extractDir != nullptr) ExtractOnImage(report, options, check.shown, place, written[index], check.bytes);
+  }
+  // What an emulator can mount of an image that it may not read as it is.
+  if (options.extractDir != nullptr && disk.image.Converted() && disk.image.Readable()) {
+    ExtractOnImage(report, options, place.shown, place, AtrName(place.name), disk::AtrBytes(disk.image));
   }
 }
 

@@ -110,7 +110,7 @@ std::string ImageText(const disk::Disk& disk) {
   if (!image.Readable()) {
     for (const disk::DiskFault& fault : image.faults) {
       if (disk::FaultRow(fault.code).scope != disk::FaultScope::Unreadable) continue;
-      return fault.code == disk::DiskFaultCode::Format ? fault.text : "disk image: Error:  " + fault.text;
+      return "disk image: Error:  " + fault.text;
     }
   }
   const disk::DiskListing& listing = disk.listing;

@@ -23,4 +23,20 @@ DiskFault MakeFault(DiskFaultCode code, std::initializer_list<std::string_view> 
 
 std::string Decimal(uint64_t value) { return std::to_string(value); }
 
+std::string SectorNumbers(std::span<const uint32_t> numbers) {
+  std::string text = numbers.size() == 1 ? "sector " : "sectors ";
+  for (std::size_t at = 0; at < numbers.size();) {
+    std::size_t last = at;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (at != 0) text += ", ";
+    text += Decimal(numbers[at]);
+    if (last != at) {
+      text += '-';
+      text += Decimal(numbers[last]);
+    }
+    at = last + 1;
+  }
+  return text;
+}
+
 }  // namespace disk

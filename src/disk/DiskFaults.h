@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ enum class DiskFaultCode : uint8_t {
   Size,
   Depth,
   MissingSector,
+  FlawedSector,
   // A file's records, on a tape.
   RecordLength,
   Markers,
@@ -37,11 +39,25 @@ enum class DiskFaultCode : uint8_t {
   HeaderSize,
   NotRecords,
   Baud,
+  DcmHeader,
+  SectorOrder,
+  TrailingBytes,
+  ImageEnd,
+  AtxTrack,
   PartialSector,
   CutChunk,
   ShortImage,
   HeaderSectorSize,
-  Format,
+  WeakSectors,
+  DuplicateSectors,
+  DamagedSectors,
+  MissingSectors,
+  DcmCut,
+  DcmRecord,
+  DcmPass,
+  DcmParts,
+  AtxStructure,
+  ProStructure,
   SectorSize,
   XfdSize,
   NoSectors,
@@ -66,7 +82,7 @@ struct DiskFaultRow {
 };
 
 // In the order of the codes.
-inline constexpr std::array<DiskFaultRow, 33> diskFaultTable{{
+inline constexpr std::array<DiskFaultRow, 48> diskFaultTable{{
     {DiskFaultCode::FileNumber, "file-number", FaultScope::File, "sector {} holds file number {}, not {}"},
     {DiskFaultCode::BadLink, "bad-link", FaultScope::File, "{} names sector {}, which a disk of {} sectors does not have"},
     {DiskFaultCode::Loop, "loop", FaultScope::File, "{} leads back to sector {}, which it used before"},
@@ -77,6 +93,7 @@ inline constexpr std::array<DiskFaultRow, 33> diskFaultTable{{
     {DiskFaultCode::Size, "size", FaultScope::File, "the directory gives {} bytes, the sector map holds {}"},
     {DiskFaultCode::Depth, "depth", FaultScope::File, "the directory {} is nested more than {} deep, and is not read"},
     {DiskFaultCode::MissingSector, "missing-sector", FaultScope::File, "{} names sector {}, which the disk has but the image, cut short after sector {}, does not hold"},
+    {DiskFaultCode::FlawedSector, "flawed-sector", FaultScope::File, "sector {} {}"},
     {DiskFaultCode::RecordLength, "record-length", FaultScope::File, "record {} holds {} bytes, not 132, and is left out"},
     {DiskFaultCode::Markers, "markers", FaultScope::File, "record {} does not begin with the $55 $55 markers"},
     {DiskFaultCode::ControlByte, "control-byte", FaultScope::File, "record {} has the control byte {}, not $FC, $FA or $FE, and is left out"},
@@ -88,11 +105,25 @@ inline constexpr std::array<DiskFaultRow, 33> diskFaultTable{{
     {DiskFaultCode::HeaderSize, "header-size", FaultScope::ImageWarning, "the header gives {} bytes of sectors, the image holds {}"},
     {DiskFaultCode::NotRecords, "not-records", FaultScope::ImageWarning, "{} chunks of signals that are no standard records ({}) are not read"},
     {DiskFaultCode::Baud, "baud", FaultScope::ImageWarning, "a baud chunk at offset {} gives a rate of 0"},
+    {DiskFaultCode::DcmHeader, "dcm-header", FaultScope::ImageWarning, "{}"},
+    {DiskFaultCode::SectorOrder, "sector-order", FaultScope::ImageWarning, "the record of sector {} comes after that of sector {}; the later record is taken"},
+    {DiskFaultCode::TrailingBytes, "trailing-bytes", FaultScope::ImageWarning, "{} bytes follow the end of the image, and are not read"},
+    {DiskFaultCode::ImageEnd, "image-end", FaultScope::ImageWarning, "the header gives the image's end at {}, the file holds {} bytes"},
+    {DiskFaultCode::AtxTrack, "atx-track", FaultScope::ImageWarning, "{}"},
     {DiskFaultCode::PartialSector, "partial-sector", FaultScope::ImageFault, "the image ends {} bytes into sector {}, which is left out"},
     {DiskFaultCode::CutChunk, "cut-chunk", FaultScope::ImageFault, "the image ends inside the {} chunk at offset {}, after {} of its bytes"},
     {DiskFaultCode::ShortImage, "short-image", FaultScope::ImageFault, "the image ends after sector {}, short of the {} sectors that {}"},
     {DiskFaultCode::HeaderSectorSize, "header-sector-size", FaultScope::ImageFault, "the ATR header gives sectors of {} bytes, the file system on it is laid out in sectors of {}, as it is read"},
-    {DiskFaultCode::Format, "format", FaultScope::Unreadable, "disk image in a format Tolvane does not read ({})"},
+    {DiskFaultCode::WeakSectors, "weak-sectors", FaultScope::ImageFault, "weak bits in {}, which read back differently each time"},
+    {DiskFaultCode::DuplicateSectors, "duplicate-sectors", FaultScope::ImageFault, "copies of {} that differ; the first sound copy is read"},
+    {DiskFaultCode::DamagedSectors, "damaged-sectors", FaultScope::ImageFault, "no sound copy of {}: each was read with an error (CRC, deleted or no data)"},
+    {DiskFaultCode::MissingSectors, "missing-sectors", FaultScope::ImageFault, "no copy of {} at all; read as zeros"},
+    {DiskFaultCode::DcmCut, "dcm-cut", FaultScope::Unreadable, "the DCM archive ends inside {}"},
+    {DiskFaultCode::DcmRecord, "dcm-record", FaultScope::Unreadable, "the record of sector {} {}"},
+    {DiskFaultCode::DcmPass, "dcm-pass", FaultScope::Unreadable, "pass {} {}"},
+    {DiskFaultCode::DcmParts, "dcm-parts", FaultScope::Unreadable, "{}"},
+    {DiskFaultCode::AtxStructure, "atx-structure", FaultScope::Unreadable, "in the ATX image, {}"},
+    {DiskFaultCode::ProStructure, "pro-structure", FaultScope::Unreadable, "in the PRO image, {}"},
     {DiskFaultCode::SectorSize, "sector-size", FaultScope::Unreadable, "the ATR header gives a sector size of {}, not 128, 256 or 512"},
     {DiskFaultCode::XfdSize, "xfd-size", FaultScope::Unreadable, "{} bytes are neither up to 1040 sectors of 128 bytes nor 720 or more of 256"},
     {DiskFaultCode::NoSectors, "no-sectors", FaultScope::Unreadable, "the image holds no sector"},
@@ -116,5 +147,9 @@ DiskFault MakeFault(DiskFaultCode code, std::initializer_list<std::string_view> 
 
 // A number as the sentences show it: decimal.
 std::string Decimal(uint64_t value);
+
+// Sector numbers, ascending, as the sentences name them: "sector 4",
+// "sectors 4-6, 9".
+std::string SectorNumbers(std::span<const uint32_t> numbers);
 
 }  // namespace disk

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "disk/AtxImage.h"
 #include "disk/CasTape.h"
+#include "disk/DcmImage.h"
 #include "disk/Gzip.h"
+#include "disk/ProImage.h"
 
 namespace disk {
 namespace {
@@ -37,11 +40,11 @@ Packing PackingOf(std::string_view name, std::span<const uint8_t> bytes) {
   return Packing::None;
 }
 
-// The formats that are known and not read: their names, or empty.
-std::string_view UnreadFormat(std::string_view name, std::span<const uint8_t> bytes) {
-  if (EndsWith(name, ".atx") && bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "AT8X")) return "ATX";
-  if (EndsWith(name, ".pro") && bytes.size() >= 3 && bytes[2] == 'P') return "PRO";
-  if (EndsWith(name, ".dcm") && !bytes.empty() && (bytes[0] == 0xF9 || bytes[0] == 0xFA)) return "DCM";
+// The formats whose sectors are read out of another form: their names, or empty.
+std::string_view ConvertedFormat(std::string_view name, std::span<const uint8_t> bytes) {
+  if (LooksLikeAtx(bytes)) return "ATX";
+  if (LooksLikePro(bytes) || (EndsWith(name, ".pro") && bytes.size() >= 3 && bytes[2] == 'P')) return "PRO";
+  if (LooksLikeDcm(bytes) || (EndsWith(name, ".dcm") && !bytes.empty() && (bytes[0] == 0xF9 || bytes[0] == 0xFA))) return "DCM";
   return {};
 }
 
@@ -182,17 +185,36 @@ std::optional<Image> AtrAtSectorSize(const Image& image, uint16_t sectorSize) {
   return other;
 }
 
+std::vector<uint8_t> AtrBytes(const Image& image) {
+  const uint64_t paragraphs = image.data.size() / 16;
+  std::vector<uint8_t> atr = {0x96,
+                              0x02,
+                              static_cast<uint8_t>(paragraphs),
+                              static_cast<uint8_t>(paragraphs >> 8),
+                              static_cast<uint8_t>(image.sectorSize),
+                              static_cast<uint8_t>(image.sectorSize >> 8),
+                              static_cast<uint8_t>(paragraphs >> 16)};
+  atr.resize(atrHeaderSize, 0);
+  atr.insert(atr.end(), image.data.begin(), image.data.end());
+  return atr;
+}
+
 bool LooksLikeImage(std::string_view name, std::span<const uint8_t> bytes) {
   return IsAtr(bytes) || IsCasTape(bytes) || EndsWith(name, ".xfd") || PackingOf(name, bytes) != Packing::None ||
-         !UnreadFormat(name, bytes).empty();
+         !ConvertedFormat(name, bytes).empty();
 }
 
 std::optional<Image> OpenImage(std::string_view name, std::span<const uint8_t> bytes) {
   if (!LooksLikeImage(name, bytes)) return std::nullopt;
   Image image;
-  if (const std::string_view format = UnreadFormat(name, bytes); !format.empty() && !IsAtr(bytes)) {
-    image.format = format;
-    Refuse(image, MakeFault(DiskFaultCode::Format, {format}));
+  if (const std::string_view format = ConvertedFormat(name, bytes); !format.empty() && !IsAtr(bytes)) {
+    if (format == "ATX") {
+      ReadAtx(image, bytes);
+    } else if (format == "PRO") {
+      ReadPro(image, bytes);
+    } else {
+      ReadDcm(image, bytes);
+    }
     return image;
   }
   const Packing packing = PackingOf(name, bytes);

@@ -1,8 +1,9 @@
 #pragma once
 // Disk images as files: ATR (a 16-byte header, then the sectors), XFD (the
 // sectors alone, known by the name's extension) and both packed with gzip;
-// the formats of copy-protected disks (ATX, PRO, DCM) are known and not read.
-// An image gives its sectors by number, from 1.
+// DCM archives, and the images of copy-protected disks (ATX, PRO), whose
+// sectors are read into the form of an ATR's. An image gives its sectors by
+// number, from 1.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,11 @@ enum class BootLayout : uint8_t {
 // "logical", "physical", "sio2pc"; empty for None.
 std::string_view BootLayoutWord(BootLayout layout);
 
+// What is wrong with a sector of an ATX or PRO image, which stores what the
+// drive read: the copy read has weak bits; copies that differ; only copies
+// read with an error; none at all.
+enum class SectorFlaw : uint8_t { None, Weak, Duplicate, Damaged, Missing };
+
 // The most an image may unpack to.
 inline constexpr std::size_t unpackLimit = std::size_t{16} << 20;
 
@@ -39,7 +45,7 @@ class Image {
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
-  std::string format;  // "ATR", "XFD", "ATR.gz", "XFD.gz"; "ATX", "PRO", "DCM" are not read
+  std::string format;  // "ATR", "XFD", "ATR.gz", "XFD.gz", "DCM", "ATX", "PRO"
   uint16_t sectorSize = 0;
   uint32_t sectorCount = 0;
   BootLayout boot = BootLayout::None;
@@ -55,11 +61,23 @@ class Image {
   // 256-byte sectors, sectorSize bytes for the others; empty for any other number.
   std::span<const uint8_t> Sector(uint32_t number) const;
 
+  // Of a readable ATX or PRO image.
+  SectorFlaw FlawOf(uint32_t number) const {
+    return number >= 1 && number <= flaws.size() ? flaws[number - 1] : SectorFlaw::None;
+  }
+  // An image whose sectors were read out of another form (DCM, ATX, PRO).
+  bool Converted() const { return format == "DCM" || format == "ATX" || format == "PRO"; }
+
   // Where the sectors are, as OpenImage finds them.
   std::vector<uint8_t> unpacked;  // the sectors of a packed image
   std::span<const uint8_t> data;  // the sector data, after any header
   std::span<const uint8_t> atr;   // an ATR image's header and data
+  std::vector<SectorFlaw> flaws;  // by sector from 1; empty when no sector has a flaw
 };
+
+// The image as an ATR that holds the same sectors (for a converted one, what
+// an emulator can mount).
+std::vector<uint8_t> AtrBytes(const Image& image);
 
 // Whether the file looks like a disk image from its name and first bytes, as
 // OpenImage decides it, without unpacking anything.
@@ -67,8 +85,9 @@ bool LooksLikeImage(std::string_view name, std::span<const uint8_t> bytes);
 
 // The image in a file, or nothing when the file is no disk image. ATR is known
 // by its header wherever it is found; XFD only by the extension .xfd, packed
-// images by .atr.gz, .xfd.gz or .atz and the gzip header, and the formats that
-// are not read by their extensions and signatures. The image may refer to
+// images by .atr.gz, .xfd.gz or .atz and the gzip header. ATX is known by its
+// signature, PRO by its header and size, DCM by its first pass's header; the
+// extensions .pro and .dcm take a damaged header too. The image may refer to
 // bytes, which must outlive it.
 std::optional<Image> OpenImage(std::string_view name, std::span<const uint8_t> bytes);
 

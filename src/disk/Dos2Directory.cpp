@@ -67,6 +67,7 @@ class ChainReader {
       return Stop(false);
     }
     const std::span<const uint8_t> data = image.Sector(sector);
+    if (std::optional<DiskFault> flaw = FlawFault(image, sector)) AddFileFault(listing.files[fileIndex], std::move(*flaw));
     const std::size_t area = data.size() - 3;
     const uint8_t link = data[area];
     // DOS stops at a sector of another file's number: error 164.

@@ -10,6 +10,27 @@ constexpr std::size_t noFile = static_cast<std::size_t>(-1);
 
 }  // namespace
 
+std::optional<DiskFault> FlawFault(const Image& image, uint32_t sector) {
+  std::string_view what;
+  switch (image.FlawOf(sector)) {
+    case SectorFlaw::None:
+      return std::nullopt;
+    case SectorFlaw::Weak:
+      what = "has weak bits on the image";
+      break;
+    case SectorFlaw::Duplicate:
+      what = "is on the image in copies that differ";
+      break;
+    case SectorFlaw::Damaged:
+      what = "has no sound copy on the image";
+      break;
+    case SectorFlaw::Missing:
+      what = "is not on the image";
+      break;
+  }
+  return MakeFault(DiskFaultCode::FlawedSector, {Decimal(sector), what});
+}
+
 void AddFileFault(DiskFile& file, DiskFault fault) {
   const bool known = std::any_of(file.faults.begin(), file.faults.end(),
                                  [&](const DiskFault& other) { return other.code == fault.code; });

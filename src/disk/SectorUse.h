@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "disk/DiskFaults.h"
+#include "disk/DiskImage.h"
 #include "disk/DiskListing.h"
 
 namespace disk {
@@ -82,6 +84,10 @@ class SectorUse {
   std::string bitmapName;  // "VTOC", "bitmap"
   uint64_t markedFree = 0;
 };
+
+// The fault of a file or directory that reads sector, when the image holds
+// it with a flaw (see SectorFlaw).
+std::optional<DiskFault> FlawFault(const Image& image, uint32_t sector);
 
 // Adds fault to the file unless it has one of that code already.
 void AddFileFault(DiskFile& file, DiskFault fault);

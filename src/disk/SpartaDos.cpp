@@ -130,6 +130,7 @@ class MapReader {
       broken = true;
       return false;
     }
+    if (std::optional<DiskFault> flaw = FlawFault(walk.image, sector)) read.faults.push_back(std::move(*flaw));
     ++read.sectors;
     return true;
   }

@@ -49,7 +49,8 @@ TEST(DiskFaults, DetailsFillTheBlanksInOrder) {
   // A missing detail leaves its blank empty, a spare one is dropped.
   EXPECT_EQ(disk::MakeFault(disk::DiskFaultCode::CrossLink, {"45"}).text, "sector 45 is also used by ");
   EXPECT_EQ(disk::MakeFault(disk::DiskFaultCode::TooLarge, {"spare"}).text, "the gzip data unpacks to larger than 16 MiB");
-  EXPECT_EQ(disk::MakeFault(disk::DiskFaultCode::Format, {"ATX"}).text, "disk image in a format Tolvane does not read (ATX)");
+  EXPECT_EQ(disk::MakeFault(disk::DiskFaultCode::AtxStructure, {"track 3 has no sector list"}).text,
+            "in the ATX image, track 3 has no sector list");
   EXPECT_EQ(disk::FaultWord(disk::DiskFaultCode::FileNumber), "file-number");
 }
 

@@ -1,6 +1,6 @@
 // Image formats: ATR with each sector size and each layout of the boot
 // sectors, its header against the file's length, XFD by its size, gzip, and
-// the formats that are known and not read.
+// the formats read into sectors (DCM, ATX, PRO: see their own tests).
 
 #include "disk/DiskImage.h"
 
@@ -169,10 +169,10 @@ TEST(DiskImage, ImagesThatCannotBeRead) {
       {"XFD between the densities", "d.xfd", Bytes(1041 * 128, 0), "xfd-size",
        "133248 bytes are neither up to 1040 sectors of 128 bytes nor 720 or more of 256"},
       {"XFD empty", "d.xfd", Bytes{}, "no-sectors", "the image holds no sector"},
-      {"ATX", "d.atx", TextBytes("AT8X...."), "format", "disk image in a format Tolvane does not read (ATX)"},
-      {"PRO", "d.PRO", Bytes{0x00, 0x10, 'P', 0x00}, "format", "disk image in a format Tolvane does not read (PRO)"},
-      {"DCM", "d.dcm", Bytes{0xFA, 0x01}, "format", "disk image in a format Tolvane does not read (DCM)"},
-      {"DCM", "d.dcm", Bytes{0xF9, 0x01}, "format", "disk image in a format Tolvane does not read (DCM)"},
+      {"ATX whatever its name", "d.atx.bak", TextBytes("AT8X...."), "atx-structure", "in the ATX image, the header is cut short at 8 bytes"},
+      {"PRO", "d.PRO", Bytes{0x00, 0x10, 'P', 0x00}, "pro-structure", "in the PRO image, the header is cut short at 4 bytes"},
+      {"DCM", "d.dcm", Bytes{0xFA, 0x01}, "dcm-cut", "the DCM archive ends inside the header of pass 1"},
+      {"DCM split", "d.dcm", Bytes{0xF9, 0x01, 0x01, 0x00}, "dcm-cut", "the DCM archive ends inside the records of pass 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -197,7 +197,8 @@ TEST(DiskImage, NoDiskImageAtAll) {
       {"game.atx", TextBytes("ATX?")},
       {"game.pro", TextBytes("PRX")},
       {"game.dcm", Bytes{0xF8}},
-      {"game.atx.bak", TextBytes("AT8X")},
+      {"game.bin", TextBytes("AT8")},
+      {"game.bin", Bytes{0x00, 0x10, 'P', '3'}},  // a PRO header without its records
       {"xfd", Bytes(720 * 128, 0)},
   };
   for (const auto& c : cases) {

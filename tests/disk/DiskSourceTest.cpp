@@ -75,7 +75,7 @@ TEST_F(DiskSource, NamesOfNoFileOnTheImage) {
       {"games.atr!jumpman.com", "no such file on the disk"},  // names are matched exactly
       {"games.atr!", "no such file on the disk"},
       {"games.atr!UTILS", "no such file on the disk"},  // a directory
-      {"copy.atx!COPY.COM", "disk image in a format Tolvane does not read (ATX)"},
+      {"copy.atx!COPY.COM", "in the ATX image, the header is cut short at 4 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -507,7 +507,7 @@ TEST(BatchJson, DisksWithoutFilesOrNotRead) {
   for (const char* key : {"sector_size", "sectors", "boot_layout", "file_system", "volume", "free_sectors", "boot"}) {
     EXPECT_EQ(atx[key], nullptr) << key;
   }
-  EXPECT_EQ(atx["faults"], Json::array({{{"code", "format"}, {"text", "disk image in a format Tolvane does not read (ATX)"}}}));
+  EXPECT_EQ(atx["faults"], Json::array({{{"code", "atx-structure"}, {"text", "in the ATX image, the header is cut short at 4 bytes"}}}));
 }
 
 // Fill after a complete program, a SpartaDOS X executable and a MADS

@@ -181,7 +181,7 @@ TEST(DiskImages, ImagesThatCannotBeReadAndFaultsOfTheImage) {
                    "cut.atr: Lint :  header-size: the header gives 92160 bytes of sectors, the image holds 92132\n"
                    "cut.atr!GAME.COM: Ok!\n" +
                    OverDupLoaders("cut.atr!GAME.COM") +
-                   "game.atx: disk image in a format Tolvane does not read (ATX)\n"
+                   "game.atx: disk image: Error:  in the ATX image, the header is cut short at 13 bytes\n"
                    "bad.xfd: disk image: Error:  1000 bytes are neither up to 1040 sectors of 128 bytes nor 720 or "
                    "more of 256\n"
                    "sizes.atr: disk image: Error:  the ATR header gives a sector size of 100, not 128, 256 or 512\n"
