@@ -106,6 +106,11 @@ DcmWriter& DcmWriter::Force(uint32_t sector, uint8_t type) {
   return *this;
 }
 
+DcmWriter& DcmWriter::WholeFirstRecords() {
+  wholeFirst = true;
+  return *this;
+}
+
 DcmWriter& DcmWriter::PassSize(std::size_t bytes) {
   passSize = bytes;
   return *this;
@@ -135,7 +140,8 @@ std::vector<Bytes> DcmWriter::Passes(uint8_t archiveType) const {
       const uint32_t number = stored[next];
       const Bytes sector = Buffer(disk, number);
       const auto force = forced.find(number);
-      const uint8_t type = force != forced.end() ? force->second : Shortest(sector, before);
+      uint8_t type = force != forced.end() ? force->second : Shortest(sector, before);
+      if (wholeFirst && records.empty() && (type == 0x41 || type == 0x44 || type == 0x46)) type = Runs(sector) ? 0x43 : 0x47;
       const Bytes payload = Payload(type, sector, before);
       ++next;
       const bool lastOfPass = next == stored.size() || records.size() + payload.size() + 1 >= passSize;

@@ -23,6 +23,11 @@ class DcmWriter {
   // A pass ends once its records pass this many bytes (Diskcomm: about $6000).
   DcmWriter& PassSize(std::size_t bytes);
 
+  // Each pass begins with a record of the whole sector ($43 or $47), which
+  // reads the same whether a reader clears the buffer at each pass (atari800)
+  // or not (the format's author, Altirra).
+  DcmWriter& WholeFirstRecords();
+
   // One archive ($FA), its passes one after another.
   Bytes Single() const;
   // A split set ($F9): one pass a file.
@@ -38,4 +43,5 @@ class DcmWriter {
   const DiskBuilder& disk;
   std::map<uint32_t, uint8_t> forced;
   std::size_t passSize = 0x5FFF;
+  bool wholeFirst = false;
 };
