@@ -3,12 +3,14 @@
 
   make_disks.py DIR COUNT PROGRAM.xex...
 
-Writes COUNT ATR images into 20 subdirectories of DIR, each a disk of one of
+Writes COUNT disk images into 20 subdirectories of DIR, each a disk of one of
 the file systems Tolvane reads, laid out as its DOS lays it out: Atari DOS
 2.0S, 2.0D and 2.5, MyDOS (with a subdirectory) and SpartaDOS (with a
 subdirectory), each holding 5 to 20 of the programs, as many as fit, some of
-them cut short. The same arguments give the same images. Prints how many of
-each file system.
+them cut short. Most are ATR; of the others, a mix of DCM archives, ATX
+images (of 40-track disks, some sectors in two copies) and PRO images (of
+128-byte sectors, some with a phantom copy). The same arguments give the
+same images. Prints how many of each file system and each format.
 """
 
 import os
@@ -29,6 +31,120 @@ class Disk:
         paragraphs = len(data) // 16
         header = struct.pack("<BBHHB9x", 0x96, 0x02, paragraphs & 0xFFFF, self.sector_size, paragraphs >> 16)
         return header + data
+
+
+def dcm(disk):
+    """A DiskCommunicator archive, as Diskcomm packs it: zero sectors left out,
+    the same sector again as $46, runs as $43, the rest raw ($47)."""
+    size = disk.sector_size
+    density = 1 if size == 256 else 2 if disk.count == 1040 else 0
+    stored = [n for n in range(1, disk.count + 1) if any(disk.sectors[n])]
+    passes, before, at = [], bytes(size), 0
+    while True:
+        records = bytearray()
+        first = stored[at] if at < len(stored) else 1
+        while at < len(stored) and len(records) < 0x5F00:
+            number = stored[at]
+            sector = bytes(disk.sectors[number]).ljust(size, b"\0")
+            at += 1
+            last = at == len(stored) or len(records) >= 0x5E00
+            follows = last or stored[at] == number + 1
+            if sector == before:
+                body, kind = b"", 0x46
+            else:
+                body, kind = runs(sector), 0x43
+                if body is None or len(body) >= size:
+                    body, kind = sector, 0x47
+            records += bytes([kind | (0x80 if follows else 0)]) + body
+            if not follows:
+                records += struct.pack("<H", stored[at])
+            before = sector
+            if last:
+                break
+        records.append(0x45)
+        passes.append(bytearray([0xFA, (len(passes) + 1) & 0x1F | density << 5]) + struct.pack("<H", first) + records)
+        if at >= len(stored):
+            break
+    passes[-1][1] |= 0x80
+    return b"".join(passes)
+
+
+def runs(sector):
+    """The $43 record of a sector: literal and fill runs by turns, each given by
+    the offset where it ends; None when it has no fill run."""
+    size, at, out, filled = len(sector), 0, bytearray(), False
+    while at < size:
+        fill = at
+        while fill < size:
+            same = fill
+            while same < size and sector[same] == sector[fill]:
+                same += 1
+            if same - fill >= 4:
+                break
+            fill = same
+        if at == 0 and fill == 256:
+            return None
+        out.append(fill & 0xFF)
+        out += sector[at:fill]
+        at = fill
+        if at >= size:
+            break
+        same = at
+        while same < size and sector[same] == sector[at]:
+            same += 1
+        out += bytes([same & 0xFF, sector[at]])
+        filled = True
+        at = same
+    return bytes(out) if filled else None
+
+
+def atx(disk, rng):
+    """An ATX image of a 40-track disk: a track record each, a few sectors stored twice."""
+    size = disk.sector_size
+    per_track = 26 if disk.count == 1040 else 18
+    image = bytearray(b"AT8X" + struct.pack("<HH", 1, 1) + bytes(40))
+    image[18] = 2 if size == 256 else 1 if per_track == 26 else 0
+    struct.pack_into("<I", image, 28, 48)
+    for track in range(40):
+        copies = []
+        for index in range(per_track):
+            sector = bytes(disk.sectors[track * per_track + index + 1]).ljust(size, b"\0")
+            copies.append((index + 1, sector))
+            if rng.random() < 0.01:
+                copies.append((index + 1, bytes(size)))
+        data_at = 32 + 8 + 8 * len(copies) + 8
+        headers, data = bytearray(), bytearray()
+        for entry, (number, sector) in enumerate(copies):
+            headers += struct.pack("<BBHI", number, 0, entry * 26042 // len(copies), data_at + len(data))
+            data += sector
+        chunks = (struct.pack("<IBBH", 8 + len(headers), 1, 0, 0) + headers +
+                  struct.pack("<IBBH", 8 + len(data), 0, 0, 0) + data + bytes(8))
+        record = bytearray(32)
+        record[8] = track
+        struct.pack_into("<H", record, 10, len(copies))
+        if size == 256:
+            record[14] = 1
+            struct.pack_into("<I", record, 16, 2)
+        struct.pack_into("<I", record, 20, 32)
+        record += chunks
+        struct.pack_into("<I", record, 0, len(record))
+        image += record
+    struct.pack_into("<I", image, 32, len(image))
+    return bytes(image)
+
+
+def pro(disk, rng):
+    """A PRO image (version 3) of a disk of 128-byte sectors, a few with a phantom copy."""
+    records, phantoms = [], []
+    for number in range(1, disk.count + 1):
+        record = bytearray([0x18, 0xFF, 0xE0, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + disk.sectors[number]
+        if rng.random() < 0.01:
+            phantoms.append(bytes([0x18, 0xFF, 0xE0, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + bytes(128))
+            record[5], record[7] = 1, len(phantoms)
+        records.append(bytes(record))
+    count = len(records) + len(phantoms)
+    header = struct.pack(">H", count) + b"P3" + bytes([2 if phantoms else 0, 0]) + struct.pack(">H", disk.count) + bytes(8)
+    return header + b"".join(records) + b"".join(phantoms)
 
 
 def set_bits(target, at, first, count, free):
@@ -194,6 +310,7 @@ def main():
             programs.append(f.read())
     rng = random.Random(18)
     made = {name: 0 for name, _ in SYSTEMS}
+    formats = {"atr": 0, "dcm": 0, "atx": 0, "pro": 0}
     files_placed = 0
     for index in range(count):
         name, build = SYSTEMS[index % len(SYSTEMS)]
@@ -208,9 +325,20 @@ def main():
         files_placed += placed
         folder = os.path.join(directory, "d%02d" % (index % 20))
         os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "i%05d.atr" % index), "wb") as f:
-            f.write(disk.atr())
-    print(", ".join("%s %d" % item for item in made.items()) + "; %d files on them" % files_placed)
+        # One image in 8 of each other format, where the disk fits it: a DCM
+        # does not keep the sector count, so a larger disk ending in zeros
+        # would come back shorter.
+        kind = ["atr", "atr", "atr", "atr", "atr", "dcm", "atx", "pro"][index * 7 // 5 % 8]
+        if kind == "pro" and disk.sector_size != 128:
+            kind = "dcm"
+        if disk.count > 1040:
+            kind = "atr"
+        image = {"atr": disk.atr, "dcm": lambda: dcm(disk), "atx": lambda: atx(disk, rng), "pro": lambda: pro(disk, rng)}[kind]()
+        formats[kind] += 1
+        with open(os.path.join(folder, "i%05d.%s" % (index, kind)), "wb") as f:
+            f.write(image)
+    print(", ".join("%s %d" % item for item in made.items()) + "; %d files on them; " % files_placed +
+          ", ".join("%s %d" % item for item in formats.items()))
 
 
 if __name__ == "__main__":

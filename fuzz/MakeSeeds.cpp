@@ -12,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/AtxWriter.h"
+#include "support/DcmWriter.h"
 #include "support/DiskImageBuilder.h"
 #include "support/LoadFileBuilder.h"
+#include "support/ProWriter.h"
 #include "support/TapeImageBuilder.h"
 
 namespace {
@@ -230,6 +233,47 @@ std::vector<Shape> DiskShapes() {
   twice.AddFile("GAME.COM", program);
   twice.AddFile("GAME.COM", cut);
   shapes.push_back({"dos2-twice", twice.Build().Atr()});
+  // DCM archives in each density, and each of their faults.
+  const DiskBuilder single = dos(Dos2Disk::Kind::Dos2, 128, 720, false);
+  const DiskBuilder dual = dos(Dos2Disk::Kind::Dos2, 256, 720, false);
+  const DiskBuilder enhanced = dos(Dos2Disk::Kind::Dos25, 128, 1040, false);
+  DcmWriter singleDcm(single);
+  singleDcm.Force(5, 0x41).Force(6, 0x44).Force(7, 0x46).Force(8, 0x47);
+  const Bytes dcm = singleDcm.Single();
+  shapes.push_back({"dcm", dcm});
+  shapes.push_back({"dcm-double", DcmWriter(dual).PassSize(1500).Single()});
+  shapes.push_back({"dcm-enhanced", DcmWriter(enhanced).Single()});
+  const std::vector<Bytes> parts = DcmWriter(single).PassSize(600).Split();
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  shapes.push_back({"dcm-split", joined});
+  shapes.push_back({"dcm-split-part", parts.front()});
+  shapes.push_back({"dcm-cut", Bytes(dcm.begin(), dcm.begin() + static_cast<std::ptrdiff_t>(dcm.size() / 2))});
+  const auto changed = [](Bytes bytes, std::size_t at, uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  shapes.push_back({"dcm-record", changed(dcm, 4, 0x4F)});
+  shapes.push_back({"dcm-density", changed(dcm, 1, 0xE1)});
+  shapes.push_back({"dcm-altirra", changed(DcmWriter(enhanced).PassSize(0xFFFF).Single(), 1, 0xA0)});
+  // ATX images with copies, weak bits and missing sectors, and their damage.
+  AtxWriter protectedDisk(single);
+  protectedDisk.AddCopy(4, Repeat(128, 0x55)).Status(5, AtxWriter::crcError).Weak(6, 20).Remove(7).AddCopy(361, single.Sector(361));
+  const Bytes atx = protectedDisk.Build();
+  shapes.push_back({"atx", atx});
+  shapes.push_back({"atx-double", AtxWriter(dual).Build()});
+  shapes.push_back({"atx-enhanced", AtxWriter(enhanced).Reversed(1).Build()});
+  shapes.push_back({"atx-cut", Bytes(atx.begin(), atx.begin() + 3000)});
+  shapes.push_back({"atx-chunk", changed(atx, 48 + 32, 0xF0)});
+  shapes.push_back({"atx-data", changed(atx, 48 + 32 + 8 + 6, 0x7F)});
+  // PRO images with phantoms, and their damage.
+  ProWriter phantoms(single);
+  phantoms.AddPhantom(4, single.Sector(4)).AddPhantom(5, Repeat(128, 1)).Status(6, ProWriter::crcError).Status(7, ProWriter::notFound);
+  const Bytes pro = phantoms.Build();
+  shapes.push_back({"pro", pro});
+  shapes.push_back({"pro-2", ProWriter(enhanced, '2').Build()});
+  shapes.push_back({"pro-phantom", changed(pro, 16 + 3 * 140 + 7, 9)});
+  shapes.push_back({"pro-sectors", changed(pro, 6, 0x30)});
   return shapes;
 }
 
