@@ -11,6 +11,7 @@
 #include "batch/FileCheck.h"
 #include "batch/JsonReport.h"
 #include "batch/ReportLines.h"
+#include "disk/DiskSource.h"
 #include "disk/DiskWalk.h"
 
 namespace batch {
@@ -235,7 +236,10 @@ void ReportChecked(FileReport& report, const Place& place, FileCheck check, cons
   check.shown = place.shown;
   check.inArchive = place.inArchive;
   if (check.analysis.verdict == Verdict::NotLoadFile && !check.readInPart) {
-    if (std::optional<disk::Disk> disk = disk::ReadDisk(check.name, check.bytes)) {
+    // A loose image may be the first part of a split set, read with the parts beside it.
+    std::optional<disk::Disk> disk =
+        place.inArchive ? disk::ReadDisk(check.name, check.bytes) : disk::ReadDiskFile(check.name, check.bytes);
+    if (disk) {
       ExtractMember(report, options, place, check.bytes);
       ReportImage(report, place, check.bytes, *disk, options);
       return;

@@ -113,6 +113,9 @@ std::string ImageText(const disk::Disk& disk) {
       return "disk image: Error:  " + fault.text;
     }
   }
+  if (image.splitPart != 0) {
+    return "disk image: " + image.format + ", part " + std::to_string(image.splitPart) + " of a split set, read with its first part";
+  }
   const disk::DiskListing& listing = disk.listing;
   std::string text = listing.tape ? TapeText(image, listing) : DiskText(image, listing);
   for (const auto* faults : {&image.faults, &listing.faults}) {

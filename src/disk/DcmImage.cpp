@@ -65,6 +65,7 @@ struct Decoded {
   uint32_t highest = 0;
   std::optional<DiskFault> fault;
   std::vector<DiskFault> warnings;
+  uint32_t partsEnded = 0;  // a split set that stops before its last pass: the parts read
 };
 
 enum class Record : uint8_t { Done, Cut, Bad };
@@ -163,9 +164,10 @@ Decoded Decode(std::span<const uint8_t> bytes, uint8_t densityBits) {
     uint8_t info = 0;
     const std::string passName = "pass " + Decimal(pass + 1);
     if (!in.Byte(type)) {
-      if (archive == splitArchive)
-        return fail(DiskFaultCode::DcmParts, {"the split set stops after " + Decimal(pass) +
-                                                  (pass == 1 ? " part" : " parts") + ", before its last pass: the next part is missing"});
+      if (archive == splitArchive) {
+        decoded.partsEnded = pass;
+        return fail(DiskFaultCode::DcmParts, {});
+      }
       return fail(DiskFaultCode::DcmCut, {"the header of " + passName});
     }
     if (type != archive) {
@@ -235,10 +237,14 @@ bool LooksLikeDcm(std::span<const uint8_t> bytes) {
          DensityBits(bytes[1]) != 3 && (IsRecordType(bytes[4]) || (bytes[4] & 0x7F) == endOfPass);
 }
 
-void ReadDcm(Image& image, std::span<const uint8_t> bytes) {
+void ReadDcm(Image& image, std::span<const uint8_t> bytes, std::string_view name) {
   using namespace dcm;
   image.format = "DCM";
   if (bytes.size() < 2) return image.faults.push_back(MakeFault(DiskFaultCode::DcmCut, {"the header of pass 1"}));
+  if (bytes[0] == splitArchive && (bytes[1] & 0x1F) > 1) {
+    image.splitPart = bytes[1] & 0x1F;
+    return image.warnings.push_back(MakeFault(DiskFaultCode::DcmPart, {Decimal(image.splitPart)}));
+  }
   const uint8_t bits = DensityBits(bytes[1]);
   if (bits == 3) return image.faults.push_back(MakeFault(DiskFaultCode::DcmPass, {"1", "gives density bits 11, which no disk has"}));
   Decoded decoded = Decode(bytes, bits);
@@ -256,6 +262,14 @@ void ReadDcm(Image& image, std::span<const uint8_t> bytes) {
     }
   }
   image.warnings = std::move(decoded.warnings);
+  if (decoded.partsEnded != 0) {
+    const uint32_t next = decoded.partsEnded + 1;
+    const std::string nextName = SplitPartName(name, next);
+    return image.faults.push_back(MakeFault(
+        DiskFaultCode::DcmParts, {"the split set stops after " + Decimal(decoded.partsEnded) + (next == 2 ? " part" : " parts") +
+                                  ", before its last pass: part " + Decimal(next) +
+                                  (nextName.empty() ? std::string() : " (" + nextName + ")") + " is missing"}));
+  }
   if (decoded.fault) return image.faults.push_back(std::move(*decoded.fault));
   const uint32_t count = std::max(decoded.standardSectors, decoded.highest);
   const std::size_t size = decoded.sectorSize;
@@ -274,6 +288,24 @@ void ReadDcm(Image& image, std::span<const uint8_t> bytes) {
     }
   }
   image.data = image.unpacked;
+}
+
+bool IsOpenSplitSet(std::span<const uint8_t> bytes) {
+  Image image;
+  ReadDcm(image, bytes, {});
+  return !image.faults.empty() && image.faults.front().code == DiskFaultCode::DcmParts;
+}
+
+std::string SplitPartName(std::string_view first, uint32_t part) {
+  const std::size_t slash = first.rfind('/');
+  const std::size_t dot = first.rfind('.');
+  std::size_t end = dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? first.size() : dot;
+  std::size_t begin = end;
+  while (begin > 0 && first[begin - 1] >= '0' && first[begin - 1] <= '9') --begin;
+  if (begin == end || (slash != std::string_view::npos && begin <= slash)) return {};
+  std::string digits = Decimal(part);
+  if (digits.size() < end - begin) digits.insert(0, end - begin - digits.size(), '0');
+  return std::string(first.substr(0, begin)) + digits + std::string(first.substr(end));
 }
 
 }  // namespace disk

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "disk/DiskImage.h"
 
@@ -15,7 +17,17 @@ namespace disk {
 bool LooksLikeDcm(std::span<const uint8_t> bytes);
 
 // Fills image with the sectors (the boot sectors of a disk of 256-byte
-// sectors 128 bytes each, then the others), or the faults that stop it.
-void ReadDcm(Image& image, std::span<const uint8_t> bytes);
+// sectors 128 bytes each, then the others), or the faults that stop it; a
+// later part of a split set holds none (splitPart). name names a missing part.
+void ReadDcm(Image& image, std::span<const uint8_t> bytes, std::string_view name);
+
+// Whether the bytes are the first part of a split set without its last pass.
+bool IsOpenSplitSet(std::span<const uint8_t> bytes);
+
+// The name of part number part (from 2) of a split set whose first part is
+// named first: the last run of digits before the extension counts up, in as
+// many digits ("GAME1.DCM", "GAME2.DCM"; "DISK01.DCM", "DISK02.DCM"); empty
+// when the name has no digits there.
+std::string SplitPartName(std::string_view first, uint32_t part);
 
 }  // namespace disk

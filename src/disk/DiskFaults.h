@@ -40,6 +40,7 @@ enum class DiskFaultCode : uint8_t {
   NotRecords,
   Baud,
   DcmHeader,
+  DcmPart,
   SectorOrder,
   TrailingBytes,
   ImageEnd,
@@ -82,7 +83,7 @@ struct DiskFaultRow {
 };
 
 // In the order of the codes.
-inline constexpr std::array<DiskFaultRow, 48> diskFaultTable{{
+inline constexpr std::array<DiskFaultRow, 49> diskFaultTable{{
     {DiskFaultCode::FileNumber, "file-number", FaultScope::File, "sector {} holds file number {}, not {}"},
     {DiskFaultCode::BadLink, "bad-link", FaultScope::File, "{} names sector {}, which a disk of {} sectors does not have"},
     {DiskFaultCode::Loop, "loop", FaultScope::File, "{} leads back to sector {}, which it used before"},
@@ -106,6 +107,7 @@ inline constexpr std::array<DiskFaultRow, 48> diskFaultTable{{
     {DiskFaultCode::NotRecords, "not-records", FaultScope::ImageWarning, "{} chunks of signals that are no standard records ({}) are not read"},
     {DiskFaultCode::Baud, "baud", FaultScope::ImageWarning, "a baud chunk at offset {} gives a rate of 0"},
     {DiskFaultCode::DcmHeader, "dcm-header", FaultScope::ImageWarning, "{}"},
+    {DiskFaultCode::DcmPart, "dcm-part", FaultScope::ImageWarning, "part {} of a split set, whose sectors are read with its first part"},
     {DiskFaultCode::SectorOrder, "sector-order", FaultScope::ImageWarning, "the record of sector {} comes after that of sector {}; the later record is taken"},
     {DiskFaultCode::TrailingBytes, "trailing-bytes", FaultScope::ImageWarning, "{} bytes follow the end of the image, and are not read"},
     {DiskFaultCode::ImageEnd, "image-end", FaultScope::ImageWarning, "the header gives the image's end at {}, the file holds {} bytes"},

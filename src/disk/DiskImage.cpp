@@ -213,7 +213,7 @@ std::optional<Image> OpenImage(std::string_view name, std::span<const uint8_t> b
     } else if (format == "PRO") {
       ReadPro(image, bytes);
     } else {
-      ReadDcm(image, bytes);
+      ReadDcm(image, bytes, name);
     }
     return image;
   }

@@ -73,6 +73,9 @@ class Image {
   std::span<const uint8_t> data;  // the sector data, after any header
   std::span<const uint8_t> atr;   // an ATR image's header and data
   std::vector<SectorFlaw> flaws;  // by sector from 1; empty when no sector has a flaw
+  // A file of a DCM split set after its first part: its number. It holds no
+  // disk of its own; its sectors are read with the first part.
+  uint32_t splitPart = 0;
 };
 
 // The image as an ATR that holds the same sectors (for a converted one, what

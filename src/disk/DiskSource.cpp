@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "disk/CasTape.h"
+#include "disk/DcmImage.h"
 #include "disk/DiskImage.h"
-#include "disk/DiskWalk.h"
 #include "file/WholeFile.h"
 #include "text/ShellWord.h"
 
@@ -29,7 +29,7 @@ SourceOnDisk ResolveSource(const std::string& name) {
     std::vector<uint8_t> bytes;
     std::string reason;
     if (image.empty() || !file::ReadWholeFile(image.c_str(), bytes, reason)) continue;
-    std::optional<Disk> disk = ReadDisk(image, bytes);
+    std::optional<Disk> disk = ReadDiskFile(image, bytes);
     if (!disk) continue;
     source.named = true;
     source.image = image;
@@ -53,6 +53,22 @@ SourceOnDisk ResolveSource(const std::string& name) {
     return source;
   }
   return source;
+}
+
+std::optional<Disk> ReadDiskFile(const std::string& name, std::span<const uint8_t> bytes) {
+  if (!IsOpenSplitSet(bytes)) return ReadDisk(name, bytes);
+  // A set has at most 31 parts before its pass numbers wrap.
+  constexpr uint32_t mostParts = 31;
+  std::vector<uint8_t> joined(bytes.begin(), bytes.end());
+  for (uint32_t part = 2; part <= mostParts && IsOpenSplitSet(joined); ++part) {
+    std::vector<uint8_t> next;
+    std::string reason;
+    const std::string partName = SplitPartName(name, part);
+    if (partName.empty() || !file::ReadWholeFile(partName.c_str(), next, reason)) break;
+    joined.insert(joined.end(), next.begin(), next.end());
+  }
+  // The sectors are the image's own; the joined bytes are not needed after.
+  return ReadDisk(name, joined);
 }
 
 std::string BareImageHint(std::string_view name, std::span<const uint8_t> bytes) {

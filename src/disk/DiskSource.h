@@ -6,12 +6,14 @@
 // the files they are given; safe in any thread.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "disk/DiskFaults.h"
+#include "disk/DiskWalk.h"
 
 namespace disk {
 
@@ -29,6 +31,11 @@ struct SourceOnDisk {
 };
 
 SourceOnDisk ResolveSource(const std::string& name);
+
+// The disk in a file read from name, as ReadDisk reads it; the first part of
+// a DCM split set is read with the parts beside it that follow it (see
+// SplitPartName), as far as they are there.
+std::optional<Disk> ReadDiskFile(const std::string& name, std::span<const uint8_t> bytes);
 
 // For a file that is no load file: when it is a disk image, the line that
 // says how to check the files on it, with its line end:

@@ -27,7 +27,8 @@ DiskListing BootDisk(const Image& image) {
 }  // namespace
 
 DiskListing ListFiles(const Image& image) {
-  if (!image.Readable()) {
+  // A later part of a DCM split set holds no sectors of its own.
+  if (!image.Readable() || image.sectorCount == 0) {
     DiskListing none;
     none.fileSystem = "none";
     return none;

@@ -212,7 +212,7 @@ TEST(DcmImage, DamageIsTheArchivesFault) {
       {"density changed", changed(secondPass + 1, 0x42), "dcm-pass", "pass 2 changes the density of the archive"},
       {"another archive type", changed(secondPass, 0xF9), "dcm-pass", "pass 2 begins with $F9, not the archive type of the first"},
       {"a split set without its last part", Join({parts[0], parts[1]}), "dcm-parts",
-       "the split set stops after 2 parts, before its last pass: the next part is missing"},
+       "the split set stops after 2 parts, before its last pass: part 3 is missing"},
       {"a single archive without its last pass", Bytes(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(secondPass)),
        "dcm-cut", "the DCM archive ends inside the header of pass 2"},
   };
@@ -241,6 +241,38 @@ TEST(DcmImage, RecordsOutOfOrderAndBytesAfterTheLastPassAreWarnings) {
   ASSERT_EQ(Words(image->warnings), (std::vector<std::string>{"sector-order", "trailing-bytes"}));
   EXPECT_EQ(image->warnings[0].text, "the record of sector 5 comes after that of sector 10; the later record is taken");
   EXPECT_EQ(image->warnings[1].text, "2 bytes follow the end of the image, and are not read");
+}
+
+TEST(DcmImage, TheNamesOfTheOtherPartsOfASplitSet) {
+  EXPECT_EQ(disk::SplitPartName("GAME1.DCM", 2), "GAME2.DCM");
+  EXPECT_EQ(disk::SplitPartName("disks/DISK01.DCM", 12), "disks/DISK12.DCM");
+  EXPECT_EQ(disk::SplitPartName("game9.dcm", 10), "game10.dcm");
+  EXPECT_EQ(disk::SplitPartName("part1", 3), "part3");
+  EXPECT_EQ(disk::SplitPartName("GAME.DCM", 2), "");
+  EXPECT_EQ(disk::SplitPartName("set1/GAME.DCM", 2), "");
+  EXPECT_EQ(disk::SplitPartName("set1.d/GAME", 2), "");
+}
+
+TEST(DcmImage, APartOfASplitSetAloneAndOneWithoutTheRest) {
+  const DiskBuilder disk = Varied(128, 720);
+  const std::vector<Bytes> parts = DcmWriter(disk).PassSize(3000).Split();
+  ASSERT_GE(parts.size(), 3u);
+  // A later part holds no disk of its own.
+  const std::optional<disk::Image> second = disk::OpenImage("GAME2.DCM", parts[1]);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->faults.empty());
+  EXPECT_EQ(second->splitPart, 2u);
+  EXPECT_EQ(second->sectorCount, 0u);
+  ASSERT_EQ(Words(second->warnings), std::vector<std::string>{"dcm-part"});
+  EXPECT_EQ(second->warnings[0].text, "part 2 of a split set, whose sectors are read with its first part");
+  EXPECT_TRUE(disk::IsOpenSplitSet(parts[0]));
+  EXPECT_FALSE(disk::IsOpenSplitSet(Join(parts)));
+  EXPECT_FALSE(disk::IsOpenSplitSet(DcmWriter(disk).PassSize(3000).Single()));
+  // The first alone names the part it lacks.
+  const std::optional<disk::Image> first = disk::OpenImage("GAME1.DCM", parts[0]);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(Words(first->faults), std::vector<std::string>{"dcm-parts"});
+  EXPECT_EQ(first->faults[0].text, "the split set stops after 1 part, before its last pass: part 2 (GAME2.DCM) is missing");
 }
 
 }  // namespace

@@ -185,4 +185,38 @@ TEST(CopiedDiskImages, ExtractWritesTheFilesAndTheImageAsAnAtr) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
 }
 
+// A split set named by its first part: the parts beside it that follow it by
+// number are read with it, and each of them is told as such; a missing part
+// is named.
+TEST(CopiedDiskImages, ASplitSetNamedByItsFirstPart) {
+  const Disk disk = DosDisk(128, 720);
+  const std::vector<Bytes> parts = DcmWriter(disk.disk).PassSize(4000).Split();
+  ASSERT_EQ(parts.size(), 3u);
+  TempDir dir;
+  dir.Write("disk.atr", disk.disk.Atr());
+  for (std::size_t index = 0; index < parts.size(); ++index) dir.Write("game" + std::to_string(index + 1) + ".dcm", parts[index]);
+  const ProgramResult atr = RunTolvane({"-batch", "disk.atr"}, dir.path());
+  const ProgramResult set = RunTolvane({"-batch", "game1.dcm", "game2.dcm", "game3.dcm"}, dir.path());
+  Lines lines = Split(set.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], "game2.dcm: disk image: DCM, part 2 of a split set, read with its first part");
+  EXPECT_EQ(lines.back(), "game3.dcm: disk image: DCM, part 3 of a split set, read with its first part");
+  lines.resize(lines.size() - 2);
+  Lines expected = Split(atr.out);
+  for (std::string& line : expected) line.replace(0, std::string("disk.atr").size(), "game1.dcm");
+  expected[0].replace(std::string("game1.dcm: disk image: ").size(), 3, "DCM");
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(set.status, atr.status);
+  // A file on the set, named on its first part.
+  EXPECT_EQ(RunTolvane({"game1.dcm!HELLO.XEX"}, dir.path()).status, 0);
+  std::filesystem::remove(dir.File("game3.dcm"));
+  CheckRun({.args = {"-batch", "game1.dcm"},
+            .inputs = {{"game1.dcm", parts[0]}, {"game2.dcm", parts[1]}},
+            .out = "game1.dcm: disk image: Error:  the split set stops after 2 parts, before its last pass: part 3 "
+                   "(game3.dcm) is missing\n",
+            .err = "Files: 0, sound: 0, with warnings: 0, faulty: 0, not load files: 0, unreadable: 0, images: 1, files on "
+                   "images: 0\n",
+            .status = 2});
+}
+
 }  // namespace

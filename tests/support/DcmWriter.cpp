@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t bootSectors = 3;
-
 // The sector as Diskcomm keeps it: its full buffer, the boot sectors of a
 // disk of 256-byte sectors padded with zeros.
 Bytes Buffer(const DiskBuilder& disk, uint32_t number) {
