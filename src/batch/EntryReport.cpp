@@ -141,7 +141,7 @@ void ReportImage(FileReport& report, const Place& place, std::span<const uint8_t
     if (options.extractDir != nullptr) ExtractOnImage(report, options, check.shown, place, written[index], check.bytes);
   }
   // What an emulator can mount of an image that it may not read as it is.
-  if (options.extractDir != nullptr && disk.image.Converted() && disk.image.Readable()) {
+  if (options.extractDir != nullptr && disk.image.Converted() && disk.image.Readable() && disk.image.sectorCount != 0) {
     ExtractOnImage(report, options, place.shown, place, AtrName(place.name), disk::AtrBytes(disk.image));
   }
 }

@@ -291,6 +291,8 @@ void ReadDcm(Image& image, std::span<const uint8_t> bytes, std::string_view name
 }
 
 bool IsOpenSplitSet(std::span<const uint8_t> bytes) {
+  using namespace dcm;
+  if (bytes.size() < 2 || bytes[0] != splitArchive || (bytes[1] & 0x1F) != 1 || (bytes[1] & lastPass) != 0) return false;
   Image image;
   ReadDcm(image, bytes, {});
   return !image.faults.empty() && image.faults.front().code == DiskFaultCode::DcmParts;
