@@ -325,14 +325,11 @@ def main():
         files_placed += placed
         folder = os.path.join(directory, "d%02d" % (index % 20))
         os.makedirs(folder, exist_ok=True)
-        # One image in 8 of each other format, where the disk fits it: a DCM
-        # does not keep the sector count, so a larger disk ending in zeros
-        # would come back shorter.
+        # One image in 8 of each other format, where the disk fits it (ATX
+        # holds 40 tracks, PRO 128-byte sectors).
         kind = ["atr", "atr", "atr", "atr", "atr", "dcm", "atx", "pro"][index * 7 // 5 % 8]
-        if kind == "pro" and disk.sector_size != 128:
+        if (kind == "pro" and disk.sector_size != 128) or (kind == "atx" and disk.count > 1040):
             kind = "dcm"
-        if disk.count > 1040:
-            kind = "atr"
         image = {"atr": disk.atr, "dcm": lambda: dcm(disk), "atx": lambda: atx(disk, rng), "pro": lambda: pro(disk, rng)}[kind]()
         formats[kind] += 1
         with open(os.path.join(folder, "i%05d.%s" % (index, kind)), "wb") as f:

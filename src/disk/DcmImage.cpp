@@ -290,6 +290,13 @@ void ReadDcm(Image& image, std::span<const uint8_t> bytes, std::string_view name
   image.data = image.unpacked;
 }
 
+void ExtendDcm(Image& image, uint32_t sectors) {
+  if (sectors <= image.sectorCount || image.sectorCount < 3) return;
+  image.unpacked.resize(image.unpacked.size() + std::size_t{sectors - image.sectorCount} * image.sectorSize, 0);
+  image.sectorCount = sectors;
+  image.data = image.unpacked;
+}
+
 bool IsOpenSplitSet(std::span<const uint8_t> bytes) {
   using namespace dcm;
   if (bytes.size() < 2 || bytes[0] != splitArchive || (bytes[1] & 0x1F) != 1 || (bytes[1] & lastPass) != 0) return false;

@@ -21,6 +21,10 @@ bool LooksLikeDcm(std::span<const uint8_t> bytes);
 // later part of a split set holds none (splitPart). name names a missing part.
 void ReadDcm(Image& image, std::span<const uint8_t> bytes, std::string_view name);
 
+// A DCM archive keeps no sector count, and leaves out the zero sectors at
+// the end of a disk: extends a read image with zero sectors to sectors.
+void ExtendDcm(Image& image, uint32_t sectors);
+
 // Whether the bytes are the first part of a split set without its last pass.
 bool IsOpenSplitSet(std::span<const uint8_t> bytes);
 

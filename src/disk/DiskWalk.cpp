@@ -4,8 +4,10 @@
 
 #include "disk/AtariDos.h"
 #include "disk/CasTape.h"
+#include "disk/DcmImage.h"
 #include "disk/Dos2Directory.h"
 #include "disk/MyDos.h"
+#include "disk/SectorUse.h"
 #include "disk/SpartaDos.h"
 
 namespace disk {
@@ -22,6 +24,15 @@ DiskListing BootDisk(const Image& image) {
                               static_cast<uint16_t>(boot[4] | boot[5] << 8)};
   }
   return listing;
+}
+
+// The sectors the file system on a disk counts: its VTOC's, or the SpartaDOS
+// boot sector's; the image's own where it has none.
+uint32_t CountedSectors(const Image& image) {
+  if (IsSpartaDos(image)) return WordAt(image.Sector(1), 11);
+  if (Dos2KindOf(image) == Dos2Kind::None) return image.sectorCount;
+  DiskListing unused;
+  return Dos2DiskSectors(image, unused);
 }
 
 }  // namespace
@@ -59,6 +70,9 @@ std::optional<Disk> ReadDisk(std::string_view name, std::span<const uint8_t> byt
   }
   std::optional<Image> image = OpenImage(name, bytes);
   if (!image) return std::nullopt;
+  // The zero sectors at the end of a disk are not in a DCM archive: the file
+  // system on it tells how many there are.
+  if (image->format == "DCM" && image->Readable() && image->sectorCount != 0) ExtendDcm(*image, CountedSectors(*image));
   DiskListing listing = ListFiles(*image);
   // An ATR header may give the wrong sector size: where no file system is
   // found at its size and a DOS 2 VTOC is at the other, the disk is read at

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disk/DiskImage.h"
+#include "disk/DiskWalk.h"
 #include "support/DcmWriter.h"
 #include "support/DiskImageBuilder.h"
 
@@ -273,6 +274,26 @@ TEST(DcmImage, APartOfASplitSetAloneAndOneWithoutTheRest) {
   ASSERT_TRUE(first);
   ASSERT_EQ(Words(first->faults), std::vector<std::string>{"dcm-parts"});
   EXPECT_EQ(first->faults[0].text, "the split set stops after 1 part, before its last pass: part 2 (GAME2.DCM) is missing");
+}
+
+// The zero sectors at the end of a disk are left out of the archive: the
+// file system on it tells the disk's count.
+TEST(DcmImage, TheFileSystemGivesTheSectorsOfALargerDisk) {
+  Dos2Disk mydos(Dos2Disk::Kind::MyDos, 256, 1440);
+  mydos.AddFile("GAME.COM", Bytes(3000, 0x4C));
+  SpartaDisk sparta(256, 1440);
+  sparta.AddFile("GAME.COM", Bytes(3000, 0x4C));
+  for (DiskBuilder disk : {mydos.Build(), sparta.Build()}) {
+    // Nothing past sector 700 but zeros, the bitmap aside.
+    for (uint32_t number = 700; number <= disk.Sectors(); ++number) std::fill(disk.Sector(number).begin(), disk.Sector(number).end(), 0);
+    const std::optional<disk::Disk> read = disk::ReadDisk("d.dcm", DcmWriter(disk).Single());
+    ASSERT_TRUE(read);
+    SCOPED_TRACE(read->listing.fileSystem);
+    EXPECT_EQ(read->image.sectorCount, 1440u);
+    EXPECT_TRUE(read->listing.faults.empty()) << read->listing.faults[0].text;
+    ASSERT_EQ(read->listing.files.size(), 1u);
+    EXPECT_EQ(read->listing.files[0].bytes, Bytes(3000, 0x4C));
+  }
 }
 
 }  // namespace
