@@ -24,7 +24,7 @@ enum class DiskFaultCode : uint8_t {
   OpenFile,
   Size,
   Depth,
-  MissingSector,
+  CutOff,
   FlawedSector,
   // A file's records, on a tape.
   RecordLength,
@@ -93,7 +93,7 @@ inline constexpr std::array<DiskFaultRow, 49> diskFaultTable{{
     {DiskFaultCode::OpenFile, "open-file", FaultScope::File, "the directory marks the file open for write"},
     {DiskFaultCode::Size, "size", FaultScope::File, "the directory gives {} bytes, the sector map holds {}"},
     {DiskFaultCode::Depth, "depth", FaultScope::File, "the directory {} is nested more than {} deep, and is not read"},
-    {DiskFaultCode::MissingSector, "missing-sector", FaultScope::File, "{} names sector {}, which the disk has but the image, cut short after sector {}, does not hold"},
+    {DiskFaultCode::CutOff, "cut-off", FaultScope::File, "{} names sector {}, which the disk has but the image, cut short after sector {}, does not hold"},
     {DiskFaultCode::FlawedSector, "flawed-sector", FaultScope::File, "sector {} {}"},
     {DiskFaultCode::RecordLength, "record-length", FaultScope::File, "record {} holds {} bytes, not 132, and is left out"},
     {DiskFaultCode::Markers, "markers", FaultScope::File, "record {} does not begin with the $55 $55 markers"},

@@ -39,7 +39,7 @@ void AddFileFault(DiskFile& file, DiskFault fault) {
 
 DiskFault LinkFault(const std::string& from, uint32_t sector, uint32_t imageSectors, uint32_t diskSectors) {
   if (sector > imageSectors && sector <= diskSectors)
-    return MakeFault(DiskFaultCode::MissingSector, {from, Decimal(sector), Decimal(imageSectors)});
+    return MakeFault(DiskFaultCode::CutOff, {from, Decimal(sector), Decimal(imageSectors)});
   return MakeFault(DiskFaultCode::BadLink, {from, Decimal(sector), Decimal(std::max(imageSectors, diskSectors))});
 }
 

@@ -88,7 +88,7 @@ TEST(DamagedImages, AnImageCutShortKeepsItsFileSystemAndTheFilesItHoldsWhole) {
       expected.push_back("FILE" + std::to_string(index) + ".XEX");
       EXPECT_EQ(FileBytes(listing, expected.back()), files[index]);
     }
-    expected.push_back("BIG.DAT [missing-sector: sector " + std::to_string(lastKept) + " names sector " +
+    expected.push_back("BIG.DAT [cut-off: sector " + std::to_string(lastKept) + " names sector " +
                        std::to_string(firstMissing) + ", which the disk has but the image, cut short after sector " +
                        std::to_string(c.kept) + ", does not hold]");
     EXPECT_EQ(FileLines(listing), expected);
@@ -111,7 +111,7 @@ TEST(DamagedImages, ASpartaDosImageCutShortByItsBootSector) {
   const std::string cut = std::to_string(root - 1);
   EXPECT_EQ(FaultLines(before->listing.faults),
             (Lines{"short-image: the image ends after sector " + cut + ", short of the 720 sectors that the boot sector gives",
-                   "missing-sector: the root directory: the boot sector names sector " + std::to_string(root) +
+                   "cut-off: the root directory: the boot sector names sector " + std::to_string(root) +
                        ", which the disk has but the image, cut short after sector " + cut + ", does not hold"}));
   EXPECT_EQ(FileLines(before->listing), Lines{});
 
@@ -119,7 +119,7 @@ TEST(DamagedImages, ASpartaDosImageCutShortByItsBootSector) {
   const std::optional<disk::Disk> after = disk::ReadDisk("d.atr", CutAtr(disk, 300, false));
   ASSERT_TRUE(after);
   EXPECT_EQ(FileLines(after->listing),
-            (Lines{"A.COM [missing-sector: map sector " + std::to_string(a.maps[0]) +
+            (Lines{"A.COM [cut-off: map sector " + std::to_string(a.maps[0]) +
                        " names sector 600, which the disk has but the image, cut short after sector 300, does not hold]",
                    "B.COM"}));
   EXPECT_EQ(FileBytes(after->listing, "A.COM"), Pattern(512, 1));

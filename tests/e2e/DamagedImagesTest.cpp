@@ -97,7 +97,7 @@ TEST(DamagedImages, EachImageNamesItsFileSystemAndItsFault) {
                    "cut.atr!FILE5.XEX: Ok!\n"
                    "cut.atr!FILE6.XEX: Ok!\n"
                    "cut.atr!FILE7.XEX: Ok!\n"
-                   "cut.atr!BIG.DAT: [missing-sector: sector 700 names sector 701, which the disk has but the image, cut "
+                   "cut.atr!BIG.DAT: [cut-off: sector 700 names sector 701, which the disk has but the image, cut "
                    "short after sector 700, does not hold] not a load file (70000 bytes)\n"
                    "header.atr: disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 2 files [header-sector-size: "
                    "the ATR header gives sectors of 256 bytes, the file system on it is laid out in sectors of 128, as "
