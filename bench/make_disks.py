@@ -9,8 +9,9 @@ the file systems Tolvane reads, laid out as its DOS lays it out: Atari DOS
 subdirectory), each holding 5 to 20 of the programs, as many as fit, some of
 them cut short. Most are ATR; of the others, a mix of DCM archives, ATX
 images (of 40-track disks, some sectors in two copies) and PRO images (of
-128-byte sectors, some with a phantom copy). The same arguments give the
-same images. Prints how many of each file system and each format.
+128-byte sectors, some with a phantom copy), and for one disk in 10 a CAS
+tape of its files too. The same arguments give the same images. Prints how
+many of each file system and each format.
 """
 
 import os
@@ -67,6 +68,32 @@ def dcm(disk):
             break
     passes[-1][1] |= 0x80
     return b"".join(passes)
+
+
+def cas(programs):
+    """A CAS tape of the programs, each a tape file as the OS writes it:
+    full records, a partial last one, the end-of-file record."""
+    def chunk(kind, aux, data):
+        return kind + struct.pack("<HH", len(data), aux) + data
+
+    def record(control, data):
+        body = bytes([0x55, 0x55, control]) + data.ljust(128, b"\0")
+        total = 0
+        for byte in body:
+            total += byte
+            if total > 0xFF:
+                total = (total & 0xFF) + 1
+        return chunk(b"data", 250, body + bytes([total]))
+
+    tape = chunk(b"FUJI", 0, b"bench tape") + chunk(b"baud", 600, b"")
+    for program in programs:
+        for at in range(0, len(program) - len(program) % 128, 128):
+            tape += record(0xFC, program[at:at + 128])
+        rest = program[len(program) - len(program) % 128:]
+        if rest:
+            tape += record(0xFA, rest.ljust(127, b"\0") + bytes([len(rest)]))
+        tape += record(0xFE, b"")
+    return tape
 
 
 def runs(sector):
@@ -310,7 +337,7 @@ def main():
             programs.append(f.read())
     rng = random.Random(18)
     made = {name: 0 for name, _ in SYSTEMS}
-    formats = {"atr": 0, "dcm": 0, "atx": 0, "pro": 0}
+    formats = {"atr": 0, "dcm": 0, "atx": 0, "pro": 0, "cas": 0}
     files_placed = 0
     for index in range(count):
         name, build = SYSTEMS[index % len(SYSTEMS)]
@@ -334,6 +361,11 @@ def main():
         formats[kind] += 1
         with open(os.path.join(folder, "i%05d.%s" % (index, kind)), "wb") as f:
             f.write(image)
+        # And one tape in 10 of the disks' files.
+        if index % 10 == 9:
+            formats["cas"] += 1
+            with open(os.path.join(folder, "t%05d.cas" % index), "wb") as f:
+                f.write(cas([program for _, program in files]))
     print(", ".join("%s %d" % item for item in made.items()) + "; %d files on them; " % files_placed +
           ", ".join("%s %d" % item for item in formats.items()))
 
