@@ -1,12 +1,9 @@
 #pragma once
 // The stores into PORTB ($D301) that a load makes, in load order: a segment
-// that loads the register, and an init routine that stores an immediate value
-// there before it returns. On the XL/XE, bit 0 set keeps the OS ROM on and bit
-// 1 set turns BASIC off; the warnings read the register through these stores.
-//
-// The init routines are read statically, without running them: straight-line
-// code from the init address, the registers known only after an immediate
-// load, up to the first instruction that returns or jumps away.
+// that loads the register, and an init routine that stores a value there
+// before it returns (read as InitReading.h reads it). On the XL/XE, bit 0
+// set keeps the OS ROM on and bit 1 set turns BASIC off; the warnings read
+// the register through these stores.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/InitReading.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
@@ -21,12 +19,18 @@ namespace analysis {
 
 struct BankingStore {
   std::size_t segment = 0;  // it acts on the segments after this one
-  uint8_t value = 0;
+  KnownBits value;          // a segment's byte is known whole
   bool byInit = false;      // stored by the init routine called after the segment
 };
 
-std::vector<BankingStore> FindBankingStores(const xex::LoadScan& scan, const xex::LoadSummary& facts,
-                                            std::span<const uint8_t> file);
+// The init routines read, one per facts.initCalls, and the PORTB stores of
+// the segments and of those routines.
+struct InitFindings {
+  std::vector<InitReading> inits;
+  std::vector<BankingStore> stores;
+};
+
+InitFindings ReadInits(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::span<const uint8_t> file);
 
 // PORTB through the load, segment by segment, in ascending order of segments.
 class PortbReading {
@@ -34,7 +38,7 @@ class PortbReading {
   explicit PortbReading(std::span<const BankingStore> stores) : stores(stores) {}
   // The value in PORTB as the segment with this index is loaded, when a
   // store before it set one. Indexes must not decrease from call to call.
-  std::optional<uint8_t> Before(std::size_t segment) {
+  std::optional<KnownBits> Before(std::size_t segment) {
     for (; next < stores.size() && stores[next].segment < segment; ++next) {}
     if (next == 0) return std::nullopt;
     return stores[next - 1].value;

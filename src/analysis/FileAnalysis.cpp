@@ -1,11 +1,14 @@
 #include "analysis/FileAnalysis.h"
 
+#include "analysis/BankingStores.h"
+#include "analysis/LoaderRuns.h"
 #include "compare/LoadFingerprint.h"
 
 namespace analysis {
 
 FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& options) {
   FileAnalysis analysis;
+  InitFindings inits;
   analysis.executable = sdx::ReadExecutable(bytes);
   const sdx::Executable* executable = analysis.executable ? &*analysis.executable : nullptr;
   if (executable == nullptr || options.executableAsLoadFile) {
@@ -14,7 +17,8 @@ FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& 
     if (scan.fault.code != xex::FaultCode::NotLoadFile) {
       if (options.load) {
         analysis.facts = xex::SummarizeLoad(scan, bytes);
-        analysis.warnings = FindWarnings(scan, analysis.facts, bytes);
+        inits = ReadInits(scan, analysis.facts, bytes);
+        analysis.warnings = FindWarnings(scan, analysis.facts, inits.stores, bytes);
         analysis.fill = ReadFill(scan, bytes);
       }
       if (options.repair) {
@@ -34,7 +38,8 @@ FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& 
   }
   analysis.verdict = ReadingVerdict(analysis.scan, executable);
   if (options.load && analysis.verdict != Verdict::NotLoadFile)
-    analysis.loaders = JudgeLoaders(FindLoadCases(analysis.scan, analysis.facts, executable));
+    analysis.loaders = JudgeLoaders(FindLoadCases(analysis.scan, analysis.facts, executable),
+                                    FollowLoaders(analysis.scan, analysis.facts, inits.inits, bytes, executable));
   return analysis;
 }
 

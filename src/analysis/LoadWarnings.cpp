@@ -12,6 +12,17 @@ namespace {
 
 const WarningRow& Row(WarningCode code) { return warningTable[static_cast<std::size_t>(code)]; }
 
+// The addresses of first..last among the 64 of a word of an AddressSet,
+// less the vectors RUNAD and INITAD and the hardware registers.
+uint64_t PlainBits(uint32_t first, uint32_t last, uint32_t word) {
+  if (word >= xex::hardwareFirst / 64 && word <= xex::hardwareLast / 64u) return 0;
+  const uint32_t low = std::max(first, word * 64) - word * 64;
+  const uint32_t high = std::min(last, word * 64 + 63) - word * 64;
+  uint64_t bits = (~uint64_t{0} >> (63 - high)) & (~uint64_t{0} << low);
+  if (word == xex::runVector / 64) bits &= ~(uint64_t{0xF} << (xex::runVector % 64));
+  return bits;
+}
+
 bool Meets(const xex::Segment& segment, xex::MemoryAreaId id) {
   return xex::AreaOf(id).Meets(segment.first, segment.last);
 }
@@ -30,9 +41,9 @@ void SegmentWarnings(const xex::LoadScan& scan, std::span<const BankingStore> ba
   for (std::size_t index = 0; index < segments.size(); ++index) {
     // PORTB as a store before this segment left it: bit 0 clear turns the OS
     // ROM off, bit 1 set turns BASIC off.
-    const std::optional<uint8_t> portb = reading.Before(index);
-    const bool romOff = portb && (*portb & xex::portbOsRom) == 0;
-    const bool basicOff = portb && (*portb & xex::portbBasic) != 0;
+    const std::optional<KnownBits> portb = reading.Before(index);
+    const bool romOff = portb && portb->IsClear(xex::portbOsRom);
+    const bool basicOff = portb && portb->IsSet(xex::portbBasic);
     const xex::Segment& segment = segments[index];
     if (segment.IsPadding()) continue;
     const auto add = [&](WarningCode code) { warnings.push_back({code, segment.offset, SegmentSubject(segment)}); };
@@ -71,6 +82,36 @@ void VectorWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, bo
   noStart = ended && !facts.runAddress && facts.initCalls.empty();
 }
 
+// A segment that stores over bytes an earlier one stored since the last init
+// call: no code saw the first bytes. The vectors and the registers are left
+// out, whose stores are read or act at once.
+void OverlapWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::vector<Warning>& warnings) {
+  xex::AddressSet stored;
+  std::vector<std::size_t> since;  // the segments stored since the last call
+  auto call = facts.initCalls.begin();
+  for (std::size_t index = 0; index < scan.segments.size(); ++index) {
+    const xex::Segment& segment = scan.segments[index];
+    if (!segment.IsPadding()) {
+      bool meets = false;
+      for (uint32_t word = segment.first / 64; word <= segment.last / 64u; ++word) {
+        const uint64_t bits = PlainBits(segment.first, segment.last, word);
+        meets = meets || (bits & stored.Word(word)) != 0;
+        stored.SetWord(word, stored.Word(word) | bits);
+      }
+      if (meets) warnings.push_back({WarningCode::Overlap, segment.offset, SegmentSubject(segment)});
+      since.push_back(index);
+    }
+    bool called = false;
+    for (; call != facts.initCalls.end() && call->segment == index; ++call) called = true;
+    if (!called) continue;
+    for (const std::size_t done : since) {
+      const xex::Segment& old = scan.segments[done];
+      for (uint32_t word = old.first / 64; word <= old.last / 64u; ++word) stored.SetWord(word, 0);
+    }
+    since.clear();
+  }
+}
+
 void PaddingWarning(const xex::LoadScan& scan, std::vector<Warning>& warnings) {
   const auto padding = std::find_if(scan.segments.rbegin(), scan.segments.rend(),
                                     [](const xex::Segment& segment) { return !segment.IsPadding(); });
@@ -98,11 +139,12 @@ std::string WarningText(const Warning& warning) {
 }
 
 std::vector<Warning> FindWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts,
-                                  std::span<const uint8_t> file) {
+                                  std::span<const BankingStore> banking, std::span<const uint8_t> file) {
   std::vector<Warning> warnings;
   if (scan.fault.code == xex::FaultCode::NotLoadFile) return warnings;
   bool noStart = false;
-  SegmentWarnings(scan, FindBankingStores(scan, facts, file), warnings);
+  SegmentWarnings(scan, banking, warnings);
+  OverlapWarnings(scan, facts, warnings);
   VectorWarnings(scan, facts, ReadFill(scan, file).intact, warnings, noStart);
   PaddingWarning(scan, warnings);
   std::stable_sort(warnings.begin(), warnings.end(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdx/Executable.h"
+#include "text/Hex.h"
 #include "xex/AtariFacts.h"
 
 namespace analysis {
@@ -72,16 +73,32 @@ std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSu
   return cases;
 }
 
-LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases) {
+LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases, const LoaderRuns& runs) {
   LoaderVerdicts verdicts;
   for (std::size_t loader = 0; loader < verdicts.size(); ++loader) {
     LoaderVerdict& verdict = verdicts[loader];
     verdict.loader = static_cast<LoaderId>(loader);
+    verdict.run = runs[loader];
+    const LoaderRun& run = verdict.run;
+    std::vector<LoaderAction> actions;
     for (const LoadCase loadCase : cases) {
-      verdict.outcome = std::max(verdict.outcome, loaderTable[static_cast<std::size_t>(loadCase)].actions[loader].outcome);
+      const bool aboutNoRun = loadCase == LoadCase::NoStart || loadCase == LoadCase::NoRunAfterInit;
+      if (aboutNoRun && run.runFromFile) continue;
+      actions.push_back(loaderTable[static_cast<std::size_t>(loadCase)].actions[loader]);
     }
-    for (const LoadCase loadCase : cases) {
-      const LoaderAction& action = loaderTable[static_cast<std::size_t>(loadCase)].actions[loader];
+    if (!run.opens && !run.refusal.empty()) actions.push_back({Outcome::Fails, run.refusal});
+    const bool tableFails = std::any_of(actions.begin(), actions.end(),
+                                        [](const LoaderAction& action) { return action.outcome == Outcome::Fails; });
+    if (run.opens && run.initCalls.empty() && !run.run && !tableFails) actions.push_back({Outcome::Fails, "starts nothing"});
+    std::string unloaded;
+    if (run.unloadedInit) {
+      unloaded = "calls " + text::Hex(*run.unloadedInit, 4) + ", which no segment loaded before the call";
+    } else if (run.run && run.unloadedRun) {
+      unloaded = "starts " + text::Hex(*run.run, 4) + ", which no segment loaded";
+    }
+    if (!unloaded.empty()) actions.push_back({Outcome::Fails, unloaded});
+    for (const LoaderAction& action : actions) verdict.outcome = std::max(verdict.outcome, action.outcome);
+    for (const LoaderAction& action : actions) {
       if (action.outcome != verdict.outcome || action.reason.empty()) continue;
       if (verdict.reason.find(action.reason) != std::string::npos) continue;
       if (!verdict.reason.empty()) verdict.reason += "; ";
@@ -89,6 +106,19 @@ LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases) {
     }
   }
   return verdicts;
+}
+
+std::string RunText(const LoaderRun& run) {
+  if (!run.opens) return {};
+  std::string text;
+  for (std::size_t k = 0; k < run.initCalls.size(); ++k) {
+    text += k == 0 ? "calls " : k + 1 == run.initCalls.size() ? " and " : ", ";
+    text += text::Hex(run.initCalls[k], 4);
+  }
+  if (run.initNeverReturns) return text + ", which never returns";
+  if (run.unloadedInit) return text + ", where nothing was loaded";
+  if (run.run) return text + (text.empty() ? "runs " : ", then runs ") + text::Hex(*run.run, 4);
+  return text + (text.empty() ? "starts nothing" : ", then starts nothing");
 }
 
 std::string LoaderText(const LoaderVerdict& verdict) {
@@ -100,6 +130,8 @@ std::string LoaderText(const LoaderVerdict& verdict) {
     text += ": ";
     text += verdict.reason;
   }
+  const std::string does = RunText(verdict.run);
+  if (!does.empty()) text += " (" + does + ")";
   return text;
 }
 

@@ -5,16 +5,21 @@
 // little broken; each row of the table is one such case and what each loader
 // does with it. The verdicts are read from the file, no loader is run.
 //
-// Sources: atari800's binload.c (INITAD's high byte preset to $D7 before each
-// segment and an init call only when it changed; a cut-off segment kept; no
-// RUNAD: the first segment's address; a range whose end is below its start
-// wraps through $FFFF), Altirra's program loader (INITAD preset to an RTS at
-// $E4C0 at the start and after each call, any change calls it; a cut-off
-// segment loaded with a warning; a bad range stops the load and runs what
-// came before; no RUNAD: the first segment's address) and the DOS 2.0S memory
-// map of Mapping the Atari (the file manager at $0700-$153F, DUP at
-// $1540-$3306; an end of file inside a header is error 136 and the load
-// stops before the run address is used).
+// Sources: atari800's binload.c and afile.c (a file is a program with at
+// least 4 bytes, $FFFF first and not again in bytes 2-3; RUNAD preset to the
+// first segment's first address; INITAD's high byte set to $D7 before the
+// load and after each call, and an init called only when it changed; extra
+// $FFFF words skipped; a cut-off segment kept, its init called, then RUNAD
+// started; a range whose end is below its start wraps through $FFFF),
+// Altirra's program loader (INITAD preset to an RTS at $E4C0 at the start and
+// after each call, any change calls it; a cut-off segment loaded with a
+// warning; a bad range stops the load and runs what came before; no RUNAD:
+// the first segment's address) and the DOS 2.0S memory map of Mapping the
+// Atari (the file manager at $0700-$153F, DUP at $1540-$3306, which DOS
+// reloads when the user returns to it; an end of file inside a header is
+// error 136 and the load stops before the run address is used). The machine
+// is an XL with BASIC off, atari800's default: bytes at $A000-$BFFF land in
+// RAM.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/LoaderRuns.h"
 #include "xex/LoadScan.h"
 #include "xex/LoadSummary.h"
 
@@ -31,9 +37,6 @@ struct Executable;
 }
 
 namespace analysis {
-
-enum class LoaderId : uint8_t { Dos2, Atari800, Altirra };
-inline constexpr std::array<std::string_view, 3> loaderWords{"dos2", "atari800", "altirra"};
 
 // In order of severity.
 enum class Outcome : uint8_t { Runs, RunsDifferently, Fails };
@@ -76,7 +79,7 @@ inline constexpr std::array<LoaderRow, 13> loaderTable{{
     {LoadCase::EndInHeader, {{{Outcome::Fails, "end of file inside a header: error 136, the run address is not used"}, {Outcome::Runs, ""}, {Outcome::Runs, ""}}}},
     {LoadCase::FillAsSegment, {{{Outcome::RunsDifferently, "reads the fill after the program as a segment"}, {Outcome::RunsDifferently, "reads the fill after the program as a segment"}, {Outcome::RunsDifferently, "reads the fill after the program as a segment"}}}},
     {LoadCase::OverDos, {{{Outcome::Fails, "loads over DOS at $0700-$153F"}, {Outcome::Runs, ""}, {Outcome::Runs, ""}}}},
-    {LoadCase::OverDup, {{{Outcome::RunsDifferently, "loads over DUP at $1540-$3306: returning to DOS reloads DUP over it unless MEM.SAV is used"}, {Outcome::Runs, ""}, {Outcome::Runs, ""}}}},
+    {LoadCase::OverDup, {{{Outcome::Runs, "loads over DUP at $1540-$3306, as most DOS 2 programs do: DOS reloads DUP when the user returns to it"}, {Outcome::Runs, ""}, {Outcome::Runs, ""}}}},
     {LoadCase::NeedsSpartaDosX, {{{Outcome::Fails, "needs SpartaDOS X"}, {Outcome::Fails, "needs SpartaDOS X"}, {Outcome::Fails, "needs SpartaDOS X"}}}},
     {LoadCase::NeedsRelocation, {{{Outcome::Fails, "needs the MADS relocating loader"}, {Outcome::Fails, "needs the MADS relocating loader"}, {Outcome::Fails, "needs the MADS relocating loader"}}}},
     {LoadCase::LoadsNothing, {{{Outcome::Fails, "loads nothing"}, {Outcome::Fails, "loads nothing"}, {Outcome::Fails, "loads nothing"}}}},
@@ -86,6 +89,7 @@ struct LoaderVerdict {
   LoaderId loader = LoaderId::Dos2;
   Outcome outcome = Outcome::Runs;
   std::string reason;  // the reasons of the cases of that outcome, joined by "; "
+  LoaderRun run;       // what it calls and starts
 };
 
 using LoaderVerdicts = std::array<LoaderVerdict, 3>;
@@ -94,10 +98,20 @@ using LoaderVerdicts = std::array<LoaderVerdict, 3>;
 std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSummary& facts,
                                     const sdx::Executable* executable);
 
-// Each loader's verdict: the worst outcome of the file's cases.
-LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases);
+// Each loader's verdict: the worst outcome of the file's cases and of what it
+// calls and starts. It fails where it does not open the file, starts
+// nothing, or calls or starts an address that no segment loaded before and
+// no ROM holds. The cases of a file without a run address do not count for
+// a loader that reads one where the scan does not (fill read as a segment).
+LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases, const LoaderRuns& runs);
 
-// "Loader:  dos2: runs", "Loader:  dos2: fails: REASON", without the line end.
+// What a loader does, in words: "calls 4010, then runs 4030", "runs 4030",
+// "calls 4010, which never returns", "starts nothing"; empty when it does
+// not open the file.
+std::string RunText(const LoaderRun& run);
+
+// "Loader:  dos2: runs (runs 2000)", "Loader:  dos2: fails: REASON (starts
+// nothing)", without the line end.
 std::string LoaderText(const LoaderVerdict& verdict);
 
 }  // namespace analysis

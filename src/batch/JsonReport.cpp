@@ -143,6 +143,10 @@ void Loaders(JsonWriter& json, const analysis::LoaderVerdicts& verdicts) {
     } else {
       json.Field("reason", verdict.reason);
     }
+    // What the loader calls and starts.
+    json.Key("init_calls").BeginArray();
+    for (const uint16_t address : verdict.run.initCalls) json.Number(address);
+    json.EndArray().Key("run").Number(verdict.run.run).Field("opens", verdict.run.opens);
     json.EndObject();
   }
   json.EndObject();

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<analysis::BankingStore> Stores(const Bytes& file) {
   const xex::LoadScan scan = xex::ScanLoadFile(file);
-  return analysis::FindBankingStores(scan, xex::SummarizeLoad(scan, file), file);
+  return analysis::ReadInits(scan, xex::SummarizeLoad(scan, file), file).stores;
 }
 
 // The value an init routine at $4000 leaves in PORTB, as the reading finds it.
@@ -23,7 +23,8 @@ std::optional<uint8_t> InitStore(const Bytes& routine) {
   if (stores.empty()) return std::nullopt;
   EXPECT_EQ(stores.size(), 1u);
   EXPECT_TRUE(stores.back().byInit);
-  return stores.back().value;
+  if (stores.back().value.known != 0xFF) return std::nullopt;
+  return stores.back().value.value;
 }
 
 TEST(BankingStores, SegmentThatLoadsPortbStoresItsByte) {
@@ -31,7 +32,7 @@ TEST(BankingStores, SegmentThatLoadsPortbStoresItsByte) {
       Stores(LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0xD300, {0x00, 0xFE, 0x00}));
   ASSERT_EQ(stores.size(), 1u);
   EXPECT_EQ(stores[0].segment, 1u);
-  EXPECT_EQ(stores[0].value, 0xFE);
+  EXPECT_EQ(stores[0].value, (analysis::KnownBits{0xFE, 0xFF}));
   EXPECT_FALSE(stores[0].byInit);
 }
 

@@ -28,12 +28,13 @@ TEST(LoadWarnings, TableRowsAreInCodeOrderWithUniqueWordsAndWholeSentences) {
     EXPECT_EQ(row.predicate.back(), '.');
     EXPECT_EQ(row.predicate.find('\n'), std::string_view::npos);
   }
-  EXPECT_EQ(static_cast<std::size_t>(analysis::WarningCode::ZeroPadding) + 1, analysis::warningTable.size());
+  EXPECT_EQ(static_cast<std::size_t>(analysis::WarningCode::Overlap) + 1, analysis::warningTable.size());
 }
 
 std::vector<analysis::Warning> Warnings(const Bytes& file) {
   const xex::LoadScan scan = xex::ScanLoadFile(file);
-  return analysis::FindWarnings(scan, xex::SummarizeLoad(scan, file), file);
+  const xex::LoadSummary facts = xex::SummarizeLoad(scan, file);
+  return analysis::FindWarnings(scan, facts, analysis::ReadInits(scan, facts, file).stores, file);
 }
 
 std::vector<std::string> Words(const Bytes& file) {

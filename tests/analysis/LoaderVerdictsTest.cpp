@@ -25,8 +25,9 @@ TEST(LoaderVerdicts, TableRowsAreInCaseOrderAndReasonsGoWithTheOutcome) {
     SCOPED_TRACE(index);
     EXPECT_EQ(static_cast<std::size_t>(row.loadCase), index);
     for (const analysis::LoaderAction& action : row.actions) {
-      // A loader that runs the file as meant has nothing to explain.
-      EXPECT_EQ(action.outcome == Outcome::Runs, action.reason.empty());
+      // A loader that does not run the file as meant says why; one that does
+      // may say what the user should know (loading over DUP).
+      if (action.outcome != Outcome::Runs) EXPECT_FALSE(action.reason.empty());
       EXPECT_EQ(action.reason.find(';'), std::string_view::npos) << "the verdicts join reasons with ';'";
       if (!action.reason.empty()) {
         EXPECT_TRUE(std::islower(static_cast<unsigned char>(action.reason.front())));
@@ -91,26 +92,31 @@ TEST(LoaderVerdicts, EachCaseOnASmallFile) {
 
 std::vector<std::string> Lines(std::vector<LoadCase> cases) {
   std::vector<std::string> lines;
-  for (const analysis::LoaderVerdict& verdict : analysis::JudgeLoaders(cases)) lines.push_back(analysis::LoaderText(verdict));
+  // Each loader opens the file and runs $4000, which a segment set.
+  analysis::LoaderRun run;
+  run.run = 0x4000;
+  run.runFromFile = true;
+  for (const analysis::LoaderVerdict& verdict : analysis::JudgeLoaders(cases, {run, run, run}))
+    lines.push_back(analysis::LoaderText(verdict));
   return lines;
 }
 
 TEST(LoaderVerdicts, TheWorstOutcomeWithItsReasons) {
-  EXPECT_EQ(Lines({}), (std::vector<std::string>{"Loader:  dos2: runs", "Loader:  atari800: runs", "Loader:  altirra: runs"}));
+  EXPECT_EQ(Lines({}), (std::vector<std::string>{"Loader:  dos2: runs (runs 4000)", "Loader:  atari800: runs (runs 4000)", "Loader:  altirra: runs (runs 4000)"}));
   EXPECT_EQ(Lines({LoadCase::OverDos, LoadCase::OverDup}),
-            (std::vector<std::string>{"Loader:  dos2: fails: loads over DOS at $0700-$153F", "Loader:  atari800: runs",
-                                      "Loader:  altirra: runs"}));
+            (std::vector<std::string>{"Loader:  dos2: fails: loads over DOS at $0700-$153F (runs 4000)", "Loader:  atari800: runs (runs 4000)",
+                                      "Loader:  altirra: runs (runs 4000)"}));
   EXPECT_EQ(Lines({LoadCase::InitLowByteOnly, LoadCase::EndInHeader}),
             (std::vector<std::string>{
-                "Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used",
-                "Loader:  atari800: runs-differently: calls no init: only the low byte of INITAD changed",
-                "Loader:  altirra: runs-differently: calls the init address half written"}));
+                "Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used (runs 4000)",
+                "Loader:  atari800: runs-differently: calls no init: only the low byte of INITAD changed (runs 4000)",
+                "Loader:  altirra: runs-differently: calls the init address half written (runs 4000)"}));
   // Two cases of one outcome give both reasons, a reason shared once.
   EXPECT_EQ(Lines({LoadCase::InitLowByteOnly, LoadCase::InitHighByteOnly})[0],
-            "Loader:  dos2: runs-differently: calls the init address half written");
+            "Loader:  dos2: runs-differently: calls the init address half written (runs 4000)");
   EXPECT_EQ(Lines({LoadCase::InitLowByteOnly, LoadCase::InitHighByteOnly})[1],
             "Loader:  atari800: runs-differently: calls no init: only the low byte of INITAD changed; calls the init "
-            "with a stale low byte");
+            "with a stale low byte (runs 4000)");
 }
 
 struct FillFixture {

@@ -64,10 +64,13 @@ const std::vector<std::string> loadFileKeys = {"kind", "name", "verdict", "size"
 // DUP it loads over.
 const Json overDupLoaders = {
     {"dos2",
-     {{"verdict", "runs-differently"},
-      {"reason", "loads over DUP at $1540-$3306: returning to DOS reloads DUP over it unless MEM.SAV is used"}}},
-    {"atari800", {{"verdict", "runs"}, {"reason", nullptr}}},
-    {"altirra", {{"verdict", "runs"}, {"reason", nullptr}}}};
+     {{"verdict", "runs"},
+      {"reason", "loads over DUP at $1540-$3306, as most DOS 2 programs do: DOS reloads DUP when the user returns to it"},
+      {"init_calls", Json::array()},
+      {"run", 0x2000},
+      {"opens", true}}},
+    {"atari800", {{"verdict", "runs"}, {"reason", nullptr}, {"init_calls", Json::array()}, {"run", 0x2000}, {"opens", true}}},
+    {"altirra", {{"verdict", "runs"}, {"reason", nullptr}, {"init_calls", Json::array()}, {"run", 0x2000}, {"opens", true}}}};
 
 Json Segment(uint32_t offset, uint16_t first, uint16_t last, bool run, bool init, bool hardware,
              bool repeated = false) {
@@ -536,9 +539,13 @@ TEST(BatchJson, IntactFilesAndExecutables) {
   EXPECT_EQ(padded["intact"], true);
   // The worst outcome gives the reason: loading over DUP is the lesser one.
   const Json endInHeader = {{"verdict", "fails"},
-                            {"reason", "end of file inside a header: error 136, the run address is not used"}};
+                            {"reason", "end of file inside a header: error 136, the run address is not used"},
+                            {"init_calls", Json::array()},
+                            {"run", nullptr},
+                            {"opens", true}};
   EXPECT_EQ(padded["loaders"]["dos2"], endInHeader);
-  EXPECT_EQ(padded["loaders"]["altirra"], (Json{{"verdict", "runs"}, {"reason", nullptr}}));
+  EXPECT_EQ(padded["loaders"]["altirra"],
+            (Json{{"verdict", "runs"}, {"reason", nullptr}, {"init_calls", Json::array()}, {"run", 0x2000}, {"opens", true}}));
   EXPECT_EQ(objects[1]["intact"], false);
 
   const Json& sdx = objects[2];
@@ -553,7 +560,12 @@ TEST(BatchJson, IntactFilesAndExecutables) {
                          {{"type", "symbols"}, {"offset", 9}, {"number", 1}, {"address", 0}, {"symbol", "START"}, {"length", 0}}}));
   EXPECT_EQ(sdx["faults"], Json::array({{{"code", "past-end"}, {"offset", 22}, {"text", "Block at 0016 runs past the end of the file"}}}));
   for (const char* loader : {"dos2", "atari800", "altirra"}) {
-    EXPECT_EQ(sdx["loaders"][loader], (Json{{"verdict", "fails"}, {"reason", "needs SpartaDOS X"}})) << loader;
+    EXPECT_EQ(sdx["loaders"][loader], (Json{{"verdict", "fails"},
+                                            {"reason", "needs SpartaDOS X"},
+                                            {"init_calls", Json::array()},
+                                            {"run", nullptr},
+                                            {"opens", false}}))
+        << loader;
   }
 
   const Json& mads = objects[3];
@@ -595,6 +607,7 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
   words.insert(words.end(), {"file", "disk", "logical", "physical", "sio2pc"});
   // The loaders, the executables and their blocks.
   words.insert(words.end(), {"dos2", "atari800", "altirra", "verdict", "reason", "runs", "runs-differently", "fails",
+                             "init_calls", "run", "opens",
                              "xex", "sdx", "mads", "type", "number", "memory", "symbol", "length", "fixed",
                              "relocatable", "fixups", "symbol-fixups", "symbols", "program", "address-updates",
                              "symbol-updates", "public-symbols", "past-end", "unknown-block"});
@@ -603,7 +616,7 @@ TEST(BatchJson, ManualPageNamesEveryFieldAndCode) {
                              "not-load-file", "unreadable", "header-only", "end-of-file", "end-in-start-address",
                              "end-in-end-address", "garbage-fill", "invalid-range", "truncated", "no-start",
                              "run-unloaded", "init-unloaded", "low-memory", "basic-area", "os-area",
-                             "hardware-store", "run-bytewise", "init-bytewise", "zero-padding"});
+                             "hardware-store", "run-bytewise", "init-bytewise", "zero-padding", "overlap"});
   for (const std::string& word : words) {
     // In troff a minus is written "\-".
     std::string written;

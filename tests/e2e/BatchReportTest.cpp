@@ -35,9 +35,12 @@ std::string LoaderLines(const std::string& prefix, const std::string& dos2, cons
          "Loader:  altirra: " + altirra + "\n";
 }
 const std::string overDup =
-    "runs-differently: loads over DUP at $1540-$3306: returning to DOS reloads DUP over it unless MEM.SAV is used";
-const std::string firstAddress = "runs-differently: starts the first segment's first address";
-const std::string lowAndNoStartDos2 = "fails: starts nothing: no run or init address; loads over DOS at $0700-$153F";
+    "runs: loads over DUP at $1540-$3306, as most DOS 2 programs do: DOS reloads DUP when the user returns to it "
+    "(runs 2000)";
+const std::string runsSound = "runs (runs 2000)";
+const std::string firstAddress = "runs-differently: starts the first segment's first address (runs 0800)";
+const std::string lowAndNoStartDos2 =
+    "fails: starts nothing: no run or init address; loads over DOS at $0700-$153F (starts nothing)";
 
 std::string Summary(int files, int sound, int warned, int faulty, int notLoad, int unreadable) {
   return "Files: " + std::to_string(files) + ", sound: " + std::to_string(sound) +
@@ -73,7 +76,7 @@ TEST(BatchReport, LintAddsALineForEachWarning) {
                    "two.xex: Lint :  no-start: The file sets neither a run address nor an init address, so DOS "
                    "loads it and starts nothing.\n" +
                    LoaderLines("two.xex: ", lowAndNoStartDos2, firstAddress, firstAddress) + "sound.xex: Ok!\n" +
-                   LoaderLines("sound.xex: ", overDup, "runs", "runs"),
+                   LoaderLines("sound.xex: ", overDup, runsSound, runsSound),
             .err = Summary(2, 2, 1, 0, 0, 0)});
 }
 
@@ -320,19 +323,21 @@ TEST(BatchReport, LintInTheReportOfOneFile) {
   // the missing start repeats the fault, as it does for a truncated file.
   CheckRun({.args = {"-silent", "-lint", "in.xex"},
             .inputs = {{"in.xex", headerOnly}},
-            .out = "in.xex: \n" + LoaderLines("", "fails: loads nothing", "fails: loads nothing", "fails: loads nothing"),
+            .out = "in.xex: \n" + LoaderLines("", "fails: loads nothing (starts nothing)",
+                                              "fails: loads nothing; opens no file shorter than 4 bytes",
+                                              "fails: loads nothing (starts nothing)"),
             .err = banner});
   CheckRun({.args = {"-silent", "-lint", "in.xex"},
             .inputs = {{"in.xex", truncated}},
             .out = "in.xex: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n" +
-                   LoaderLines("", "fails: load error in the cut-off last segment, nothing runs",
-                               "runs-differently: keeps the bytes read of the cut-off segment and runs",
-                               "runs-differently: loads what is there of the cut-off segment, warns and runs"),
+                   LoaderLines("", "fails: load error in the cut-off last segment, nothing runs (starts nothing)",
+                               "runs-differently: keeps the bytes read of the cut-off segment and runs (runs 2000)",
+                               "runs-differently: loads what is there of the cut-off segment, warns and runs (runs 2000)"),
             .err = banner});
   // No warning for a sound file without them, and nothing for a file that is no load file.
   CheckRun({.args = {"-s", "-lint", "in.xex"},
             .inputs = {{"in.xex", sound}},
-            .out = "in.xex: Ok!\n" + LoaderLines("", overDup, "runs", "runs"),
+            .out = "in.xex: Ok!\n" + LoaderLines("", overDup, runsSound, runsSound),
             .err = banner});
   CheckRun({.args = {"-lint", "in.xex"},
             .inputs = {{"in.xex", notLoad}},

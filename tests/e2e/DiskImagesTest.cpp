@@ -158,10 +158,11 @@ TEST(DiskImages, TheLinesOfImages) {
 }
 
 // The loader lines of -lint for a program that loads over DUP, as these do.
-std::string OverDupLoaders(const std::string& name) {
-  return name + ": Loader:  dos2: runs-differently: loads over DUP at $1540-$3306: returning to DOS reloads DUP over it "
-                "unless MEM.SAV is used\n" +
-         name + ": Loader:  atari800: runs\n" + name + ": Loader:  altirra: runs\n";
+// does: what each loader calls and starts.
+std::string OverDupLoaders(const std::string& name, const std::string& does = "runs 2000") {
+  return name + ": Loader:  dos2: runs: loads over DUP at $1540-$3306, as most DOS 2 programs do: DOS reloads DUP when "
+                "the user returns to it (" + does + ")\n" +
+         name + ": Loader:  atari800: runs (" + does + ")\n" + name + ": Loader:  altirra: runs (" + does + ")\n";
 }
 
 TEST(DiskImages, ImagesThatCannotBeReadAndFaultsOfTheImage) {
@@ -224,7 +225,7 @@ TEST(DiskImages, FaultsOfTheSectorsInBracketsBeforeTheVerdict) {
                    "back to sector 361, which it used before] (1 warning)\n"
                    "d.atr: Lint :  bitmap: the VTOC marks free 1 sector that files use\n"
                    "d.atr!A.COM: Ok!\n" +
-                   OverDupLoaders("d.atr!A.COM") + "d.atr!SUB/B.COM: [cross-link: sector " + crossed +
+                   OverDupLoaders("d.atr!A.COM", "calls 3000, then runs 3000") + "d.atr!SUB/B.COM: [cross-link: sector " + crossed +
                    " is also used by A.COM] Ok!\n" + OverDupLoaders("d.atr!SUB/B.COM") +
                    "d.atr!SUB/OPEN.COM: [open-file: the directory marks the file open for write] Ok!\n" +
                    OverDupLoaders("d.atr!SUB/OPEN.COM"),

@@ -39,22 +39,22 @@ TEST(LoaderReport, FillAfterACompleteProgram) {
             .out = "zero.xex: Error:  Unexpected end of file in load range start address (after a complete program)\n"
                    "zero.xex: Lint :  zero-padding: 5 zero bytes after the last segment read as $0000-$0000 "
                    "segments: padding to the end of a disk sector, not part of the program.\n"
-                   "zero.xex: Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used\n"
-                   "zero.xex: Loader:  atari800: runs\n"
-                   "zero.xex: Loader:  altirra: runs\n"
+                   "zero.xex: Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used (starts nothing)\n"
+                   "zero.xex: Loader:  atari800: runs (runs 4000)\n"
+                   "zero.xex: Loader:  altirra: runs (runs 4000)\n"
                    "sub.xex: Error:  Apparent garbage fill at end of file (0028 bytes) (after a complete program)\n"
-                   "sub.xex: Loader:  dos2: runs-differently: reads the fill after the program as a segment\n"
-                   "sub.xex: Loader:  atari800: runs-differently: reads the fill after the program as a segment\n"
-                   "sub.xex: Loader:  altirra: runs-differently: reads the fill after the program as a segment\n"
+                   "sub.xex: Loader:  dos2: runs-differently: reads the fill after the program as a segment (runs 4000)\n"
+                   "sub.xex: Loader:  atari800: runs-differently: reads the fill after the program as a segment (runs 4000)\n"
+                   "sub.xex: Loader:  altirra: runs-differently: reads the fill after the program as a segment (runs 4000)\n"
                    "ff.xex: Error:  Unexpected end of file in load range start address (after a complete program)\n"
-                   "ff.xex: Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used\n"
-                   "ff.xex: Loader:  atari800: runs\n"
-                   "ff.xex: Loader:  altirra: runs\n"
+                   "ff.xex: Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used (starts nothing)\n"
+                   "ff.xex: Loader:  atari800: runs (runs 4000)\n"
+                   "ff.xex: Loader:  altirra: runs (runs 4000)\n"
                    // Not fill: a segment header cut short.
                    "cut.xex: Error:  Unexpected end of file in load range end address\n"
-                   "cut.xex: Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used\n"
-                   "cut.xex: Loader:  atari800: runs\n"
-                   "cut.xex: Loader:  altirra: runs\n",
+                   "cut.xex: Loader:  dos2: fails: end of file inside a header: error 136, the run address is not used (starts nothing)\n"
+                   "cut.xex: Loader:  atari800: runs (runs 4000)\n"
+                   "cut.xex: Loader:  altirra: runs (runs 4000)\n",
             .err = Summary(4, 0, 4, 0),
             .status = 2});
   // The report of one file keeps its verdict.

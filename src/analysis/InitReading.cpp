@@ -1,0 +1,102 @@
+#include "analysis/InitReading.h"
+
+#include <array>
+#include <cstring>
+
+#include "cpu/OpcodeTable.h"
+#include "xex/AtariFacts.h"
+
+namespace analysis {
+namespace {
+
+// Enough for the few instructions that bank the ROM out; a longer routine is
+// past a static reading.
+constexpr int instructionLimit = 64;
+
+// Instructions after which a value loaded before them is still known: the
+// stores, and those that neither read nor change anything but the flags (SEI,
+// CLD, NOP and the like), which is what init routines put between a load and
+// their store to PORTB.
+bool KeepsRegisters(const cpu::OpcodeInfo& info) {
+  return info.access == cpu::Access::Write ||
+         (info.registerUse == cpu::Register::Kept && info.access == cpu::Access::None && info.flow == cpu::Flow::Next);
+}
+
+// The place of the register a load or store names among A, X and Y.
+std::size_t RegisterIndex(cpu::Register named) {
+  return named == cpu::Register::A ? 0 : named == cpu::Register::X ? 1 : 2;
+}
+
+bool Named(cpu::Register use) {
+  return use == cpu::Register::A || use == cpu::Register::X || use == cpu::Register::Y;
+}
+
+// ORA, AND or EOR with an immediate, on A.
+std::optional<KnownBits> Combined(const char* mnemonic, KnownBits a, uint8_t operand) {
+  if (std::strcmp(mnemonic, "ORA") == 0) return KnownBits{static_cast<uint8_t>(a.value | operand), static_cast<uint8_t>(a.known | operand)};
+  if (std::strcmp(mnemonic, "AND") == 0)
+    return KnownBits{static_cast<uint8_t>(a.value & operand), static_cast<uint8_t>(a.known | ~operand)};
+  if (std::strcmp(mnemonic, "EOR") == 0) return KnownBits{static_cast<uint8_t>(a.value ^ operand), a.known};
+  return std::nullopt;
+}
+
+}  // namespace
+
+InitReading ReadInit(std::span<const uint8_t> memory, const xex::AddressSet& loaded, uint16_t address,
+                     std::optional<KnownBits> portbBefore) {
+  InitReading reading;
+  const auto at = [&](uint16_t where) -> std::optional<uint8_t> {
+    if (!loaded.Test(where)) return std::nullopt;
+    return memory[where];
+  };
+  // A, X and Y, as far as they are known.
+  std::array<std::optional<KnownBits>, 3> registers{};
+  std::optional<KnownBits> portb = portbBefore;
+  xex::AddressSet visited;
+  bool straight = true;  // no branch or call on the way
+  uint16_t pc = address;
+  for (int count = 0; count < instructionLimit; ++count) {
+    const std::optional<uint8_t> opcode = at(pc);
+    if (!opcode) break;
+    const cpu::OpcodeInfo& info = cpu::OpcodeTable[*opcode];
+    if (info.mnemonic == nullptr) break;
+    const int operandBytes = info.length - 1;
+    std::array<uint8_t, 2> operand{};
+    bool whole = true;
+    for (int index = 0; index < operandBytes && whole; ++index) {
+      const std::optional<uint8_t> byte = at(static_cast<uint16_t>(pc + 1 + index));
+      whole = byte.has_value();
+      if (whole) operand[static_cast<std::size_t>(index)] = *byte;
+    }
+    if (!whole) break;
+    visited.Set(pc);
+    const uint16_t target = static_cast<uint16_t>(operand[0] | operand[1] << 8);
+    if (info.flow == cpu::Flow::Jump) {
+      reading.neverReturns = straight && visited.Test(target);
+      break;
+    }
+    if (info.flow == cpu::Flow::Return || info.flow == cpu::Flow::Break || info.flow == cpu::Flow::IndirectJump) break;
+    straight = straight && info.flow == cpu::Flow::Next;
+    const bool named = Named(info.registerUse);
+    if (named && info.access == cpu::Access::Read && info.mode == cpu::AddrMode::Immediate) {
+      registers[RegisterIndex(info.registerUse)] = KnownBits{operand[0], 0xFF};
+    } else if (named && info.access == cpu::Access::Read && info.mode == cpu::AddrMode::Absolute && target == xex::portb) {
+      registers[RegisterIndex(info.registerUse)] = portb.value_or(KnownBits{});
+    } else if (const std::optional<KnownBits> combined =
+                   info.mode == cpu::AddrMode::Immediate ? Combined(info.mnemonic, registers[0].value_or(KnownBits{}), operand[0])
+                                                         : std::nullopt) {
+      registers[0] = combined;
+    } else if (named && info.access == cpu::Access::Write && info.mode == cpu::AddrMode::Absolute && target == xex::portb) {
+      // A store of a value the code computed leaves the register unknown.
+      const std::optional<KnownBits> value = registers[RegisterIndex(info.registerUse)];
+      portb = value;
+      reading.portb = value && value->known != 0 ? value : std::nullopt;
+    } else if (!KeepsRegisters(info)) {
+      registers = {};
+    }
+    pc = static_cast<uint16_t>(pc + info.length);
+  }
+  return reading;
+}
+
+}  // namespace analysis
