@@ -101,6 +101,31 @@ const WarningCase cases[] = {
      LoadFileBuilder().Segment(0x2000, {0xA9, 0xFE, 0x2D, 0x01, 0xD3, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000)
          .Segment(0xC000, rts).Run(0xC000),
      {"os-area"}},
+    // LDA PORTB, then ORA, AND or EOR with an immediate, then STA PORTB.
+    {"an init routine turns BASIC off by ORA #$02 whatever PORTB held",
+     LoadFileBuilder().Segment(0x2000, {0xAD, 0x01, 0xD3, 0x09, 0x02, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000)
+         .Segment(0xA000, rts).Run(0xA000),
+     {}},
+    {"an init routine turns the OS ROM off by AND #$FE",
+     LoadFileBuilder().Segment(0x2000, {0xAD, 0x01, 0xD3, 0x29, 0xFE, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000)
+         .Segment(0xC000, rts).Run(0xC000),
+     {}},
+    {"AND #$FD turns BASIC on again",
+     LoadFileBuilder().Segment(0xD301, {0xFF}).Segment(0x2000, {0xAD, 0x01, 0xD3, 0x29, 0xFD, 0x8D, 0x01, 0xD3, 0x60})
+         .Init(0x2000).Segment(0xA000, rts).Run(0xA000),
+     {"basic-area"}},
+    {"EOR #$02 of a known bit flips it",
+     LoadFileBuilder().Segment(0xD301, {0xFF}).Segment(0x2000, {0xAD, 0x01, 0xD3, 0x49, 0x02, 0x8D, 0x01, 0xD3, 0x60})
+         .Init(0x2000).Segment(0xA000, rts).Run(0xA000),
+     {"basic-area"}},
+    {"EOR #$02 of an unknown bit leaves it unknown",
+     LoadFileBuilder().Segment(0x2000, {0xAD, 0x01, 0xD3, 0x49, 0x02, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000)
+         .Segment(0xA000, rts).Run(0xA000),
+     {"basic-area"}},
+    {"ORA #$02 of a value read elsewhere",
+     LoadFileBuilder().Segment(0x2000, {0xA5, 0x80, 0x09, 0x02, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000)
+         .Segment(0xA000, rts).Run(0xA000),
+     {}},
     {"a store after the RTS is not read",
      LoadFileBuilder().Segment(0x2000, {0x60, 0xA9, 0xFE, 0x8D, 0x01, 0xD3, 0x60}).Init(0x2000).Segment(0xC000, rts).Run(0xC000),
      {"os-area"}},
@@ -127,6 +152,22 @@ const WarningCase cases[] = {
     {"zero fill after a complete program keeps the file's warnings",
      LoadFileBuilder().Segment(0x2000, rts).Raw(Bytes(7, 0)), {"zero-padding", "no-start"}},
     {"no load file", TextBytes("MZ"), {}},
+    {"a segment over one loaded before any init",
+     LoadFileBuilder().Segment(0x2000, {0x60, 0x60}).Segment(0x2001, rts).Run(0x2000), {"overlap"}},
+    {"a segment over one whose init ran: an overlay",
+     LoadFileBuilder().Segment(0x2000, rts).Init(0x2000).Segment(0x2000, rts).Run(0x2000), {}},
+    {"overlap after an init call, of segments since",
+     LoadFileBuilder().Segment(0x2000, rts).Init(0x2000).Segment(0x3000, rts).Segment(0x2000, rts).Segment(0x3000, rts)
+         .Run(0x2000),
+     {"overlap"}},
+    {"segments that meet in the same 64 bytes but do not overlap",
+     LoadFileBuilder().Segment(0x2000, {0x60, 0x60}).Segment(0x2002, rts).Run(0x2000), {}},
+    {"two run addresses are no overlap", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000).Run(0x2000), {}},
+    {"two stores into PORTB are no overlap",
+     LoadFileBuilder().Segment(0xD301, {0xFE}).Segment(0xD301, {0xFF}).Segment(0x2000, rts).Run(0x2000), {}},
+    {"a 64 KiB segment over a small one",
+     Join({LoadFileBuilder().Segment(0x4000, rts).bytes(), WordBytes(0x0000), WordBytes(0xFFFF), Bytes(0x10000, 0x00)}),
+     {"low-memory", "basic-area", "os-area", "hardware-store", "overlap"}},
 };
 
 TEST(LoadWarnings, EachOnASmallFile) {

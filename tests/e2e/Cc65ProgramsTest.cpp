@@ -203,6 +203,19 @@ void ExpectRepair(const TempDir& dir) {
   EXPECT_TRUE(SameLoad(dir.Read("prog.xex"), dir.Read("out.xex")));
 }
 
+// DOS 2 and atari800 run it: a program at $2000 loads over DUP, as most DOS 2
+// programs do, which is no reason to run differently.
+void ExpectLoadersRun(const TempDir& dir) {
+  const ProgramResult lint = RunTolvane({"-s", "-lint", "prog.xex"}, dir.path());
+  EXPECT_EQ(lint.status, 0);
+  for (const char* loader : {"dos2", "atari800"}) {
+    const std::string line = std::string("\nLoader:  ") + loader + ": runs";
+    const std::size_t at = lint.out.find(line);
+    ASSERT_NE(at, std::string::npos) << lint.out;
+    EXPECT_NE(lint.out[at + line.size()], '-') << lint.out;
+  }
+}
+
 // The listing, with the default groups and with all of them, untraced and
 // traced, assembles back.
 void ExpectListing(const Assembler& assembler, const TempDir& dir, BackFile listing) {
@@ -235,6 +248,7 @@ TEST_P(Cc65Programs, OwnPrograms) {
     TempDir dir;
     ASSERT_TRUE(Build(dir, program));
     ExpectRepair(dir);
+    ExpectLoadersRun(dir);
     ExpectListing(assembler(), dir, program.listing);
   }
 }
@@ -260,6 +274,7 @@ TEST_P(Cc65Programs, DebianSamples) {
         RunCommand("cl65 -t " + std::string(sample.target) + " -O" + linker + " -o prog.xex sample.c", dir.path());
     ASSERT_EQ(build.status, 0) << build.output;
     ExpectRepair(dir);
+    ExpectLoadersRun(dir);
     ExpectListing(assembler(), dir, BackFile::SameBytes);
     ++built;
   }
@@ -281,6 +296,7 @@ TEST_P(Cc65Programs, HandWrittenIdioms) {
     const CommandResult build = RunCommand("cl65 -t atari -C atari-asm-xex.cfg -o prog.xex prog.s", dir.path());
     ASSERT_EQ(build.status, 0) << build.output;
     ExpectRepair(dir);
+    ExpectLoadersRun(dir);
     ExpectListing(assembler(), dir, BackFile::SameBytes);
     ++built;
   }
