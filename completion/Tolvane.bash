@@ -11,7 +11,7 @@ _Tolvane_switches() {
         disallow_zpage_lo dzl disallow_zpage_hi dzh disallow_osvars dov
         disallow_chips dc disallow_mathrom dmr disallow_osrom dos
         disallow_all dall dumps compare fingerprint batch json lint jobs
-        trace info infoout extract html checksums alldiffs 0 labels labelsout
+        trace info infoout extract html checksums alldiffs 0 labels labelsout strict
     )
     for name in "${names[@]}"; do
         [[ $lead$name == "$cur"* ]] && COMPREPLY+=("$lead$name")

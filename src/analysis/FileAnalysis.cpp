@@ -1,10 +1,18 @@
 #include "analysis/FileAnalysis.h"
 
+#include <algorithm>
+
 #include "analysis/BankingStores.h"
 #include "analysis/LoaderRuns.h"
 #include "compare/LoadFingerprint.h"
 
 namespace analysis {
+
+bool FileAnalysis::WarnsOrFails() const {
+  return !warnings.empty() || std::any_of(loaders.begin(), loaders.end(), [](const LoaderVerdict& loader) {
+           return loader.outcome == Outcome::Fails;
+         });
+}
 
 FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& options) {
   FileAnalysis analysis;

@@ -54,6 +54,8 @@ struct FileAnalysis {
 
   // A load file, read up to its end or its fault (not an executable).
   bool IsLoadFile() const { return verdict != Verdict::NotLoadFile && !executable; }
+  // What -strict stops on: a load warning, or a loader that fails on the file.
+  bool WarnsOrFails() const;
 };
 
 FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& options = {});

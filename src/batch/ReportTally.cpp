@@ -16,11 +16,13 @@ void Tally::Add(const Tally& other) {
   failing = failing || other.failing;
   writeFailed = writeFailed || other.writeFailed;
   extractedAlready += other.extractedAlready;
+  warnedOrFailing = warnedOrFailing || other.warnedOrFailing;
 }
 
 void Tally::AddFile(const FileCheck& check) {
   ++files;
   if (check.onImage) ++filesOnImages;
+  if (check.analysis.WarnsOrFails()) warnedOrFailing = true;
   switch (check.Judged()) {
     case Verdict::Sound:
       ++sound;

@@ -24,6 +24,7 @@ struct Tally {
   bool failing = false;
   bool writeFailed = false;  // a file of -extract was not written
   uint64_t extractedAlready = 0;  // files of -extract there with the same bytes, left as they are
+  bool warnedOrFailing = false;  // a file with a load warning, or on which a loader fails
 
   void Add(const Tally& other);
   // Counts a checked file, loose or on an image.

@@ -46,9 +46,10 @@ bool ClaimExtractDirectory(const std::vector<std::string>& sources, const char* 
   return !clash;
 }
 
-int Status(const Tally& tally) {
+int Status(const Tally& tally, bool strict) {
   if (tally.unreadable != 0 || tally.writeFailed) return batchSomeUnreadable;
   if (tally.failing) return batchSomeFaulty;
+  if (strict && tally.warnedOrFailing) return batchSomeWarnedOrFailing;
   return batchAllSound;
 }
 
@@ -124,7 +125,7 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
     if (tally.extractedAlready != 0) summary += ", already extracted: " + Count(tally.extractedAlready);
     console::ErrF("%s\n", summary.c_str());
   }
-  return fromInput && !names.Failure().empty() ? batchSomeUnreadable : Status(tally);
+  return fromInput && !names.Failure().empty() ? batchSomeUnreadable : Status(tally, batchOptions.strict);
 }
 
 }  // namespace cli

@@ -14,11 +14,14 @@ inline constexpr int batchAllSound = 0;
 inline constexpr int batchCommandLineError = 1;
 inline constexpr int batchSomeFaulty = 2;      // a file has a fault or is no load file
 inline constexpr int batchSomeUnreadable = -1;  // a named file or directory could not be read (255)
+// With -strict, when no file is faulty: a file has a load warning or a failing loader.
+inline constexpr int batchSomeWarnedOrFailing = 3;
 
 struct BatchOptions {
   bool batch = false;  // -batch: the summary line, names on standard input
   bool json = false;
   bool lint = false;
+  bool strict = false;  // -strict: batchSomeWarnedOrFailing
   uint32_t jobs = 0;   // files checked at a time; 0: one a core
   uint16_t gapLength = 0;
   const char* extractDir = nullptr;  // -extract: where the files on disk images are written

@@ -409,7 +409,8 @@ int FileRun::Run(const plan::Hints& hints) {
   }
   const bool sound = ReportSegments();
   Finish(sound);
-  return outputFailed ? -1 : 0;
+  if (outputFailed) return -1;
+  return options.strict && analysis && analysis->WarnsOrFails() ? strictStatus : 0;
 }
 
 // A file on a disk image comes whole; a file of its own is opened. The trace,

@@ -10,6 +10,9 @@
 
 namespace cli {
 
+// The exit status of -strict: a file has a load warning, or a loader fails on it.
+inline constexpr int strictStatus = 3;
+
 struct Options {
   bool disassemble = false;
   // -d itself and -trace itself were given: -xa, -xasm, -trace, -info and
@@ -32,6 +35,7 @@ struct Options {
   bool batch = false;
   bool json = false;
   bool lint = false;
+  bool strict = false;  // -strict: a load warning or a failing loader gives its own exit status
   uint32_t jobs = 0;  // 0: one a core
   bool trace = false;                 // list code and data apart, with labels
   const char* infoName = nullptr;     // the hints file to read (-info)

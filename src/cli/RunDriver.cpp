@@ -39,6 +39,7 @@ int RunCollection(const Options& options, int argc, char** argv) {
                          {.batch = options.batch,
                           .json = options.json,
                           .lint = options.lint,
+                          .strict = options.strict,
                           .jobs = options.jobs,
                           .gapLength = options.gapLength,
                           .extractDir = options.extractDir,

@@ -149,6 +149,9 @@ bool ApplySwitch(const SwitchRow& row, const char* switchName, ArgCursor& cursor
     case SwitchAction::NulSeparated:
       options.nulSeparated = true;
       return true;
+    case SwitchAction::Strict:
+      options.strict = true;
+      return true;
     case SwitchAction::Labels: {
       StartTrace(options);
       const char* name = nullptr;
@@ -256,6 +259,10 @@ int ParseSwitches(int& argc, char** argv, Options& options) {
   }
   if (goesOn && options.nulSeparated && !options.batch) {
     console::Out("-0 works only with -batch\n");
+    return 0;
+  }
+  if (goesOn && options.strict && !options.lint) {
+    console::Out("-strict works only with -lint\n");
     return 0;
   }
   return goesOn ? 1 : 0;

@@ -30,7 +30,7 @@ inline constexpr const char* usageHeading =
 enum class SwitchAction : uint8_t {
   Help, Xa, Xasm, Disassemble, Silent, Gaps, Split, Allow, Disallow, DisallowAll, Dumps, Compare, Fingerprint,
   Batch, Json, Lint, Jobs, Trace, Info, InfoOut, Extract, Html, Checksums, AllDiffs, NulSeparated, Labels,
-  LabelsOut,
+  LabelsOut, Strict,
 };
 
 // A switch is typed as its name or its alias after the switch character,
@@ -45,7 +45,7 @@ struct SwitchRow {
 };
 
 // In the order of the usage.
-inline constexpr std::array<SwitchRow, 37> switchTable{{
+inline constexpr std::array<SwitchRow, 38> switchTable{{
     {"help", "?", SwitchAction::Help, 0, "", "-this help"},
     {"xa", "", SwitchAction::Xa, 0, "", "-uses XA format for disassembler output"},
     {"xasm", "", SwitchAction::Xasm, 0, "", "-uses XASM format for disassembler output"},
@@ -83,6 +83,7 @@ inline constexpr std::array<SwitchRow, 37> switchTable{{
     {"0", "", SwitchAction::NulSeparated, 0, "", "-with -batch, names on standard input end in NUL"},
     {"labels", "", SwitchAction::Labels, 0, "file", "-reads the names of a symbol file for the trace"},
     {"labelsout", "", SwitchAction::LabelsOut, 0, "file", "-writes the listing's names as a debugger's label file"},
+    {"strict", "", SwitchAction::Strict, 0, "", "-with -lint, exit status 3 for a load warning or a failing loader"},
 }};
 
 // The row of a switch typed without its switch character; nullptr for none.

@@ -312,10 +312,11 @@ TEST_F(SwitchesTest, EverySwitchInTheUsageIsAccepted) {
     if (text == "-checksums") args.push_back("-json");
     if (text == "-alldiffs") args.insert(args.end(), {"-compare", "a.xex", "b.xex"});
     if (text == "-0") args.push_back("-batch");
+    if (text == "-strict") args.push_back("-lint");
     ArgVector argv(args);
     EXPECT_EQ(Parse(argv) != 0, text != "-help");
   }
-  EXPECT_EQ(lineCount, 37);
+  EXPECT_EQ(lineCount, 38);
 }
 
 // -compare takes the next two arguments as its files, whatever they look like.

@@ -137,6 +137,38 @@ TEST(BatchReport, ExitStatuses) {
   }
 }
 
+// -strict with -lint: a load warning or a failing loader has a status of its
+// own, below those of a faulty or unreadable file; without -strict nothing changes.
+TEST(BatchReport, StrictStatuses) {
+  const Bytes overlapping = LoadFileBuilder().Segment(0x4000, {0x60, 0x60}).Segment(0x4001, rts).Run(0x4000);
+  const Bytes initNowhere = LoadFileBuilder().Segment(0x4000, rts).Init(0x5000).Run(0x4000);
+  const struct {
+    const char* title;
+    std::vector<std::string> args;
+    std::map<std::string, Bytes> files;
+    int status;
+  } cases[] = {
+      {"a sound file", {"-batch", "-lint", "-strict", "a.xex"}, {{"a.xex", sound}}, 0},
+      {"a warning", {"-batch", "-lint", "-strict", "a.xex", "b.xex"}, {{"a.xex", sound}, {"b.xex", noStart}}, 3},
+      {"a warning, no -strict", {"-batch", "-lint", "a.xex"}, {{"a.xex", noStart}}, 0},
+      {"an overlap", {"-batch", "-lint", "-strict", "a.xex"}, {{"a.xex", overlapping}}, 3},
+      {"a loader fails", {"-batch", "-lint", "-strict", "a.xex"}, {{"a.xex", initNowhere}}, 3},
+      {"a faulty file comes first", {"-batch", "-lint", "-strict", "a.xex", "b.xex"}, {{"a.xex", noStart}, {"b.xex", truncated}}, 2},
+      {"an unreadable one before that", {"-batch", "-lint", "-strict", "a.xex", "none.xex"}, {{"a.xex", truncated}}, 255},
+      {"JSON too", {"-json", "-lint", "-strict", "a.xex"}, {{"a.xex", noStart}}, 3},
+      {"one file", {"-lint", "-strict", "a.xex"}, {{"a.xex", noStart}}, 3},
+      {"one sound file", {"-lint", "-strict", "a.xex"}, {{"a.xex", sound}}, 0},
+      {"one file, no -strict", {"-lint", "a.xex"}, {{"a.xex", noStart}}, 0},
+      {"one file that is no load file keeps its status", {"-lint", "-strict", "a.xex"}, {{"a.xex", notLoad}}, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    for (const auto& [name, bytes] : c.files) dir.Write(name, bytes);
+    EXPECT_EQ(RunTolvane(c.args, dir.path()).status, c.status);
+  }
+}
+
 struct RefusalCase {
   std::vector<std::string> args;
   std::string out;
@@ -149,6 +181,8 @@ const RefusalCase refusals[] = {
     {{"-batch", "-xasm", "in.xex"}, "-batch cannot be used with -xasm: it writes nothing but the report\n"},
     {{"-batch", "-dumps", "in.xex"}, "-batch cannot be used with -dumps: it writes nothing but the report\n"},
     {{"-json", "-dis", "in.xex"}, "-json cannot be used with -d: it writes nothing but the report\n"},
+    {{"-batch", "-strict", "in.xex"}, "-strict works only with -lint\n"},
+    {{"-strict", "in.xex"}, "-strict works only with -lint\n"},
     // The switch typed is named, not the -d that -trace, -info and -infoout imply.
     {{"-batch", "-trace", "in.xex"}, "-batch cannot be used with -trace: it writes nothing but the report\n"},
     {{"-info", "hints.txt", "-batch", "in.xex"}, "-batch cannot be used with -info: it writes nothing but the report\n"},

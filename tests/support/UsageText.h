@@ -40,7 +40,8 @@ inline const std::string usageSwitchList =
     "-alldiffs            -with -compare, every differing byte and its offsets\n"
     "-0                   -with -batch, names on standard input end in NUL\n"
     "-labels file         -reads the names of a symbol file for the trace\n"
-    "-labelsout file      -writes the listing's names as a debugger's label file\n";
+    "-labelsout file      -writes the listing's names as a debugger's label file\n"
+    "-strict              -with -lint, exit status 3 for a load warning or a failing loader\n";
 
 inline const std::string usageText =
     "Tolvane v2.71\n"
