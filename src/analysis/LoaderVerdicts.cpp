@@ -122,10 +122,11 @@ std::string RunText(const LoaderRun& run) {
 }
 
 std::string LoaderText(const LoaderVerdict& verdict) {
-  std::string text = "Loader:  ";
-  text += loaderWords[static_cast<std::size_t>(verdict.loader)];
-  text += ": ";
-  text += outcomeWords[static_cast<std::size_t>(verdict.outcome)];
+  return "Loader:  " + std::string(loaderWords[static_cast<std::size_t>(verdict.loader)]) + ": " + VerdictText(verdict);
+}
+
+std::string VerdictText(const LoaderVerdict& verdict) {
+  std::string text(outcomeWords[static_cast<std::size_t>(verdict.outcome)]);
   if (!verdict.reason.empty()) {
     text += ": ";
     text += verdict.reason;

@@ -110,8 +110,11 @@ LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases, const LoaderRuns& r
 // not open the file.
 std::string RunText(const LoaderRun& run);
 
-// "Loader:  dos2: runs (runs 2000)", "Loader:  dos2: fails: REASON (starts
-// nothing)", without the line end.
+// "runs (runs 2000)", "fails: REASON (starts nothing)": the verdict, its
+// reason and what the loader does.
+std::string VerdictText(const LoaderVerdict& verdict);
+
+// "Loader:  dos2: " and the verdict's text, without the line end.
 std::string LoaderText(const LoaderVerdict& verdict);
 
 }  // namespace analysis

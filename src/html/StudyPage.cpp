@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/LoadWarnings.h"
+#include "analysis/LoaderVerdicts.h"
 #include "digest/Digest.h"
 #include "html/FinalMemory.h"
 #include "html/HtmlText.h"
@@ -284,6 +285,15 @@ class PageWriter {
       AddressLink(call.address, initRows[i]);
       out += " after <a href=\"" + Href(SegmentId(call.segment)) + "\">segment " + std::to_string(call.segment) + "</a>";
       if (!call.loaded) out += " (not loaded)";
+    }
+    out += "</dd>\n";
+    Item("Loaders", "loaders");
+    for (const analysis::LoaderVerdict& verdict : source.analysis.loaders) {
+      out += "<p><code>";
+      out += analysis::loaderWords[static_cast<std::size_t>(verdict.loader)];
+      out += "</code> ";
+      AppendText(out, analysis::VerdictText(verdict));
+      out += "</p>";
     }
     out += "</dd>\n";
     Item("Lists", "lists");

@@ -27,7 +27,9 @@ TEST(LoaderVerdicts, TableRowsAreInCaseOrderAndReasonsGoWithTheOutcome) {
     for (const analysis::LoaderAction& action : row.actions) {
       // A loader that does not run the file as meant says why; one that does
       // may say what the user should know (loading over DUP).
-      if (action.outcome != Outcome::Runs) EXPECT_FALSE(action.reason.empty());
+      if (action.outcome != Outcome::Runs) {
+        EXPECT_FALSE(action.reason.empty());
+      }
       EXPECT_EQ(action.reason.find(';'), std::string_view::npos) << "the verdicts join reasons with ';'";
       if (!action.reason.empty()) {
         EXPECT_TRUE(std::islower(static_cast<unsigned char>(action.reason.front())));

@@ -103,6 +103,9 @@ TEST(StudyPage, HoldsTheTracedListingWithLinksToEveryLabel) {
   EXPECT_NE(page.html.find("<dd id=\"run-address\"><a href=\"#l2000\">"), std::string::npos);
   EXPECT_NE(page.html.find("<dd id=\"init-calls\"><a href=\"#l2100\">"), std::string::npos);
   EXPECT_NE(page.html.find("<dd id=\"verdict\">Ok!</dd>"), std::string::npos);
+  // What each loader makes of it, and what it calls and starts.
+  EXPECT_NE(page.html.find("<dd id=\"loaders\"><p><code>dos2</code> runs: loads over DUP"), std::string::npos);
+  EXPECT_NE(page.html.find("<p><code>atari800</code> runs (calls 2100, then runs 2000)</p>"), std::string::npos);
   EXPECT_NE(page.html.find("\ncode 2000-2020\ntext 2021-202C\n"), std::string::npos);
 }
 
