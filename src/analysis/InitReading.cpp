@@ -1,5 +1,6 @@
 #include "analysis/InitReading.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -52,7 +53,9 @@ InitReading ReadInit(std::span<const uint8_t> memory, const xex::AddressSet& loa
   // A, X and Y, as far as they are known.
   std::array<std::optional<KnownBits>, 3> registers{};
   std::optional<KnownBits> portb = portbBefore;
-  xex::AddressSet visited;
+  // The instructions read so far: few, so a list is cheaper than a set.
+  std::array<uint16_t, instructionLimit> visited{};
+  std::size_t visitedCount = 0;
   bool straight = true;  // no branch or call on the way
   uint16_t pc = address;
   for (int count = 0; count < instructionLimit; ++count) {
@@ -69,10 +72,12 @@ InitReading ReadInit(std::span<const uint8_t> memory, const xex::AddressSet& loa
       if (whole) operand[static_cast<std::size_t>(index)] = *byte;
     }
     if (!whole) break;
-    visited.Set(pc);
+    visited[visitedCount++] = pc;
     const uint16_t target = static_cast<uint16_t>(operand[0] | operand[1] << 8);
     if (info.flow == cpu::Flow::Jump) {
-      reading.neverReturns = straight && visited.Test(target);
+      reading.neverReturns =
+          straight && std::find(visited.begin(), visited.begin() + static_cast<std::ptrdiff_t>(visitedCount), target) !=
+                          visited.begin() + static_cast<std::ptrdiff_t>(visitedCount);
       break;
     }
     if (info.flow == cpu::Flow::Return || info.flow == cpu::Flow::Break || info.flow == cpu::Flow::IndirectJump) break;

@@ -30,17 +30,29 @@ bool InRegisters(uint16_t address) { return address >= xex::hardwareFirst && add
 
 // The memory of an XL with BASIC off as atari800's loader stores into it: a
 // byte under a ROM that is on is lost, a byte into the registers acts (only
-// PORTB's is followed), the rest lands in RAM.
+// PORTB's is followed), the rest lands in RAM. Of the bytes, only the vectors
+// and those loaded are read: the rest are not cleared, which would cost more
+// than the load of a small file.
 class XlMemory {
  public:
-  void Store(uint16_t address, uint8_t byte) {
-    if (InRegisters(address)) {
-      if (address == xex::portb) portb = byte;
-      return;
+  XlMemory() { std::fill(bytes.get() + xex::runVector, bytes.get() + xex::vectorsLast + 1, uint8_t{0}); }
+
+  // Stores data from first on, wrapping through $FFFF, a stretch of one kind
+  // of memory at a time: a store into PORTB acts on the bytes after it.
+  void Store(uint16_t first, std::span<const uint8_t> data) {
+    uint32_t address = first;
+    while (!data.empty()) {
+      const uint32_t end = std::min<uint32_t>(StretchEnd(address), address + static_cast<uint32_t>(data.size()));
+      const std::span<const uint8_t> stretch = data.first(end - address);
+      if (InRegisters(static_cast<uint16_t>(address))) {
+        if (address <= xex::portb && xex::portb < end) portb = stretch[xex::portb - address];
+      } else if (!InRom(static_cast<uint16_t>(address))) {
+        std::copy(stretch.begin(), stretch.end(), bytes.get() + address);
+        loaded.SetRange(address, end - 1);
+      }
+      data = data.subspan(stretch.size());
+      address = end == xex::addressSpaceSize ? 0 : end;
     }
-    if (InRom(address)) return;
-    bytes[address] = byte;
-    loaded.Set(address);
   }
   // Where code can be called: bytes a segment stored, or a ROM that is on.
   bool HoldsCode(uint16_t address) const { return loaded.Test(address) || InRom(address); }
@@ -51,13 +63,22 @@ class XlMemory {
   KnownBits Portb() const { return {portb, 0xFF}; }
 
  private:
+  // Where the kind of memory that address is in ends: RAM, BASIC, the OS
+  // ROM below the registers, the registers, the OS ROM above them.
+  static uint32_t StretchEnd(uint32_t address) {
+    for (const uint32_t end : {0xA000u, 0xC000u, uint32_t{xex::hardwareFirst}, xex::hardwareLast + 1u}) {
+      if (address < end) return end;
+    }
+    return xex::addressSpaceSize;
+  }
+
   bool InRom(uint16_t address) const {
     const bool osRom = (portb & xex::portbOsRom) != 0;
     if (osRom && InOsRom(address)) return true;
     return (portb & xex::portbBasic) == 0 && xex::AreaOf(xex::MemoryAreaId::Basic).Holds(address);
   }
 
-  std::unique_ptr<uint8_t[]> bytes = std::make_unique<uint8_t[]>(xex::addressSpaceSize);  // all 0
+  std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(xex::addressSpaceSize);
   xex::AddressSet loaded;
   uint8_t portb = 0xFF;  // OS ROM on, BASIC off
 };
@@ -114,6 +135,7 @@ LoaderRun FollowAltirra(const LoaderView& view, std::span<const uint8_t> file) {
   xex::AddressSet loaded;
   std::array<uint8_t, 2> init{static_cast<uint8_t>(altirraInitPreset & 0xFF), static_cast<uint8_t>(altirraInitPreset >> 8)};
   std::optional<uint16_t> firstAddress;
+  std::size_t nextCall = 0;  // of the load model's calls, the first after the segments so far
   for (std::size_t index = 0; index < view.scan.segments.size(); ++index) {
     const xex::Segment& segment = view.scan.segments[index];
     if (segment.IsPadding()) continue;
@@ -122,14 +144,15 @@ LoaderRun FollowAltirra(const LoaderView& view, std::span<const uint8_t> file) {
     for (uint16_t byte = 0; byte < 2; ++byte) {
       if (segment.Holds(xex::initVector + byte)) init[byte] = file[segment.dataOffset + (xex::initVector + byte - segment.first)];
     }
-    const uint16_t address = static_cast<uint16_t>(init[0] | init[1] << 8);
-    if (address == altirraInitPreset) continue;
     // The reading of the same call, where the load model makes it too.
+    const uint16_t address = static_cast<uint16_t>(init[0] | init[1] << 8);
     bool neverReturns = false;
-    for (std::size_t k = 0; k < view.facts.initCalls.size() && k < view.inits.size(); ++k) {
-      const xex::InitCall& call = view.facts.initCalls[k];
-      if (call.segment == index && call.address == address) neverReturns = view.inits[k].neverReturns;
+    for (; nextCall < view.facts.initCalls.size() && view.facts.initCalls[nextCall].segment <= index; ++nextCall) {
+      const xex::InitCall& call = view.facts.initCalls[nextCall];
+      if (call.segment == index && call.address == address && nextCall < view.inits.size())
+        neverReturns = view.inits[nextCall].neverReturns;
     }
+    if (address == altirraInitPreset) continue;
     if (!Call(run, address, loaded.Test(address) || InOsRom(address), neverReturns)) return run;
     init = {static_cast<uint8_t>(altirraInitPreset & 0xFF), static_cast<uint8_t>(altirraInitPreset >> 8)};
   }
@@ -202,11 +225,10 @@ LoaderRun FollowAtari800(std::span<const uint8_t> file) {
     const uint16_t count = static_cast<uint16_t>(*last - *first + 1);
     const std::size_t length = count == 0 ? std::size_t{0x10000} : count;
     const std::size_t stored = std::min(length, file.size() - position);
-    for (std::size_t k = 0; k < stored; ++k) {
-      const uint16_t address = static_cast<uint16_t>(*first + k);
-      if (address == xex::runVector || address == xex::runVector + 1) run.runFromFile = true;
-      memory.Store(address, file[position + k]);
+    for (const uint16_t vector : {xex::runVector, static_cast<uint16_t>(xex::runVector + 1)}) {
+      if (static_cast<uint16_t>(vector - *first) < stored) run.runFromFile = true;
     }
+    memory.Store(*first, file.subspan(position, stored));
     position += stored;
     // Cut off: the init of the bytes read is called, which returns to RUNAD.
     if (stored < length) break;
