@@ -33,11 +33,15 @@ bool Named(cpu::Register use) {
 }
 
 // ORA, AND or EOR with an immediate, on A.
+// ORA sets the bits of its operand, AND clears those its operand clears:
+// either way they are known; EOR flips bits and knows no more.
 std::optional<KnownBits> Combined(const char* mnemonic, KnownBits a, uint8_t operand) {
-  if (std::strcmp(mnemonic, "ORA") == 0) return KnownBits{static_cast<uint8_t>(a.value | operand), static_cast<uint8_t>(a.known | operand)};
-  if (std::strcmp(mnemonic, "AND") == 0)
-    return KnownBits{static_cast<uint8_t>(a.value & operand), static_cast<uint8_t>(a.known | ~operand)};
-  if (std::strcmp(mnemonic, "EOR") == 0) return KnownBits{static_cast<uint8_t>(a.value ^ operand), a.known};
+  const auto bits = [](int value, int known) {
+    return KnownBits{static_cast<uint8_t>(value), static_cast<uint8_t>(known)};
+  };
+  if (std::strcmp(mnemonic, "ORA") == 0) return bits(a.value | operand, a.known | operand);
+  if (std::strcmp(mnemonic, "AND") == 0) return bits(a.value & operand, a.known | ~operand);
+  if (std::strcmp(mnemonic, "EOR") == 0) return bits(a.value ^ operand, a.known);
   return std::nullopt;
 }
 
@@ -83,15 +87,17 @@ InitReading ReadInit(std::span<const uint8_t> memory, const xex::AddressSet& loa
     if (info.flow == cpu::Flow::Return || info.flow == cpu::Flow::Break || info.flow == cpu::Flow::IndirectJump) break;
     straight = straight && info.flow == cpu::Flow::Next;
     const bool named = Named(info.registerUse);
-    if (named && info.access == cpu::Access::Read && info.mode == cpu::AddrMode::Immediate) {
+    const bool immediate = info.mode == cpu::AddrMode::Immediate;
+    const bool atPortb = info.mode == cpu::AddrMode::Absolute && target == xex::portb;
+    const std::optional<KnownBits> combined =
+        immediate ? Combined(info.mnemonic, registers[0].value_or(KnownBits{}), operand[0]) : std::nullopt;
+    if (named && info.access == cpu::Access::Read && immediate) {
       registers[RegisterIndex(info.registerUse)] = KnownBits{operand[0], 0xFF};
-    } else if (named && info.access == cpu::Access::Read && info.mode == cpu::AddrMode::Absolute && target == xex::portb) {
+    } else if (named && info.access == cpu::Access::Read && atPortb) {
       registers[RegisterIndex(info.registerUse)] = portb.value_or(KnownBits{});
-    } else if (const std::optional<KnownBits> combined =
-                   info.mode == cpu::AddrMode::Immediate ? Combined(info.mnemonic, registers[0].value_or(KnownBits{}), operand[0])
-                                                         : std::nullopt) {
+    } else if (combined) {
       registers[0] = combined;
-    } else if (named && info.access == cpu::Access::Write && info.mode == cpu::AddrMode::Absolute && target == xex::portb) {
+    } else if (named && info.access == cpu::Access::Write && atPortb) {
       // A store of a value the code computed leaves the register unknown.
       const std::optional<KnownBits> value = registers[RegisterIndex(info.registerUse)];
       portb = value;

@@ -23,7 +23,8 @@ constexpr std::size_t atari800CartridgeLeast = 4 * 1024;
 constexpr std::size_t sectorSize = 128;
 
 bool InOsRom(uint16_t address) {
-  return xex::AreaOf(xex::MemoryAreaId::OsRomLow).Holds(address) || xex::AreaOf(xex::MemoryAreaId::OsRomHigh).Holds(address);
+  return xex::AreaOf(xex::MemoryAreaId::OsRomLow).Holds(address) ||
+         xex::AreaOf(xex::MemoryAreaId::OsRomHigh).Holds(address);
 }
 
 bool InRegisters(uint16_t address) { return address >= xex::hardwareFirst && address <= xex::hardwareLast; }
@@ -133,7 +134,9 @@ LoaderRun FollowAltirra(const LoaderView& view, std::span<const uint8_t> file) {
   LoaderRun run;
   run.runFromFile = view.facts.runAddress.has_value();
   xex::AddressSet loaded;
-  std::array<uint8_t, 2> init{static_cast<uint8_t>(altirraInitPreset & 0xFF), static_cast<uint8_t>(altirraInitPreset >> 8)};
+  const std::array<uint8_t, 2> preset{static_cast<uint8_t>(altirraInitPreset & 0xFF),
+                                      static_cast<uint8_t>(altirraInitPreset >> 8)};
+  std::array<uint8_t, 2> init = preset;
   std::optional<uint16_t> firstAddress;
   std::size_t nextCall = 0;  // of the load model's calls, the first after the segments so far
   for (std::size_t index = 0; index < view.scan.segments.size(); ++index) {
@@ -142,7 +145,8 @@ LoaderRun FollowAltirra(const LoaderView& view, std::span<const uint8_t> file) {
     if (!firstAddress) firstAddress = segment.first;
     loaded.SetRange(segment.first, segment.last);
     for (uint16_t byte = 0; byte < 2; ++byte) {
-      if (segment.Holds(xex::initVector + byte)) init[byte] = file[segment.dataOffset + (xex::initVector + byte - segment.first)];
+      const uint16_t vector = static_cast<uint16_t>(xex::initVector + byte);
+      if (segment.Holds(vector)) init[byte] = file[segment.dataOffset + (vector - segment.first)];
     }
     // The reading of the same call, where the load model makes it too.
     const uint16_t address = static_cast<uint16_t>(init[0] | init[1] << 8);
@@ -154,7 +158,7 @@ LoaderRun FollowAltirra(const LoaderView& view, std::span<const uint8_t> file) {
     }
     if (address == altirraInitPreset) continue;
     if (!Call(run, address, loaded.Test(address) || InOsRom(address), neverReturns)) return run;
-    init = {static_cast<uint8_t>(altirraInitPreset & 0xFF), static_cast<uint8_t>(altirraInitPreset >> 8)};
+    init = preset;
   }
   // The bytes there are of a cut-off segment load too.
   const xex::Fault& fault = view.scan.fault;
@@ -257,7 +261,8 @@ LoaderRuns FollowLoaders(const xex::LoadScan& scan, const xex::LoadSummary& fact
     fillFacts = xex::SummarizeLoad(fillScan, file);
     fillInits = ReadInits(fillScan, fillFacts, file).inits;
   }
-  const LoaderView view{fill ? fillScan : scan, fill ? fillFacts : facts, fill ? std::span<const InitReading>(fillInits) : inits};
+  const LoaderView view{fill ? fillScan : scan, fill ? fillFacts : facts,
+                        fill ? std::span<const InitReading>(fillInits) : inits};
   runs[static_cast<std::size_t>(LoaderId::Dos2)] = FollowDos2(view);
   runs[static_cast<std::size_t>(LoaderId::Atari800)] = FollowAtari800(file);
   runs[static_cast<std::size_t>(LoaderId::Altirra)] = FollowAltirra(view, file);

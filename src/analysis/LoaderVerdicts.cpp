@@ -89,7 +89,8 @@ LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases, const LoaderRuns& r
     if (!run.opens && !run.refusal.empty()) actions.push_back({Outcome::Fails, run.refusal});
     const bool tableFails = std::any_of(actions.begin(), actions.end(),
                                         [](const LoaderAction& action) { return action.outcome == Outcome::Fails; });
-    if (run.opens && run.initCalls.empty() && !run.run && !tableFails) actions.push_back({Outcome::Fails, "starts nothing"});
+    if (run.opens && run.initCalls.empty() && !run.run && !tableFails)
+      actions.push_back({Outcome::Fails, "starts nothing"});
     std::string unloaded;
     if (run.unloadedInit) {
       unloaded = "calls " + text::Hex(*run.unloadedInit, 4) + ", which no segment loaded before the call";
