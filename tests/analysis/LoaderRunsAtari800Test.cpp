@@ -14,7 +14,9 @@
 #include "analysis/FileAnalysis.h"
 #include "analysis/LoaderVerdicts.h"
 #include "support/Atari800Run.h"
+#include "support/ExternalTool.h"
 #include "support/LoadFileBuilder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -219,6 +221,35 @@ TEST(LoaderRunsInAtari800, TolvanesAtari800FactsAreWhatTheEmulatorDid) {
     ASSERT_EQ(run.failure, "");
     EXPECT_EQ(Logged(run), Expected(facts, crafted.routines));
   }
+}
+
+// A real program: cc65's start-up for the plain Atari target (the XL one
+// takes the built-in OS for an old one and stops). What Tolvane says atari800
+// does with it, it does: the program prints its line on the screen.
+TEST(LoaderRunsInAtari800, ACc65ProgramRunsAsTheVerdictSays) {
+  if (auto missing = MissingTool("cl65")) {
+    if (UnderCi()) FAIL() << *missing;
+    GTEST_SKIP() << *missing;
+  }
+  TempDir dir;
+  dir.WriteText("hello.c", "#include <stdio.h>\nint main(void) { puts(\"HELLO FROM CC65\"); for (;;) {} }\n");
+  const CommandResult build = RunCommand("cl65 -t atari -O -o hello.xex hello.c", dir.path());
+  ASSERT_EQ(build.status, 0) << build.output;
+  const Bytes program = dir.Read("hello.xex");
+  const analysis::FileAnalysis analysis = analysis::AnalyzeFile(program);
+  const analysis::LoaderVerdict& verdict = analysis.loaders[static_cast<std::size_t>(analysis::LoaderId::Atari800)];
+  EXPECT_EQ(verdict.outcome, analysis::Outcome::Runs);
+  EXPECT_EQ(verdict.run.initCalls.size(), 1u);
+  ASSERT_TRUE(verdict.run.run.has_value());
+  const Atari800Run run = RunInAtari800(program, frames);
+  ASSERT_EQ(run.failure, "");
+  EXPECT_EQ(run.stop, "");
+  // The screen's first line (at SAVMSC) holds it, after the left margin, in
+  // screen codes: ATASCII less $20 for these characters.
+  const uint16_t screen = static_cast<uint16_t>(run.memory.at(0x58) | run.memory.at(0x59) << 8);
+  std::string shown;
+  for (uint32_t k = 0; k < 40; ++k) shown += static_cast<char>(run.memory.at(screen + k) + 0x20);
+  EXPECT_NE(shown.find("HELLO FROM CC65"), std::string::npos) << shown;
 }
 
 }  // namespace
