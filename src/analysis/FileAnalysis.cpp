@@ -46,7 +46,7 @@ FileAnalysis AnalyzeFile(std::span<const uint8_t> bytes, const AnalysisOptions& 
   }
   analysis.verdict = ReadingVerdict(analysis.scan, executable);
   if (options.load && analysis.verdict != Verdict::NotLoadFile)
-    analysis.loaders = JudgeLoaders(FindLoadCases(analysis.scan, analysis.facts, executable),
+    analysis.loaders = JudgeLoaders(FindLoadCases(analysis.scan, analysis.facts, executable, bytes),
                                     FollowLoaders(analysis.scan, analysis.facts, inits.inits, bytes, executable));
   return analysis;
 }

@@ -1,6 +1,7 @@
 #include "analysis/LoaderVerdicts.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "sdx/Executable.h"
 #include "text/Hex.h"
@@ -16,10 +17,26 @@ bool AnyMeets(const xex::LoadScan& scan, xex::MemoryAreaId id) {
   });
 }
 
+// The case of the fault that ends a reading inside a segment or its words.
+std::optional<LoadCase> FaultCase(xex::FaultCode code) {
+  switch (code) {
+    case xex::FaultCode::Truncated:
+      return LoadCase::TruncatedLast;
+    case xex::FaultCode::InvalidRange:
+      return LoadCase::RangeBelowFirst;
+    case xex::FaultCode::EndOfFile:
+    case xex::FaultCode::EndInFirstAddress:
+    case xex::FaultCode::EndInLastAddress:
+      return LoadCase::EndInHeader;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSummary& facts,
-                                    const sdx::Executable* executable) {
+                                    const sdx::Executable* executable, std::span<const uint8_t> file) {
   std::vector<LoadCase> cases;
   if (executable != nullptr) {
     cases.push_back(executable->format == sdx::Format::SpartaDosX ? LoadCase::NeedsSpartaDosX
@@ -54,6 +71,8 @@ std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSu
       break;
     case xex::FaultCode::GarbageFill:
       cases.push_back(LoadCase::FillAsSegment);
+      if (const std::optional<LoadCase> fillCase = FaultCase(xex::ScanLoadFile(file, xex::ScanRules{false}).fault.code))
+        cases.push_back(*fillCase);
       ended = true;
       break;
     default:

@@ -94,9 +94,11 @@ struct LoaderVerdict {
 
 using LoaderVerdicts = std::array<LoaderVerdict, 3>;
 
-// The cases of a file, in the order of the table.
+// The cases of a file, in the order of the table. Fill after the program is
+// read as the loaders read it, as segments: the fault that ends those is a
+// case too.
 std::vector<LoadCase> FindLoadCases(const xex::LoadScan& scan, const xex::LoadSummary& facts,
-                                    const sdx::Executable* executable);
+                                    const sdx::Executable* executable, std::span<const uint8_t> file);
 
 // Each loader's verdict: the worst outcome of the file's cases and of what it
 // calls and starts. It fails where it does not open the file, starts

@@ -42,7 +42,7 @@ TEST(LoaderVerdicts, TableRowsAreInCaseOrderAndReasonsGoWithTheOutcome) {
 std::vector<LoadCase> Cases(const Bytes& file) {
   const std::optional<sdx::Executable> executable = sdx::ReadExecutable(file);
   const xex::LoadScan scan = executable ? xex::LoadScan{} : xex::ScanLoadFile(file);
-  return analysis::FindLoadCases(scan, xex::SummarizeLoad(scan, file), executable ? &*executable : nullptr);
+  return analysis::FindLoadCases(scan, xex::SummarizeLoad(scan, file), executable ? &*executable : nullptr, file);
 }
 
 const Bytes rts = {0x60};
@@ -71,8 +71,12 @@ const CaseFixture fixtures[] = {
      LoadFileBuilder().Segment(0x4000, rts).Run(0x4000).Raw({0x1A, 0x1A, 0x1A}), {LoadCase::EndInHeader}},
     {"a header alone after the last segment",
      LoadFileBuilder().Segment(0x4000, rts).Run(0x4000).Header(), {LoadCase::EndInHeader}},
-    {"garbage fill after the last segment",
-     LoadFileBuilder().Segment(0x4000, rts).Run(0x4000).Raw(Bytes(16, 0x1A)), {LoadCase::FillAsSegment}},
+    {"garbage fill after the last segment, read as whole segments",
+     LoadFileBuilder().Segment(0x4000, rts).Run(0x4000).Raw(Bytes(15, 0x1A)), {LoadCase::FillAsSegment}},
+    // The loaders read fill as segments, to an end inside the words of the last.
+    {"garbage fill after the last segment, ending inside a segment's words",
+     LoadFileBuilder().Segment(0x4000, rts).Run(0x4000).Raw(Bytes(16, 0x1A)),
+     {LoadCase::EndInHeader, LoadCase::FillAsSegment}},
     {"over the file manager", LoadFileBuilder().Segment(0x1000, rts).Run(0x1000), {LoadCase::OverDos}},
     {"over DOS and DUP", LoadFileBuilder().Filled(0x1500, 0x100, 0x60).Run(0x1500),
      {LoadCase::OverDos, LoadCase::OverDup}},
