@@ -131,10 +131,13 @@ LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases, const LoaderRuns& r
 std::string RunText(const LoaderRun& run) {
   if (!run.opens) return {};
   std::string text;
-  for (std::size_t k = 0; k < run.initCalls.size(); ++k) {
-    text += k == 0 ? "calls " : k + 1 == run.initCalls.size() ? " and " : ", ";
+  const std::size_t calls = run.initCalls.size();
+  const std::size_t named = calls > callsNamed ? callsNamed : calls;
+  for (std::size_t k = 0; k < named; ++k) {
+    text += k == 0 ? "calls " : k + 1 == calls ? " and " : ", ";
     text += text::Hex(run.initCalls[k], 4);
   }
+  if (named < calls) text += " and " + std::to_string(calls - named) + " more";
   if (run.initNeverReturns) return text + ", which never returns";
   if (run.unloadedInit) return text + ", where nothing was loaded";
   if (run.run) return text + (text.empty() ? "runs " : ", then runs ") + text::Hex(*run.run, 4);

@@ -109,7 +109,9 @@ LoaderVerdicts JudgeLoaders(std::span<const LoadCase> cases, const LoaderRuns& r
 
 // What a loader does, in words: "calls 4010, then runs 4030", "runs 4030",
 // "calls 4010, which never returns", "starts nothing"; empty when it does
-// not open the file.
+// not open the file. Past callsNamed calls, the rest are counted:
+// "calls 4000, ..., 4009 and 290 more".
+inline constexpr std::size_t callsNamed = 10;
 std::string RunText(const LoaderRun& run);
 
 // "runs (runs 2000)", "fails: REASON (starts nothing)": the verdict, its

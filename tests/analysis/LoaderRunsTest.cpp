@@ -97,4 +97,20 @@ TEST(LoaderRuns, WhatEachLoaderCallsAndStarts) {
   }
 }
 
+// A line stays short however many inits a file has: the first are named, the
+// rest counted.
+TEST(LoaderRuns, ManyInitCallsAreCountedPastTheFirst) {
+  analysis::LoaderRun run;
+  for (uint16_t k = 0; k < 12; ++k) run.initCalls.push_back(static_cast<uint16_t>(0x4000 + k));
+  run.run = 0x5000;
+  EXPECT_EQ(analysis::RunText(run),
+            "calls 4000, 4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009 and 2 more, then runs 5000");
+  run.initCalls.resize(analysis::callsNamed);
+  EXPECT_EQ(analysis::RunText(run),
+            "calls 4000, 4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008 and 4009, then runs 5000");
+  run.initCalls.resize(2);
+  run.run.reset();
+  EXPECT_EQ(analysis::RunText(run), "calls 4000 and 4001, then starts nothing");
+}
+
 }  // namespace
