@@ -22,11 +22,6 @@ constexpr std::size_t atari800Cartridge40K = 40 * 1024;
 constexpr std::size_t atari800CartridgeLeast = 4 * 1024;
 constexpr std::size_t sectorSize = 128;
 
-bool InOsRom(uint16_t address) {
-  return xex::AreaOf(xex::MemoryAreaId::OsRomLow).Holds(address) ||
-         xex::AreaOf(xex::MemoryAreaId::OsRomHigh).Holds(address);
-}
-
 bool InRegisters(uint16_t address) { return address >= xex::hardwareFirst && address <= xex::hardwareLast; }
 
 // The memory of an XL with BASIC off as atari800's loader stores into it: a
@@ -75,7 +70,7 @@ class XlMemory {
 
   bool InRom(uint16_t address) const {
     const bool osRom = (portb & xex::portbOsRom) != 0;
-    if (osRom && InOsRom(address)) return true;
+    if (osRom && xex::InOsRom(address)) return true;
     return (portb & xex::portbBasic) == 0 && xex::AreaOf(xex::MemoryAreaId::Basic).Holds(address);
   }
 
@@ -113,7 +108,7 @@ LoaderRun FollowDos2(const LoaderView& view) {
   for (std::size_t index = 0; index < view.facts.initCalls.size(); ++index) {
     const xex::InitCall& call = view.facts.initCalls[index];
     const bool neverReturns = index < view.inits.size() && view.inits[index].neverReturns;
-    if (!Call(run, call.address, call.loaded || InOsRom(call.address), neverReturns)) return run;
+    if (!Call(run, call.address, call.loaded || xex::InOsRom(call.address), neverReturns)) return run;
   }
   switch (view.scan.fault.code) {
     // A load error: DOS stops before it takes the run address.
@@ -126,7 +121,8 @@ LoaderRun FollowDos2(const LoaderView& view) {
     default:
       break;
   }
-  if (view.facts.runAddress) Start(run, *view.facts.runAddress, view.facts.runLoaded || InOsRom(*view.facts.runAddress));
+  if (const std::optional<uint16_t> address = view.facts.runAddress)
+    Start(run, *address, view.facts.runLoaded || xex::InOsRom(*address));
   return run;
 }
 
@@ -157,7 +153,7 @@ LoaderRun FollowAltirra(const LoaderView& view, std::span<const uint8_t> file) {
         neverReturns = view.inits[nextCall].neverReturns;
     }
     if (address == altirraInitPreset) continue;
-    if (!Call(run, address, loaded.Test(address) || InOsRom(address), neverReturns)) return run;
+    if (!Call(run, address, loaded.Test(address) || xex::InOsRom(address), neverReturns)) return run;
     init = preset;
   }
   // The bytes there are of a cut-off segment load too.
@@ -168,7 +164,7 @@ LoaderRun FollowAltirra(const LoaderView& view, std::span<const uint8_t> file) {
     if (!firstAddress) firstAddress = fault.first;
   }
   const std::optional<uint16_t> address = view.facts.runAddress ? view.facts.runAddress : firstAddress;
-  if (address) Start(run, *address, loaded.Test(*address) || InOsRom(*address));
+  if (address) Start(run, *address, loaded.Test(*address) || xex::InOsRom(*address));
   return run;
 }
 

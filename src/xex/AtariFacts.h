@@ -52,11 +52,15 @@ inline constexpr std::array<MemoryArea, 6> memoryAreas{{
 
 constexpr const MemoryArea& AreaOf(MemoryAreaId id) { return memoryAreas[static_cast<std::size_t>(id)]; }
 
+// In the OS ROM of the XL/XE, below or above the hardware registers.
+constexpr bool InOsRom(uint16_t address) {
+  return AreaOf(MemoryAreaId::OsRomLow).Holds(address) || AreaOf(MemoryAreaId::OsRomHigh).Holds(address);
+}
+
 // Where a call or jump may go without a loaded byte there: the system's own
 // code, in the OS ROM or in the pages below DOS.
 constexpr bool SystemCode(uint16_t address) {
-  return address < AreaOf(MemoryAreaId::FileManager).first || AreaOf(MemoryAreaId::OsRomLow).Holds(address) ||
-         AreaOf(MemoryAreaId::OsRomHigh).Holds(address);
+  return address < AreaOf(MemoryAreaId::FileManager).first || InOsRom(address);
 }
 
 // Disk and transfer tools pad a file out to the end of their last block with
