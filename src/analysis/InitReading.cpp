@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "cpu/OpcodeTable.h"
 #include "xex/AtariFacts.h"
@@ -32,17 +31,19 @@ bool Named(cpu::Register use) {
   return use == cpu::Register::A || use == cpu::Register::X || use == cpu::Register::Y;
 }
 
-// ORA, AND or EOR with an immediate, on A.
+// ORA, AND or EOR with an immediate ($09, $29, $49), on A.
 // ORA sets the bits of its operand, AND clears those its operand clears:
 // either way they are known; EOR flips bits and knows no more.
-std::optional<KnownBits> Combined(const char* mnemonic, KnownBits a, uint8_t operand) {
+std::optional<KnownBits> Combined(uint8_t opcode, KnownBits a, uint8_t operand) {
   const auto bits = [](int value, int known) {
     return KnownBits{static_cast<uint8_t>(value), static_cast<uint8_t>(known)};
   };
-  if (std::strcmp(mnemonic, "ORA") == 0) return bits(a.value | operand, a.known | operand);
-  if (std::strcmp(mnemonic, "AND") == 0) return bits(a.value & operand, a.known | ~operand);
-  if (std::strcmp(mnemonic, "EOR") == 0) return bits(a.value ^ operand, a.known);
-  return std::nullopt;
+  switch (opcode) {
+    case 0x09: return bits(a.value | operand, a.known | operand);
+    case 0x29: return bits(a.value & operand, a.known | ~operand);
+    case 0x49: return bits(a.value ^ operand, a.known);
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ InitReading ReadInit(std::span<const uint8_t> memory, const xex::AddressSet& loa
     const bool immediate = info.mode == cpu::AddrMode::Immediate;
     const bool atPortb = info.mode == cpu::AddrMode::Absolute && target == xex::portb;
     const std::optional<KnownBits> combined =
-        immediate ? Combined(info.mnemonic, registers[0].value_or(KnownBits{}), operand[0]) : std::nullopt;
+        immediate ? Combined(*opcode, registers[0].value_or(KnownBits{}), operand[0]) : std::nullopt;
     if (named && info.access == cpu::Access::Read && immediate) {
       registers[RegisterIndex(info.registerUse)] = KnownBits{operand[0], 0xFF};
     } else if (named && info.access == cpu::Access::Read && atPortb) {

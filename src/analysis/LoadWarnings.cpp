@@ -1,6 +1,7 @@
 #include "analysis/LoadWarnings.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "analysis/BankingStores.h"
 #include "analysis/FillAfterProgram.h"
@@ -82,21 +83,49 @@ void VectorWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, bo
   noStart = ended && !facts.runAddress && facts.initCalls.empty();
 }
 
+// Whether two segments store over a common address other than the vectors
+// and the registers.
+bool StoreOverEachOther(const xex::Segment& a, const xex::Segment& b) {
+  const uint32_t first = std::max(a.first, b.first);
+  const uint32_t last = std::min(a.last, b.last);
+  for (uint32_t word = first / 64; first <= last && word <= last / 64; ++word) {
+    if (PlainBits(first, last, word) != 0) return true;
+  }
+  return false;
+}
+
 // A segment that stores over bytes an earlier one stored since the last init
 // call: no code saw the first bytes. The vectors and the registers are left
-// out, whose stores are read or act at once.
+// out, whose stores are read or act at once. The few segments between two
+// calls of most files are compared pair by pair; past that, the addresses
+// stored are kept in a set, so that many segments cost no more than their bytes.
 void OverlapWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, std::vector<Warning>& warnings) {
-  xex::AddressSet stored;
+  constexpr std::size_t fewSegments = 16;
+  std::unique_ptr<xex::AddressSet> stored;  // made only for many segments
+  const auto store = [&](const xex::Segment& segment) {
+    bool meets = false;
+    for (uint32_t word = segment.first / 64; word <= segment.last / 64u; ++word) {
+      const uint64_t bits = PlainBits(segment.first, segment.last, word);
+      meets = meets || (bits & stored->Word(word)) != 0;
+      stored->SetWord(word, stored->Word(word) | bits);
+    }
+    return meets;
+  };
   std::vector<std::size_t> since;  // the segments stored since the last call
   auto call = facts.initCalls.begin();
   for (std::size_t index = 0; index < scan.segments.size(); ++index) {
     const xex::Segment& segment = scan.segments[index];
     if (!segment.IsPadding()) {
       bool meets = false;
-      for (uint32_t word = segment.first / 64; word <= segment.last / 64u; ++word) {
-        const uint64_t bits = PlainBits(segment.first, segment.last, word);
-        meets = meets || (bits & stored.Word(word)) != 0;
-        stored.SetWord(word, stored.Word(word) | bits);
+      if (since.size() < fewSegments) {
+        for (const std::size_t earlier : since) meets = meets || StoreOverEachOther(scan.segments[earlier], segment);
+        if (since.size() + 1 == fewSegments) {
+          if (!stored) stored = std::make_unique<xex::AddressSet>();
+          for (const std::size_t earlier : since) store(scan.segments[earlier]);
+          store(segment);
+        }
+      } else {
+        meets = store(segment);
       }
       if (meets) warnings.push_back({WarningCode::Overlap, segment.offset, SegmentSubject(segment)});
       since.push_back(index);
@@ -104,9 +133,11 @@ void OverlapWarnings(const xex::LoadScan& scan, const xex::LoadSummary& facts, s
     bool called = false;
     for (; call != facts.initCalls.end() && call->segment == index; ++call) called = true;
     if (!called) continue;
-    for (const std::size_t done : since) {
-      const xex::Segment& old = scan.segments[done];
-      for (uint32_t word = old.first / 64; word <= old.last / 64u; ++word) stored.SetWord(word, 0);
+    if (since.size() >= fewSegments) {
+      for (const std::size_t done : since) {
+        const xex::Segment& old = scan.segments[done];
+        for (uint32_t word = old.first / 64; word <= old.last / 64u; ++word) stored->SetWord(word, 0);
+      }
     }
     since.clear();
   }

@@ -45,6 +45,15 @@ std::vector<std::string> Words(const Bytes& file) {
   return words;
 }
 
+// 20 one-byte segments at $3000, $3002, ..., then one more over the first
+// of them or between the first two: past the few segments compared pair by pair.
+Bytes ManySegmentsThenOne(bool overTheFirst) {
+  LoadFileBuilder file;
+  for (int at = 0; at < 20; ++at) file.Segment(static_cast<uint16_t>(0x3000 + 2 * at), {0x60});
+  file.Segment(overTheFirst ? 0x3000 : 0x3001, {0x60});
+  return file.Run(0x3000);
+}
+
 struct WarningCase {
   const char* title;
   Bytes file;
@@ -165,6 +174,8 @@ const WarningCase cases[] = {
     {"two run addresses are no overlap", LoadFileBuilder().Segment(0x2000, rts).Run(0x2000).Run(0x2000), {}},
     {"two stores into PORTB are no overlap",
      LoadFileBuilder().Segment(0xD301, {0xFE}).Segment(0xD301, {0xFF}).Segment(0x2000, rts).Run(0x2000), {}},
+    {"many segments, the last over the first", ManySegmentsThenOne(true), {"overlap"}},
+    {"many segments, none over another", ManySegmentsThenOne(false), {}},
     {"a 64 KiB segment over a small one",
      Join({LoadFileBuilder().Segment(0x4000, rts).bytes(), WordBytes(0x0000), WordBytes(0xFFFF), Bytes(0x10000, 0x00)}),
      {"low-memory", "basic-area", "os-area", "hardware-store", "overlap"}},
