@@ -1,6 +1,7 @@
 #pragma once
 // The addresses that code builds from two immediate operands: loaded into
-// registers, then stored into two consecutive bytes, handed to a call in A
+// registers, then stored into two consecutive bytes (or two consecutive bytes
+// past one index register unchanged, as STA ICBAL,X / STA ICBAH,X), handed to a call in A
 // and X, to SETVBV in Y and X, or pushed as a return address (LDA #>(cont-1),
 // PHA, LDA #<(cont-1), PHA), which an RTS then takes. And the tables that
 // code reads: with an indexed operand, and the split tables, whose low and
@@ -21,12 +22,15 @@ enum class PointerUse : uint8_t {
   Return,      // pushed, high byte first, as the return address of an RTS: the target is one past it
 };
 
+inline constexpr uint32_t noVector = 0x10000;
+
 // An address built from two immediate operands.
 struct Pointer {
   uint16_t target = 0;  // where the code goes: for Return, one past the address built
   uint16_t lowAt = 0;   // the instruction whose immediate is the low byte
   uint16_t highAt = 0;  // and the high byte
   PointerUse use = PointerUse::Stored;
+  uint32_t vector = noVector;  // Stored and CodeVector: where the low byte goes, unless an index register names it
 };
 
 enum class SplitUse : uint8_t {

@@ -54,7 +54,10 @@ std::size_t TextRunAt(std::span<const uint8_t> bytes) {
   std::size_t length = 0;
   while (length < bytes.size() && IsTextCharacter(bytes[length])) ++length;
   if (length < endedTextRunMinimum) return 0;
-  const bool ended = length < bytes.size() && (bytes[length] == stringEnd || bytes[length] == endOfLine);
+  std::size_t after = length;
+  bool endOfLineSeen = false;
+  for (; after < bytes.size() && IsLineControl(bytes[after]); ++after) endOfLineSeen = endOfLineSeen || bytes[after] == endOfLine;
+  const bool ended = endOfLineSeen || (after < bytes.size() && bytes[after] == stringEnd);
   if (ended && length >= textRunMinimum) return length;
   if (!ended && length < textRunMinimum) return 0;
   return HoldsAWord(bytes.first(length)) ? length : 0;

@@ -28,6 +28,11 @@ constexpr uint8_t AtasciiOfScreenCode(uint8_t code) {
   return static_cast<uint8_t>(atascii | (code & 0x80));
 }
 
+// The controls that stand inside strings without ending them: the carriage
+// return of cc65's "\r", the clear screen $7D and the end of line $9B
+// ("Hello from cc65",$0D,$9B,0).
+constexpr bool IsLineControl(uint8_t byte) { return byte == 0x0D || byte == 0x7D || byte == 0x9B; }
+
 // A screen code of a text character, in normal video.
 constexpr bool IsScreenTextCode(uint8_t code) { return IsTextCharacter(AtasciiOfScreenCode(code)); }
 
@@ -44,7 +49,8 @@ bool HoldsAWord(std::span<const uint8_t> bytes);
 // The length of the text that starts at bytes[0], or 0 when the printable run
 // there does not read as text: four characters or more that hold a word, or
 // that a string end follows; three before a string end when they are a word.
-// The run stops at the end of bytes.
+// Line controls between the run and its end ($0D,$9B) do not keep it from
+// being ended. The run stops at the end of bytes.
 std::size_t TextRunAt(std::span<const uint8_t> bytes);
 
 }  // namespace trace
