@@ -152,6 +152,23 @@ void ClaimReadTables(PlanState& state, const trace::Memory& image, std::size_t s
     state.SetRole(s, vector + 1u, ByteRole::WordHigh);
     WantPointer(state, image, s, vector);
   }
+  // A display list's addresses are words, labelled where they are listed,
+  // whatever is there (screen memory, mostly).
+  for (const auto& [owner, word] : state.listWords) {
+    if (owner != segment || word < first || !claimable(word, true) || !claimable(word + 1u, true)) continue;
+    state.SetRole(s, word, ByteRole::Word);
+    state.SetRole(s, word + 1u, ByteRole::WordHigh);
+    WantPointer(state, image, s, word);
+  }
+}
+
+// Whether the bytes from..to of segment s touch a display list, which is
+// never text.
+bool InDisplayList(const PlanState& state, std::size_t s, uint32_t from, uint32_t to) {
+  for (const auto& [segment, first, end] : state.displayLists) {
+    if (segment == s && from < end && to > first) return true;
+  }
+  return false;
 }
 
 // Marks the printable run first..run (up to end) as text if it reads so;
@@ -193,7 +210,8 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
     uint32_t run = at;
     while (run < end && trace::IsTextCharacter(image[run])) ++run;
     // Shorter runs are never text, and code and tables are full of them.
-    if (run - at >= trace::endedTextRunMinimum) MarkTextRun(state, image, s, at, run, end);
+    if (run - at >= trace::endedTextRunMinimum && (state.displayLists.empty() || !InDisplayList(state, s, at, run)))
+      MarkTextRun(state, image, s, at, run, end);
     at = run;
   }
   // The roles through a pointer of the loop's own, which the stores to them

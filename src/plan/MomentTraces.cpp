@@ -69,6 +69,15 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
       state.tables.tableHalves.push_back(
           {static_cast<uint32_t>(owner[byte.address]), byte.address, byte.target, byte.high, byte.beforeTarget});
   }
+  for (const trace::DisplayList& list : result.displayLists) {
+    if (owner[list.first] < 0) continue;
+    const auto segment = static_cast<uint32_t>(owner[list.first]);
+    bool whole = true;
+    for (uint32_t at = list.first; at < list.end; ++at) whole = whole && owner[at] == owner[list.first];
+    if (!whole) continue;
+    state.displayLists.emplace_back(segment, list.first, list.end);
+    for (const uint16_t word : list.words) state.listWords.emplace_back(segment, word);
+  }
   for (const uint16_t vector : result.vectors) {
     if (owner[vector] >= 0 && owner[vector] == owner[vector + 1])
       state.vectorWords.emplace_back(static_cast<uint32_t>(owner[vector]), vector);
@@ -241,6 +250,8 @@ void TraceMoments(PlanState& state) {
   halves.erase(std::unique(halves.begin(), halves.end(),
                            [&](const TableHalf& a, const TableHalf& b) { return at(a) == at(b); }),
                halves.end());
+  std::sort(state.listWords.begin(), state.listWords.end());
+  state.listWords.erase(std::unique(state.listWords.begin(), state.listWords.end()), state.listWords.end());
   std::sort(state.vectorWords.begin(), state.vectorWords.end());
   state.vectorWords.erase(std::unique(state.vectorWords.begin(), state.vectorWords.end()), state.vectorWords.end());
   std::vector<SplitInstruction>& splits = state.tables.splits;

@@ -42,6 +42,7 @@ TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
   result.pointers = KeptPointers(state);
   result.starts = state.keptList;
   result.tableBytes = SplitTableBytes(state);
+  result.displayLists = std::move(state.displayLists);
   for (const uint16_t vector : state.vectors) {
     if (state.Has(static_cast<uint16_t>(state.memory[vector] | state.memory[vector + 1] << 8), kept))
       result.vectors.push_back(vector);

@@ -92,6 +92,13 @@ bool FromSplitTable(const Known& low, const Known& high) {
 
 // A store to an address, or to an address plus an index register as it was
 // at one time (STA ICBAL,X with the channel in X).
+// Two bytes read with the same index from one table, the high byte right
+// after the low one: a word of a table of words or records.
+bool FromWordTable(const Known& low, const Known& high) {
+  return low.table >= 0 && high.table == low.table + 1 && low.index == high.index &&
+         low.indexVersion == high.indexVersion;
+}
+
 struct KnownStore {
   uint16_t address = 0;
   IndexRegister index = noIndex;
@@ -147,7 +154,8 @@ void Store(Registers& registers, const Instruction& instruction, const Known& va
       pointers.push_back({static_cast<uint16_t>(lowByte.value | highByte.value << 8), lowByte.loadedAt,
                           highByte.loadedAt, codeVector ? PointerUse::CodeVector : PointerUse::Stored,
                           index == noIndex ? vector : noVector});
-    } else if (tables != nullptr && index == noIndex && FromSplitTable(lowByte, highByte)) {
+    } else if (tables != nullptr && index == noIndex &&
+               (FromSplitTable(lowByte, highByte) || FromWordTable(lowByte, highByte))) {
       tables->splitTables.push_back({static_cast<uint16_t>(lowByte.table), static_cast<uint16_t>(highByte.table),
                                      vector, SplitUse::Stored});
     }
@@ -262,9 +270,17 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
       case cpu::Flow::Return:
         // RTS goes to the pushed address plus one.
         if (tables != nullptr && instruction.opcode == cpu::opcodeRts &&
-            registers.pushCount == registers.pushed.size() && FromSplitTable(registers.pushed[1], registers.pushed[0]))
-          tables->splitTables.push_back({static_cast<uint16_t>(registers.pushed[1].table),
-                                         static_cast<uint16_t>(registers.pushed[0].table), 0, SplitUse::Pushed});
+            registers.pushCount == registers.pushed.size()) {
+          const Known& low = registers.pushed[1];
+          const Known& high = registers.pushed[0];
+          if (FromSplitTable(low, high)) {
+            tables->splitTables.push_back(
+                {static_cast<uint16_t>(low.table), static_cast<uint16_t>(high.table), 0, SplitUse::Pushed});
+          } else if (low.table >= 0 && high.Valid()) {
+            tables->splitTables.push_back(
+                {static_cast<uint16_t>(low.table), static_cast<uint16_t>(low.table), 0, SplitUse::Pushed, high.value});
+          }
+        }
         expected = noAddress;
         break;
       case cpu::Flow::IndirectJump:

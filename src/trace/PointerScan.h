@@ -39,13 +39,19 @@ enum class SplitUse : uint8_t {
 };
 
 // Two tables read with one index register that is not changed between the
-// reads, their bytes the halves of one address.
+// reads, their bytes the halves of one address; or one table of words or of
+// records that hold a word (LDA tab,X / STA vec / LDA tab+1,X / STA vec+1),
+// whose high bytes follow the low ones; or, for RTS dispatch, a table of low
+// bytes pushed after a constant high byte (LDA #>base / PHA / LDA lo,X / PHA).
 struct SplitTable {
   uint16_t low = 0;     // the first byte of the table of low bytes, as the operand names it
-  uint16_t high = 0;    // and of the high bytes
+  uint16_t high = 0;    // and of the high bytes: low + 1 for a table of words or records
   uint16_t vector = 0;  // Stored: where the low byte goes
   SplitUse use = SplitUse::Stored;
+  int32_t constantHigh = -1;  // the high byte pushed as an immediate, or -1
+  uint8_t stride = 1;         // bytes from one pair to the next: 1, or a word's or record's size
   friend bool operator==(const SplitTable&, const SplitTable&) = default;
+  bool OfWords() const { return constantHigh < 0 && high == static_cast<uint16_t>(low + 1); }
 };
 
 // What the scan finds of the tables the code reads.

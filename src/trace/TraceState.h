@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trace/AddressSpace.h"
+#include "trace/DisplayList.h"
 #include "trace/InlineRule.h"
 #include "trace/Instruction.h"
 #include "trace/PointerScan.h"
@@ -92,6 +93,7 @@ struct TraceState {
   AddressSet tableData;
   std::vector<SplitTable> splitTables;  // the kept code reads, each once
   std::vector<uint16_t> vectors;        // loaded words that a kept JMP (vector) reads, each once
+  std::vector<DisplayList> displayLists;  // that the kept code sets, each once
   // What the routines that may take data after their calls take, worked out
   // when first called: few routines start as they do.
   std::vector<std::pair<uint16_t, InlineRule>> inlineRules;
