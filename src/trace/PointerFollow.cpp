@@ -67,7 +67,14 @@ void NoteDisplayList(TraceState& state, uint16_t first) {
   for (uint32_t at = list->first; at < list->end; ++at) {
     if (!InTrustedCode(state, static_cast<uint16_t>(at))) state.tableData.Set(at);
   }
+  if (list->end < addressCount) state.routineEnds.push_back(static_cast<uint16_t>(list->end));
   state.displayLists.push_back(std::move(*list));
+}
+
+// Past the first pairs of the table: of both its tables, or of the records.
+uint32_t TableEnd(const SplitTable& table, uint32_t pairs) {
+  if (table.OfWords()) return table.low + (pairs - 1) * table.stride + 2;
+  return std::max<uint32_t>(table.low, table.constantHigh >= 0 ? table.low : table.high) + pairs;
 }
 
 // The pairs of the tables that the code jumps through, hands the OS as code
@@ -82,7 +89,8 @@ void FollowSplitTables(TraceState& state, const TableReads& reads, const std::ve
     if (table.use == SplitUse::Stored && !JumpsThrough(state, table.vector, jumpVectors) &&
         !IsOsCodeVector(table.vector))
       continue;
-    for (uint32_t pair = 0;; ++pair) {
+    uint32_t pair = 0;
+    for (;; ++pair) {
       const std::optional<uint16_t> target = PairTarget(state, table, pair);
       if (!target) break;
       TryTarget(state, *target, false, true);
@@ -95,6 +103,9 @@ void FollowSplitTables(TraceState& state, const TableReads& reads, const std::ve
       if (std::find(state.vectors.begin(), state.vectors.end(), word) == state.vectors.end())
         state.vectors.push_back(word);
     }
+    // Code may follow the table: the next routine, say.
+    if (pair > 0 && TableEnd(table, pair) < addressCount)
+      state.routineEnds.push_back(static_cast<uint16_t>(TableEnd(table, pair)));
   }
 }
 

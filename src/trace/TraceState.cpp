@@ -17,6 +17,7 @@ TraceState::TraceState(const TraceInput& input, uint64_t budget)
     : memory(*input.memory),
       input(input),
       runnable(Without(input.executable, input.dataStops)),
+      breakCalls(StoresBreakHandler(memory, runnable)),
       budget(budget),
       flags(addressCount),
       predHead(std::make_unique_for_overwrite<int32_t[]>(addressCount)) {}

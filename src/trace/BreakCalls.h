@@ -1,0 +1,30 @@
+#pragma once
+// BRK as a service call: a program that stores a handler into VBREAK ($0206)
+// runs BRK as a two-byte instruction, the opcode and a signature byte that
+// the handler reads, and the handler returns with RTI to the address after
+// the signature byte.
+
+#include <cstdint>
+
+#include "trace/AddressSpace.h"
+#include "trace/Instruction.h"
+
+namespace trace {
+
+inline constexpr uint16_t breakVector = 0x0206;  // VBREAK
+
+// Whether the runnable bytes hold an STA, STX or STY VBREAK: the program sets
+// its own BRK handler.
+bool StoresBreakHandler(const Memory& memory, const AddressSet& runnable);
+
+// BRK as a call to the service that returns after its signature byte: an
+// instruction of two bytes on to the next.
+constexpr Instruction AsServiceCall(Instruction instruction) {
+  if (instruction.flow == cpu::Flow::Break) {
+    instruction.length = 2;
+    instruction.flow = cpu::Flow::Next;
+  }
+  return instruction;
+}
+
+}  // namespace trace
