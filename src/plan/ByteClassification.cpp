@@ -175,11 +175,11 @@ bool InDisplayList(const PlanState& state, std::size_t s, uint32_t from, uint32_
 // else each piece of it between labels, where tables that adjoin part.
 void MarkTextRun(PlanState& state, const trace::Memory& image, std::size_t s, uint32_t first, uint32_t run,
                  uint32_t end) {
-  const auto reads = [&](uint32_t from) {
-    return trace::TextRunAt(std::span<const uint8_t>(image.data() + from, end - from)) > 0;
-  };
-  if (reads(first)) {
-    for (uint32_t byte = first; byte < run; ++byte) state.SetRole(s, byte, ByteRole::Text);
+  // The whole run, or with a last character that has bit 7 set, one more.
+  const std::size_t whole = trace::TextRunAt(std::span<const uint8_t>(image.data() + first, end - first));
+  if (whole > 0) {
+    for (uint32_t byte = first; byte < first + std::max<uint32_t>(static_cast<uint32_t>(whole), run - first); ++byte)
+      state.SetRole(s, byte, ByteRole::Text);
     return;
   }
   for (uint32_t piece = first; piece + trace::endedTextRunMinimum <= run;) {
@@ -241,6 +241,19 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
       for (; at < end && state.Role(s, at) == ByteRole::Text; ++at) state.SetRole(s, at, ByteRole::Data);
     }
   }
+  // Last, runs of screen codes that read as text, among the bytes still data.
+  for (uint32_t at = first; at < end;) {
+    if (!isData(at) || !trace::IsScreenTextCode(image[at]) || image[at] == 0x00) {
+      ++at;
+      continue;
+    }
+    uint32_t run = at;
+    while (run < end && isData(run) && trace::IsScreenTextCode(image[run])) ++run;
+    const std::size_t length = trace::ScreenTextRunAt(std::span<const uint8_t>(image.data() + at, run - at));
+    if (length > 0 && !InDisplayList(state, s, at, run))
+      for (uint32_t byte = at; byte < at + length; ++byte) state.SetRole(s, byte, ByteRole::Screen);
+    at = run;
+  }
 }
 
 void ClassifyData(PlanState& state, const trace::Memory& image, std::size_t s, uint32_t first, uint32_t end,
@@ -254,7 +267,10 @@ void ClassifyData(PlanState& state, const trace::Memory& image, std::size_t s, u
     }
     switch (state.ForcedIn(s, at)) {
       case Forced::Text:
-        if (trace::IsTextCharacter(image[at])) state.SetRole(s, at, ByteRole::Text);
+        // A string may end in a character with bit 7 set.
+        if (trace::IsTextCharacter(image[at]) ||
+            (at > first && state.Role(s, at - 1) == ByteRole::Text && trace::IsTextCharacter(image[at] & 0x7F)))
+          state.SetRole(s, at, ByteRole::Text);
         ++at;
         continue;
       case Forced::Screen:

@@ -1,5 +1,7 @@
 #include "trace/TextRuns.h"
 
+#include <algorithm>
+
 namespace trace {
 
 namespace {
@@ -7,6 +9,10 @@ namespace {
 constexpr uint8_t stringEnd = 0x00;
 constexpr uint8_t endOfLine = 0x9B;
 constexpr std::size_t wordMinimum = 3;
+constexpr std::size_t permutationMinimum = 8;
+constexpr std::size_t bitSevenStringMaximum = 64;  // the longest string with bit 7 on its end read whole
+constexpr std::size_t screenTextMinimum = 5;
+constexpr uint8_t screenBlank = 0x00;
 
 bool IsUpper(uint8_t byte) { return byte >= 'A' && byte <= 'Z'; }
 bool IsLower(uint8_t byte) { return byte >= 'a' && byte <= 'z'; }
@@ -50,17 +56,70 @@ bool HoldsAWord(std::span<const uint8_t> bytes) {
   return false;
 }
 
+bool ReadsAsNumbers(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= permutationMinimum) {
+    std::array<bool, 256> seen{};
+    uint8_t lowest = 0xFF;
+    uint8_t highest = 0;
+    bool distinct = true;
+    for (const uint8_t byte : bytes) {
+      distinct = distinct && !seen[byte];
+      seen[byte] = true;
+      lowest = std::min(lowest, byte);
+      highest = std::max(highest, byte);
+    }
+    if (distinct && std::size_t{highest} - lowest + 1 == bytes.size()) return true;
+  }
+  if (bytes.size() < textRunMinimum) return false;
+  bool rising = true;
+  bool falling = true;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (IsUpper(bytes[i]) || IsLower(bytes[i])) return false;
+    if (i == 0) continue;
+    rising = rising && bytes[i] > bytes[i - 1];
+    falling = falling && bytes[i] < bytes[i - 1];
+  }
+  return rising || falling;
+}
+
 std::size_t TextRunAt(std::span<const uint8_t> bytes) {
   std::size_t length = 0;
   while (length < bytes.size() && IsTextCharacter(bytes[length])) ++length;
+  // "HELL",'O'+$80: the word is read with its last character.
+  if (length + 1 >= endedTextRunMinimum && length < bytes.size() && (bytes[length] & 0x80) != 0 &&
+      IsTextCharacter(bytes[length] & 0x7F)) {
+    std::array<uint8_t, bitSevenStringMaximum> word{};
+    if (length + 1 <= word.size()) {
+      std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), word.begin());
+      word[length] = bytes[length] & 0x7F;
+      if (HoldsAWord(std::span<const uint8_t>(word.data(), length + 1))) return length + 1;
+    }
+  }
   if (length < endedTextRunMinimum) return 0;
   std::size_t after = length;
   bool endOfLineSeen = false;
   for (; after < bytes.size() && IsLineControl(bytes[after]); ++after) endOfLineSeen = endOfLineSeen || bytes[after] == endOfLine;
   const bool ended = endOfLineSeen || (after < bytes.size() && bytes[after] == stringEnd);
-  if (ended && length >= textRunMinimum) return length;
+  if (ended && length >= textRunMinimum) return HoldsAWord(bytes.first(length)) || !ReadsAsNumbers(bytes.first(length)) ? length : 0;
   if (!ended && length < textRunMinimum) return 0;
   return HoldsAWord(bytes.first(length)) ? length : 0;
+}
+
+std::size_t ScreenTextRunAt(std::span<const uint8_t> bytes) {
+  std::size_t length = 0;
+  while (length < bytes.size() && IsScreenTextCode(bytes[length])) ++length;
+  while (length > 0 && bytes[length - 1] == screenBlank) --length;
+  if (length < screenTextMinimum) return 0;
+  // Of a long run, the first characters tell.
+  std::array<uint8_t, bitSevenStringMaximum> characters{};
+  const std::size_t read = std::min(length, characters.size());
+  std::size_t letters = 0;
+  for (std::size_t i = 0; i < read; ++i) {
+    characters[i] = AtasciiOfScreenCode(bytes[i]);
+    letters += IsUpper(characters[i]) || IsLower(characters[i]) ? 1 : 0;
+  }
+  const std::span<const uint8_t> text(characters.data(), read);
+  return 2 * letters >= read && HoldsAWord(text) && !ReadsAsNumbers(text) ? length : 0;
 }
 
 }  // namespace trace
