@@ -175,11 +175,11 @@ bool InDisplayList(const PlanState& state, std::size_t s, uint32_t from, uint32_
 // else each piece of it between labels, where tables that adjoin part.
 void MarkTextRun(PlanState& state, const trace::Memory& image, std::size_t s, uint32_t first, uint32_t run,
                  uint32_t end) {
-  // The whole run, or with a last character that has bit 7 set, one more.
-  const std::size_t whole = trace::TextRunAt(std::span<const uint8_t>(image.data() + first, end - first));
-  if (whole > 0) {
-    for (uint32_t byte = first; byte < first + std::max<uint32_t>(static_cast<uint32_t>(whole), run - first); ++byte)
-      state.SetRole(s, byte, ByteRole::Text);
+  const auto reads = [&](uint32_t from) {
+    return trace::TextRunAt(std::span<const uint8_t>(image.data() + from, end - from)) > 0;
+  };
+  if (reads(first)) {
+    for (uint32_t byte = first; byte < run; ++byte) state.SetRole(s, byte, ByteRole::Text);
     return;
   }
   for (uint32_t piece = first; piece + trace::endedTextRunMinimum <= run;) {
@@ -196,6 +196,14 @@ void MarkTextRun(PlanState& state, const trace::Memory& image, std::size_t s, ui
   }
 }
 
+// A printable run without a word whose screen codes, from its start and
+// over it, read as text ("(%,,/" is HELLO).
+bool ScreenCodesRatherThanText(const trace::Memory& image, uint32_t first, uint32_t run, uint32_t end) {
+  const std::span<const uint8_t> printable(image.data() + first, run - first);
+  return !trace::HoldsAWord(printable) &&
+         trace::ScreenTextRunAt(std::span<const uint8_t>(image.data() + first, end - first)) >= run - first;
+}
+
 // The pages of 256 addresses that hold traced code: a word whose high byte
 // names none points at no code, which is known without the set of addresses.
 using TracedPages = std::array<bool, 256>;
@@ -210,7 +218,8 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
     uint32_t run = at;
     while (run < end && trace::IsTextCharacter(image[run])) ++run;
     // Shorter runs are never text, and code and tables are full of them.
-    if (run - at >= trace::endedTextRunMinimum && (state.displayLists.empty() || !InDisplayList(state, s, at, run)))
+    if (run - at >= trace::endedTextRunMinimum && (state.displayLists.empty() || !InDisplayList(state, s, at, run)) &&
+        !ScreenCodesRatherThanText(image, at, run, end))
       MarkTextRun(state, image, s, at, run, end);
     at = run;
   }
@@ -267,10 +276,7 @@ void ClassifyData(PlanState& state, const trace::Memory& image, std::size_t s, u
     }
     switch (state.ForcedIn(s, at)) {
       case Forced::Text:
-        // A string may end in a character with bit 7 set.
-        if (trace::IsTextCharacter(image[at]) ||
-            (at > first && state.Role(s, at - 1) == ByteRole::Text && trace::IsTextCharacter(image[at] & 0x7F)))
-          state.SetRole(s, at, ByteRole::Text);
+        if (trace::IsTextCharacter(image[at])) state.SetRole(s, at, ByteRole::Text);
         ++at;
         continue;
       case Forced::Screen:

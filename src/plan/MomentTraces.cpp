@@ -70,13 +70,13 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
           {static_cast<uint32_t>(owner[byte.address]), byte.address, byte.target, byte.high, byte.beforeTarget});
   }
   for (const trace::DisplayList& list : result.displayLists) {
-    if (owner[list.first] < 0) continue;
-    const auto segment = static_cast<uint32_t>(owner[list.first]);
-    bool whole = true;
-    for (uint32_t at = list.first; at < list.end; ++at) whole = whole && owner[at] == owner[list.first];
-    if (!whole) continue;
-    state.displayLists.emplace_back(segment, list.first, list.end);
-    for (const uint16_t word : list.words) state.listWords.emplace_back(segment, word);
+    for (const auto& [first, end] : list.pieces) {
+      if (owner[first] >= 0) state.displayLists.emplace_back(static_cast<uint32_t>(owner[first]), first, end);
+    }
+    for (const uint16_t word : list.words) {
+      if (owner[word] >= 0 && owner[word] == owner[word + 1])
+        state.listWords.emplace_back(static_cast<uint32_t>(owner[word]), word);
+    }
   }
   for (const uint16_t vector : result.vectors) {
     if (owner[vector] >= 0 && owner[vector] == owner[vector + 1])

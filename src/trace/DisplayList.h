@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "trace/AddressSpace.h"
@@ -24,12 +25,15 @@ constexpr bool IsDisplayListVector(uint32_t vector) {
 
 struct DisplayList {
   uint16_t first = 0;
-  uint32_t end = 0;             // past its last byte: the JMP's or JVB's address
+  // Its runs of bytes, first and past the last (the address of a JMP or JVB),
+  // in the order ANTIC reads them: a JMP goes on to the next.
+  std::vector<std::pair<uint16_t, uint32_t>> pieces;
   std::vector<uint16_t> words;  // the low bytes of the LMS and jump addresses, in order
 };
 
-// The display list at first, if its bytes are all loaded and it ends in a
-// JMP or JVB within the 1 KiB that ANTIC's counter reaches without a jump.
+// The display list at first, if its bytes are all loaded, each piece ends in
+// a JMP or JVB within the 1 KiB that ANTIC's counter reaches without a jump,
+// and the list ends in a JVB or a JMP back into it, within 16 pieces.
 std::optional<DisplayList> ReadDisplayList(const Memory& memory, const AddressSet& loaded, uint16_t first);
 
 }  // namespace trace

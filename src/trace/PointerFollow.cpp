@@ -64,10 +64,12 @@ void NoteDisplayList(TraceState& state, uint16_t first) {
   }
   std::optional<DisplayList> list = ReadDisplayList(state.memory, state.input.executable, first);
   if (!list) return;
-  for (uint32_t at = list->first; at < list->end; ++at) {
-    if (!InTrustedCode(state, static_cast<uint16_t>(at))) state.tableData.Set(at);
+  for (const auto& [piece, end] : list->pieces) {
+    for (uint32_t at = piece; at < end; ++at) {
+      if (!InTrustedCode(state, static_cast<uint16_t>(at))) state.tableData.Set(at);
+    }
+    if (end < addressCount) state.routineEnds.push_back(static_cast<uint16_t>(end));
   }
-  if (list->end < addressCount) state.routineEnds.push_back(static_cast<uint16_t>(list->end));
   state.displayLists.push_back(std::move(*list));
 }
 

@@ -85,22 +85,21 @@ bool ReadsAsNumbers(std::span<const uint8_t> bytes) {
 std::size_t TextRunAt(std::span<const uint8_t> bytes) {
   std::size_t length = 0;
   while (length < bytes.size() && IsTextCharacter(bytes[length])) ++length;
-  // "HELL",'O'+$80: the word is read with its last character.
-  if (length + 1 >= endedTextRunMinimum && length < bytes.size() && (bytes[length] & 0x80) != 0 &&
-      IsTextCharacter(bytes[length] & 0x7F)) {
+  if (ReadsAsNumbers(bytes.first(length))) return 0;
+  // "GAM",'E'+$80: the word is read with its last character.
+  if (length >= endedTextRunMinimum && length < bitSevenStringMaximum && length < bytes.size() &&
+      (bytes[length] & 0x80) != 0 && IsTextCharacter(bytes[length] & 0x7F)) {
     std::array<uint8_t, bitSevenStringMaximum> word{};
-    if (length + 1 <= word.size()) {
-      std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), word.begin());
-      word[length] = bytes[length] & 0x7F;
-      if (HoldsAWord(std::span<const uint8_t>(word.data(), length + 1))) return length + 1;
-    }
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), word.begin());
+    word[length] = bytes[length] & 0x7F;
+    if (HoldsAWord(std::span<const uint8_t>(word.data(), length + 1))) return length;
   }
   if (length < endedTextRunMinimum) return 0;
   std::size_t after = length;
   bool endOfLineSeen = false;
   for (; after < bytes.size() && IsLineControl(bytes[after]); ++after) endOfLineSeen = endOfLineSeen || bytes[after] == endOfLine;
   const bool ended = endOfLineSeen || (after < bytes.size() && bytes[after] == stringEnd);
-  if (ended && length >= textRunMinimum) return HoldsAWord(bytes.first(length)) || !ReadsAsNumbers(bytes.first(length)) ? length : 0;
+  if (ended && length >= textRunMinimum) return length;
   if (!ended && length < textRunMinimum) return 0;
   return HoldsAWord(bytes.first(length)) ? length : 0;
 }
@@ -119,7 +118,9 @@ std::size_t ScreenTextRunAt(std::span<const uint8_t> bytes) {
     letters += IsUpper(characters[i]) || IsLower(characters[i]) ? 1 : 0;
   }
   const std::span<const uint8_t> text(characters.data(), read);
-  return 2 * letters >= read && HoldsAWord(text) && !ReadsAsNumbers(text) ? length : 0;
+  return 2 * letters >= read && HoldsAWord(text) && !ReadsAsNumbers(text) && !ReadsAsNumbers(bytes.first(read))
+             ? length
+             : 0;
 }
 
 }  // namespace trace

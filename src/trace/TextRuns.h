@@ -46,18 +46,19 @@ inline constexpr std::size_t endedTextRunMinimum = 3;
 // (a sine table "sgZOC9/%", notes "yrlf", a display list "pppG").
 bool HoldsAWord(std::span<const uint8_t> bytes);
 
-// Whether printable bytes that hold no word are a table of numbers: eight or
-// more that are each value of a range once (a permutation, "Z[XY^_\]RSPQ..."),
-// or four or more without a letter that rise or fall ("!\"#$").
+// Whether printable bytes are a table of numbers, word or not: eight or more
+// that are each value of a range once (a permutation, "Z[XY^_\]RSPQ..."), or
+// four or more without a letter that rise or fall ("!\"#$").
 bool ReadsAsNumbers(std::span<const uint8_t> bytes);
 
 // The length of the text that starts at bytes[0], or 0 when the printable run
-// there does not read as text: four characters or more that hold a word, or
-// that a string end follows and that are no table of numbers; three before a
-// string end when they are a word. Line controls between the run and its end
-// ($0D,$9B) do not keep it from being ended. A last character with bit 7 set
-// ends a string too ("HELL",'O'+$80), and is part of it, where the whole
-// holds a word. The run stops at the end of bytes.
+// there does not read as text: no table of numbers, and four characters or
+// more that hold a word, or that a string end follows; three before a string
+// end when they are a word. Line controls between the run and its end
+// ($0D,$9B) do not keep it from being ended. Three or more before a
+// character with bit 7 set read as text where, with that character, they
+// hold a word ("GAM",'E'+$80); the character is not counted, as it is no
+// printable one. The run stops at the end of bytes.
 std::size_t TextRunAt(std::span<const uint8_t> bytes);
 
 // The length of the screen codes that start at bytes[0] and read as text, or
