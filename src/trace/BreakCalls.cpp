@@ -11,16 +11,11 @@ constexpr std::array<uint8_t, 3> absoluteStores{0x8D, 0x8E, 0x8C};  // STA, STX,
 
 }  // namespace
 
-bool StoresBreakHandler(const Memory& memory, const AddressSet& runnable) {
-  constexpr std::array<uint8_t, 2> operand{breakVector & 0xFF, breakVector >> 8};
-  for (auto at = memory.begin() + 1;;) {
-    at = std::search(at, memory.end(), operand.begin(), operand.end());
-    if (at == memory.end()) return false;
-    const auto opcode = static_cast<uint32_t>(at - memory.begin()) - 1;
-    if (runnable.Test(opcode) && std::find(absoluteStores.begin(), absoluteStores.end(), memory[opcode]) != absoluteStores.end())
-      return true;
-    ++at;
-  }
+bool StoresBreakHandler(const Memory& memory, std::span<const uint16_t> starts) {
+  return std::any_of(starts.begin(), starts.end(), [&](uint16_t at) {
+    return at + 2u < addressCount && memory[at + 1u] == (breakVector & 0xFF) && memory[at + 2u] == breakVector >> 8 &&
+           std::find(absoluteStores.begin(), absoluteStores.end(), memory[at]) != absoluteStores.end();
+  });
 }
 
 }  // namespace trace

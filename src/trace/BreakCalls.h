@@ -5,6 +5,7 @@
 // the signature byte.
 
 #include <cstdint>
+#include <span>
 
 #include "trace/AddressSpace.h"
 #include "trace/Instruction.h"
@@ -13,9 +14,9 @@ namespace trace {
 
 inline constexpr uint16_t breakVector = 0x0206;  // VBREAK
 
-// Whether the runnable bytes hold an STA, STX or STY VBREAK: the program sets
-// its own BRK handler.
-bool StoresBreakHandler(const Memory& memory, const AddressSet& runnable);
+// Whether the instructions that start at starts hold an STA, STX or STY
+// VBREAK: the code sets its own BRK handler.
+bool StoresBreakHandler(const Memory& memory, std::span<const uint16_t> starts);
 
 // BRK as a call to the service that returns after its signature byte: an
 // instruction of two bytes on to the next.

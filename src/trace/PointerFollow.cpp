@@ -135,9 +135,13 @@ bool FollowPointers(TraceState& state) {
   for (const Pointer& pointer : pointers) {
     if (IsDisplayListVector(pointer.vector)) {
       NoteDisplayList(state, pointer.target);
-    } else {
-      TryTarget(state, pointer.target, pointer.use == PointerUse::CodeVector || pointer.use == PointerUse::Return);
+      continue;
     }
+    // A pair stored through an index, as CIO's buffer address is, gets its
+    // label and is no entry.
+    const bool throughIndex = pointer.use == PointerUse::Stored && pointer.vector == noVector;
+    if (!throughIndex)
+      TryTarget(state, pointer.target, pointer.use == PointerUse::CodeVector || pointer.use == PointerUse::Return);
   }
   std::vector<uint16_t> jumpVectors;
   for (std::size_t i = 0; i < before; ++i) {

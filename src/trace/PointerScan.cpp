@@ -138,6 +138,15 @@ void Store(Registers& registers, const Instruction& instruction, const Known& va
   if (index == noIndex && mode != cpu::AddrMode::ZeroPage && mode != cpu::AddrMode::Absolute) return;
   const uint16_t address = instruction.operand;
   const uint32_t indexVersion = registers.versions[index];
+  if (index != noIndex && !value.Valid()) {
+    // Only the immediate halves of a pair go through an index: a byte stored
+    // so makes nothing, but no longer holds what was stored there before.
+    for (std::size_t i = 0; i < registers.storeCount; ++i) {
+      KnownStore& other = registers.stores[i];
+      if (other.address == address && other.index == index && other.indexVersion == indexVersion) other.byte = Known{};
+    }
+    return;
+  }
   std::size_t slot = registers.storeCount;
   for (std::size_t i = 0; i < registers.storeCount; ++i) {
     const KnownStore& other = registers.stores[i];

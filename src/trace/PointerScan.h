@@ -30,7 +30,9 @@ struct Pointer {
   uint16_t lowAt = 0;   // the instruction whose immediate is the low byte
   uint16_t highAt = 0;  // and the high byte
   PointerUse use = PointerUse::Stored;
-  uint32_t vector = noVector;  // Stored and CodeVector: where the low byte goes, unless an index register names it
+  // Stored and CodeVector: where the low byte goes; noVector for a Stored one
+  // through an index register.
+  uint32_t vector = noVector;
 };
 
 enum class SplitUse : uint8_t {

@@ -58,13 +58,14 @@ bool HoldsAWord(std::span<const uint8_t> bytes) {
 
 bool ReadsAsNumbers(std::span<const uint8_t> bytes) {
   if (bytes.size() >= permutationMinimum) {
-    std::array<bool, 256> seen{};
+    std::array<uint64_t, 4> seen{};
     uint8_t lowest = 0xFF;
     uint8_t highest = 0;
     bool distinct = true;
     for (const uint8_t byte : bytes) {
-      distinct = distinct && !seen[byte];
-      seen[byte] = true;
+      const uint64_t bit = uint64_t{1} << (byte % 64);
+      distinct = distinct && (seen[byte / 64] & bit) == 0;
+      seen[byte / 64] |= bit;
       lowest = std::min(lowest, byte);
       highest = std::max(highest, byte);
     }
@@ -82,10 +83,11 @@ bool ReadsAsNumbers(std::span<const uint8_t> bytes) {
   return rising || falling;
 }
 
-std::size_t TextRunAt(std::span<const uint8_t> bytes) {
-  std::size_t length = 0;
-  while (length < bytes.size() && IsTextCharacter(bytes[length])) ++length;
-  if (ReadsAsNumbers(bytes.first(length))) return 0;
+namespace {
+
+// The printable run at bytes[0], as TextRunAt reads it, before the test for
+// tables of numbers.
+std::size_t PrintableTextAt(std::span<const uint8_t> bytes, std::size_t length) {
   // "GAM",'E'+$80: the word is read with its last character.
   if (length >= endedTextRunMinimum && length < bitSevenStringMaximum && length < bytes.size() &&
       (bytes[length] & 0x80) != 0 && IsTextCharacter(bytes[length] & 0x7F)) {
@@ -102,6 +104,15 @@ std::size_t TextRunAt(std::span<const uint8_t> bytes) {
   if (ended && length >= textRunMinimum) return length;
   if (!ended && length < textRunMinimum) return 0;
   return HoldsAWord(bytes.first(length)) ? length : 0;
+}
+
+}  // namespace
+
+std::size_t TextRunAt(std::span<const uint8_t> bytes) {
+  std::size_t length = 0;
+  while (length < bytes.size() && IsTextCharacter(bytes[length])) ++length;
+  const std::size_t text = PrintableTextAt(bytes, length);
+  return text > 0 && ReadsAsNumbers(bytes.first(length)) ? 0 : text;
 }
 
 std::size_t ScreenTextRunAt(std::span<const uint8_t> bytes) {

@@ -33,8 +33,19 @@ constexpr uint8_t AtasciiOfScreenCode(uint8_t code) {
 // ("Hello from cc65",$0D,$9B,0).
 constexpr bool IsLineControl(uint8_t byte) { return byte == 0x0D || byte == 0x7D || byte == 0x9B; }
 
-// A screen code of a text character, in normal video.
-constexpr bool IsScreenTextCode(uint8_t code) { return IsTextCharacter(AtasciiOfScreenCode(code)); }
+// A screen code of a text character, in normal video; and of a letter. Tables,
+// as the listing asks them of every byte of data.
+inline constexpr std::array<uint8_t, 256> screenCodeKinds = [] {
+  std::array<uint8_t, 256> table{};
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    const uint8_t character = AtasciiOfScreenCode(static_cast<uint8_t>(code));
+    const bool letter = (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+    table[code] = static_cast<uint8_t>((IsTextCharacter(character) ? 1 : 0) | (letter ? 2 : 0));
+  }
+  return table;
+}();
+constexpr bool IsScreenTextCode(uint8_t code) { return (screenCodeKinds[code] & 1) != 0; }
+constexpr bool IsScreenLetter(uint8_t code) { return (screenCodeKinds[code] & 2) != 0; }
 
 // The shortest run taken as text on its own, and the shortest when a string
 // end ($00, or $9B, the ATASCII end of line) follows it.

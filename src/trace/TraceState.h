@@ -42,8 +42,9 @@ enum TraceFlag : uint8_t {
 };
 
 struct TraceState {
-  // budget: the instructions the trace may still look at.
-  TraceState(const TraceInput& input, uint64_t budget);
+  // budget: the instructions the trace may still look at; breakCalls: BRK is
+  // a service call (BreakCalls.h).
+  TraceState(const TraceInput& input, uint64_t budget, bool breakCalls = false);
 
   bool Has(uint32_t address, uint8_t flag) const { return (flags[address] & flag) != 0; }
 

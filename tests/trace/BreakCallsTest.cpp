@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ namespace {
 TEST(BreakCalls, AStoreIntoVbreakMakesBrkAServiceCall) {
   struct Case {
     std::string what;
-    std::vector<uint8_t> code;
+    std::vector<uint8_t> code;  // at $2000, each instruction traced
     bool stores;
   };
   const std::vector<Case> cases = {
@@ -24,17 +26,20 @@ TEST(BreakCalls, AStoreIntoVbreakMakesBrkAServiceCall) {
       {"STY VBREAK", {0x8C, 0x06, 0x02}, true},
       {"a load of it", {0xAD, 0x06, 0x02}, false},
       {"a store of its high byte only", {0x8D, 0x07, 0x02}, false},
-      {"the address as data", {0x06, 0x02, 0x06, 0x02}, false},
+      {"the address in the operand of another instruction", {0x20, 0x8D, 0x06, 0x02}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TraceSetup setup({{0x2000, c.code}});
-    EXPECT_EQ(StoresBreakHandler(*setup.memory, setup.input.executable), c.stores);
+    Memory memory{};
+    std::copy(c.code.begin(), c.code.end(), memory.begin() + 0x2000);
+    std::vector<uint16_t> starts;
+    for (uint32_t at = 0x2000; at < 0x2000 + c.code.size(); at += DecodeAt(memory, static_cast<uint16_t>(at)).length)
+      starts.push_back(static_cast<uint16_t>(at));
+    EXPECT_EQ(StoresBreakHandler(memory, starts), c.stores);
   }
-  // A store in bytes that a hint calls data is no code of the program.
-  const TraceSetup hinted({{0x2000, {0x8D, 0x06, 0x02}}}, {{0x2000, 0x2002}});
-  const TraceState state(hinted.input, 0);
-  EXPECT_FALSE(state.breakCalls);
+  Memory memory{};
+  memory[0xFFFE] = 0x8D;  // no room for the operand
+  EXPECT_FALSE(StoresBreakHandler(memory, std::vector<uint16_t>{0xFFFE}));
 }
 
 TEST(BreakCalls, BrkThenGoesOnAfterItsSignatureByte) {
