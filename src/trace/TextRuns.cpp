@@ -10,7 +10,7 @@ constexpr uint8_t stringEnd = 0x00;
 constexpr uint8_t endOfLine = 0x9B;
 constexpr std::size_t wordMinimum = 3;
 constexpr std::size_t permutationMinimum = 8;
-constexpr std::size_t bitSevenStringMaximum = 64;  // the longest string with bit 7 on its end read whole
+constexpr std::size_t screenReadMaximum = 64;  // of a long run of screen codes, the first ones tell
 constexpr std::size_t screenTextMinimum = 5;
 constexpr uint8_t screenBlank = 0x00;
 
@@ -83,36 +83,20 @@ bool ReadsAsNumbers(std::span<const uint8_t> bytes) {
   return rising || falling;
 }
 
-namespace {
-
-// The printable run at bytes[0], as TextRunAt reads it, before the test for
-// tables of numbers.
-std::size_t PrintableTextAt(std::span<const uint8_t> bytes, std::size_t length) {
-  // "GAM",'E'+$80: the word is read with its last character.
-  if (length >= endedTextRunMinimum && length < bitSevenStringMaximum && length < bytes.size() &&
-      (bytes[length] & 0x80) != 0 && IsTextCharacter(bytes[length] & 0x7F)) {
-    std::array<uint8_t, bitSevenStringMaximum> word{};
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), word.begin());
-    word[length] = bytes[length] & 0x7F;
-    if (HoldsAWord(std::span<const uint8_t>(word.data(), length + 1))) return length;
-  }
-  if (length < endedTextRunMinimum) return 0;
-  std::size_t after = length;
-  bool endOfLineSeen = false;
-  for (; after < bytes.size() && IsLineControl(bytes[after]); ++after) endOfLineSeen = endOfLineSeen || bytes[after] == endOfLine;
-  const bool ended = endOfLineSeen || (after < bytes.size() && bytes[after] == stringEnd);
-  if (ended && length >= textRunMinimum) return length;
-  if (!ended && length < textRunMinimum) return 0;
-  return HoldsAWord(bytes.first(length)) ? length : 0;
-}
-
-}  // namespace
-
 std::size_t TextRunAt(std::span<const uint8_t> bytes) {
   std::size_t length = 0;
   while (length < bytes.size() && IsTextCharacter(bytes[length])) ++length;
-  const std::size_t text = PrintableTextAt(bytes, length);
-  return text > 0 && ReadsAsNumbers(bytes.first(length)) ? 0 : text;
+  if (length < endedTextRunMinimum) return 0;
+  // A string ends at $00 or $9B, with line controls before it or not.
+  std::size_t after = length;
+  bool endOfLineSeen = false;
+  for (; after < bytes.size() && IsLineControl(bytes[after]); ++after)
+    endOfLineSeen = endOfLineSeen || bytes[after] == endOfLine;
+  const bool ended = endOfLineSeen || (after < bytes.size() && bytes[after] == stringEnd);
+  const std::span<const uint8_t> run = bytes.first(length);
+  if (!ended && length < textRunMinimum) return 0;
+  const bool text = (ended && length >= textRunMinimum) || HoldsAWord(run);
+  return text && !ReadsAsNumbers(run) ? length : 0;
 }
 
 std::size_t ScreenTextRunAt(std::span<const uint8_t> bytes) {
@@ -120,8 +104,7 @@ std::size_t ScreenTextRunAt(std::span<const uint8_t> bytes) {
   while (length < bytes.size() && IsScreenTextCode(bytes[length])) ++length;
   while (length > 0 && bytes[length - 1] == screenBlank) --length;
   if (length < screenTextMinimum) return 0;
-  // Of a long run, the first characters tell.
-  std::array<uint8_t, bitSevenStringMaximum> characters{};
+  std::array<uint8_t, screenReadMaximum> characters{};
   const std::size_t read = std::min(length, characters.size());
   std::size_t letters = 0;
   for (std::size_t i = 0; i < read; ++i) {

@@ -66,10 +66,9 @@ bool ReadsAsNumbers(std::span<const uint8_t> bytes);
 // there does not read as text: no table of numbers, and four characters or
 // more that hold a word, or that a string end follows; three before a string
 // end when they are a word. Line controls between the run and its end
-// ($0D,$9B) do not keep it from being ended. Three or more before a
-// character with bit 7 set read as text where, with that character, they
-// hold a word ("GAM",'E'+$80); the character is not counted, as it is no
-// printable one. The run stops at the end of bytes.
+// ($0D,$9B) do not keep it from being ended. The run stops at the end of
+// bytes, and at a character with bit 7 set, which a string may end with: it
+// is text where the characters before it read so ("HELL",'O'+$80).
 std::size_t TextRunAt(std::span<const uint8_t> bytes);
 
 // The length of the screen codes that start at bytes[0] and read as text, or

@@ -118,14 +118,14 @@ const Bytes breakCalls = LoadFileBuilder()
                                                0xA9, 0x01, 0x85, 0x81, 0x60, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40})
                              .Run(0x2000);
 
-// After the RTS: "HELLO WORLD" in screen codes, "OVER" with bit 7 on its
+// After the RTS: "HELLO WORLD" in screen codes, "HELLO" with bit 7 on its
 // last character, a permutation of $50-$5F and a rising list of small
 // numbers, each before a $00.
 const Bytes textForms =
     LoadFileBuilder()
-        .Segment(0x2000, {0x60, 0x28, 0x25, 0x2C, 0x2C, 0x2F, 0x00, 0x37, 0x2F, 0x32, 0x2C, 0x24, 0xFF, 0x4F,
-                          0x56, 0x45, 0xD2, 0xFF, 0x5A, 0x5B, 0x58, 0x59, 0x5E, 0x5F, 0x5C, 0x5D, 0x52, 0x53,
-                          0x50, 0x51, 0x56, 0x57, 0x54, 0x55, 0x00, 0x21, 0x22, 0x23, 0x24, 0x25, 0x00})
+        .Segment(0x2000, {0x60, 0x28, 0x25, 0x2C, 0x2C, 0x2F, 0x00, 0x37, 0x2F, 0x32, 0x2C, 0x24, 0xFF, 0x48,
+                          0x45, 0x4C, 0x4C, 0xCF, 0xFF, 0x5A, 0x5B, 0x58, 0x59, 0x5E, 0x5F, 0x5C, 0x5D, 0x52,
+                          0x53, 0x50, 0x51, 0x56, 0x57, 0x54, 0x55, 0x00, 0x21, 0x22, 0x23, 0x24, 0x25, 0x00})
         .Run(0x2000);
 
 const ListingCase formCases[] = {
@@ -772,41 +772,41 @@ const ListingCase formCases[] = {
     {"screen codes, a string ended by bit 7, and tables of numbers",
      textForms,
      {"-trace"},
-     "[0002] Block:  2000-2028 (0029)\n"
+     "[0002] Block:  2000-2029 (002A)\n"
      "L2000:\n"
      "2000  60          RTS\t\n"
      "\n"
      "2001  28 25 2C 2C 2F 00 37 2F 32 2C 24  d\"HELLO WORLD\"\n"
      "200C  FF\n"
-     "200D  4F 56 45                 \"OVE\"\n"
-     "2010  D2 FF 5A 5B 58 59 5E 5F\n"
-     "2018  5C 5D 52 53 50 51 56 57\n"
-     "2020  54 55 00 21 22 23 24 25\n"
-     "2028  00\n"
+     "200D  48 45 4C 4C              \"HELL\"\n"
+     "2011  CF FF 5A 5B 58 59 5E 5F\n"
+     "2019  5C 5D 52 53 50 51 56 57\n"
+     "2021  54 55 00 21 22 23 24 25\n"
+     "2029  00\n"
      "\n"
-     "[002F] Run  :  2000\n"
+     "[0030] Run  :  2000\n"
      "Ok!\n"},
     {"the same in XA",
      textForms,
      {"-trace", "-xa"},
      "#include \"system.inc\"\n"
      "\t\t.WORD\t$FFFF\n"
-     ";[0002] Block:  2000-2028 (0029)\n"
+     ";[0002] Block:  2000-2029 (002A)\n"
      "\t\t*=\t$1FFC\n"
      "\t\t.WORD\t$2000\n"
-     "\t\t.WORD\t$2028\n"
+     "\t\t.WORD\t$2029\n"
      "L2000\t\tRTS\t\t;2000  60          \n"
      "\n"
      "\t\t.BYT\t$28, $25, $2C, $2C, $2F, $00, $37, $2F, $32, $2C, $24\t; \"HELLO WORLD\"\t;2001  28 25 2C 2C 2F 00 37 "
      "2F 32 2C 24 \n"
      "\t\t.BYT\t$FF\t;200C  FF          \n"
-     "\t\t.BYT\t\"OVE\"\t;200D  4F 56 45    \n"
-     "\t\t.BYT\t$D2, $FF, $5A, $5B, $58, $59, $5E, $5F\t;2010  D2 FF 5A 5B 58 59 5E 5F \n"
-     "\t\t.BYT\t$5C, $5D, $52, $53, $50, $51, $56, $57\t;2018  5C 5D 52 53 50 51 56 57 \n"
-     "\t\t.BYT\t$54, $55, $00, $21, $22, $23, $24, $25\t;2020  54 55 00 21 22 23 24 25 \n"
-     "\t\t.BYT\t$00\t;2028  00          \n"
+     "\t\t.BYT\t\"HELL\"\t;200D  48 45 4C 4C \n"
+     "\t\t.BYT\t$CF, $FF, $5A, $5B, $58, $59, $5E, $5F\t;2011  CF FF 5A 5B 58 59 5E 5F \n"
+     "\t\t.BYT\t$5C, $5D, $52, $53, $50, $51, $56, $57\t;2019  5C 5D 52 53 50 51 56 57 \n"
+     "\t\t.BYT\t$54, $55, $00, $21, $22, $23, $24, $25\t;2021  54 55 00 21 22 23 24 25 \n"
+     "\t\t.BYT\t$00\t;2029  00          \n"
      "\n"
-     ";[002F] ;Run  :  2000\n"
+     ";[0030] ;Run  :  2000\n"
      "\t\t.WORD\t$02E0\n"
      "\t\t.WORD\t$02E1\n"
      "\t\t.WORD\tL2000\n"
@@ -815,19 +815,19 @@ const ListingCase formCases[] = {
      textForms,
      {"-trace", "-xasm"},
      "\t\tICL\t'symbols.asx'\n"
-     ";[0002] Block:  2000-2028 (0029)\n"
+     ";[0002] Block:  2000-2029 (002A)\n"
      "\t\tORG\t$2000\n"
      "L2000\t\tRTS\t\t;2000  60          \n"
      "\n"
      "\t\tDTA\td'HELLO WORLD'\t;2001  28 25 2C 2C 2F 00 37 2F 32 2C 24 \n"
      "\t\tDTA\t$FF\t;200C  FF          \n"
-     "\t\tDTA\tc'OVE'\t;200D  4F 56 45    \n"
-     "\t\tDTA\t$D2,$FF,$5A,$5B,$58,$59,$5E,$5F\t;2010  D2 FF 5A 5B 58 59 5E 5F \n"
-     "\t\tDTA\t$5C,$5D,$52,$53,$50,$51,$56,$57\t;2018  5C 5D 52 53 50 51 56 57 \n"
-     "\t\tDTA\t$54,$55,$00,$21,$22,$23,$24,$25\t;2020  54 55 00 21 22 23 24 25 \n"
-     "\t\tDTA\t$00\t;2028  00          \n"
+     "\t\tDTA\tc'HELL'\t;200D  48 45 4C 4C \n"
+     "\t\tDTA\t$CF,$FF,$5A,$5B,$58,$59,$5E,$5F\t;2011  CF FF 5A 5B 58 59 5E 5F \n"
+     "\t\tDTA\t$5C,$5D,$52,$53,$50,$51,$56,$57\t;2019  5C 5D 52 53 50 51 56 57 \n"
+     "\t\tDTA\t$54,$55,$00,$21,$22,$23,$24,$25\t;2021  54 55 00 21 22 23 24 25 \n"
+     "\t\tDTA\t$00\t;2029  00          \n"
      "\n"
-     ";[002F] ;Run  :  2000\n"
+     ";[0030] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
      ";Ok!\n"},
 };

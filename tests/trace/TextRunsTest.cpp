@@ -28,13 +28,11 @@ TEST(TextRuns, LineControlsBeforeTheEndKeepARunEnded) {
   EXPECT_FALSE(IsLineControl(0x0A));
 }
 
-TEST(TextRuns, AStringEndedByBitSevenReadsWithItsLastCharacter) {
+TEST(TextRuns, AStringEndedByBitSevenIsTextWhereItsCharactersBeforeReadSo) {
   const std::pair<std::string_view, std::size_t> cases[] = {
-      {"GAM\xC5", 3},   // GAME: the run without the last character
-      {"XYZ\xD1", 0},   // XYZQ: no word with it either
-      {"GA\xCD", 0},    // too short
-      {"GAM\x9B", 3},   // $9B is the end of line, and GAM a word
-      {"GAM\x85", 0},   // bit 7 on a control character
+      {"HELL\xCF", 4},  // HELLO: a word of four before the last character
+      {"GAM\xC5", 0},   // GAME: three letters and one are too often none
+      {"XYZQ\xD1", 0},  // no word
   };
   for (const auto& [text, length] : cases) EXPECT_EQ(TextRunAt(Bytes(text)), length) << text;
 }
