@@ -44,6 +44,20 @@ bool IsWord(std::span<const uint8_t> letters) {
   return vowel && oneCase;
 }
 
+// Screen codes of random bytes hold a word of three letters too often: a
+// word of four letters or more, or two words.
+bool HoldsScreenWords(std::span<const uint8_t> characters) {
+  std::size_t words = 0;
+  for (std::size_t at = 0; at < characters.size();) {
+    std::size_t end = at;
+    while (end < characters.size() && IsUpper(characters[end])) ++end;
+    const std::span<const uint8_t> letters = characters.subspan(at, end - at);
+    if (IsWord(letters)) words += letters.size() > wordMinimum ? 2 : 1;
+    at = end + 1;
+  }
+  return words >= 2;
+}
+
 }  // namespace
 
 bool HoldsAWord(std::span<const uint8_t> bytes) {
@@ -109,10 +123,12 @@ std::size_t ScreenTextRunAt(std::span<const uint8_t> bytes) {
   std::size_t letters = 0;
   for (std::size_t i = 0; i < read; ++i) {
     characters[i] = AtasciiOfScreenCode(bytes[i]);
-    letters += IsUpper(characters[i]) || IsLower(characters[i]) ? 1 : 0;
+    // Small letters have the same codes as in ATASCII, where text finds them.
+    if (IsLower(characters[i])) return 0;
+    letters += IsUpper(characters[i]) ? 1 : 0;
   }
   const std::span<const uint8_t> text(characters.data(), read);
-  return 2 * letters >= read && HoldsAWord(text) && !ReadsAsNumbers(text) && !ReadsAsNumbers(bytes.first(read))
+  return 2 * letters >= read && HoldsScreenWords(text) && !ReadsAsNumbers(text) && !ReadsAsNumbers(bytes.first(read))
              ? length
              : 0;
 }

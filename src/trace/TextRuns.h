@@ -73,7 +73,8 @@ std::size_t TextRunAt(std::span<const uint8_t> bytes);
 
 // The length of the screen codes that start at bytes[0] and read as text, or
 // 0: five or more screen codes of text characters, not ending in a blank
-// ($00), half of them letters, that hold a word and are no table of numbers.
+// ($00), half of them capitals and none a small letter, that hold a word of
+// four letters or two words and are no table of numbers.
 std::size_t ScreenTextRunAt(std::span<const uint8_t> bytes);
 
 }  // namespace trace

@@ -65,6 +65,10 @@ TEST(TextRuns, ScreenCodesReadAsTextWhereTheyHoldAWord) {
       {"3#/2%", 5},                                      // SCORE
       {std::string_view("\0\0\0(%,,/", 8), 8},           // blanks first are part of it
       {"(%,,", 0},                                       // HELL: too short
+      {std::string_view("4(%\0%.$", 7), 7},              // THE END: two words of three
+      {std::string_view("?(%\0\x1F\x1D", 6), 0},        // _HE ?=: one word of three
+      {"%Ebt", 0},                                       // small letters are ATASCII's
+      {"x;GEU", 0},
       {"!\"#$%", 0},                                     // ABCDE, but a rising list of numbers
       {"-./0123", 0},                                    // MNOPQRS, but a rising list
       {"\xA8\xA5\xAC\xAC\xAF", 0},                      // inverse video
