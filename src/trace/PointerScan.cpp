@@ -90,8 +90,6 @@ bool FromSplitTable(const Known& low, const Known& high) {
          (low.table > high.table ? low.table - high.table : high.table - low.table) >= 2;
 }
 
-// A store to an address, or to an address plus an index register as it was
-// at one time (STA ICBAL,X with the channel in X).
 // Two bytes read with the same index from one table, the high byte right
 // after the low one: a word of a table of words or records.
 bool FromWordTable(const Known& low, const Known& high) {
@@ -99,6 +97,8 @@ bool FromWordTable(const Known& low, const Known& high) {
          low.indexVersion == high.indexVersion;
 }
 
+// A store to an address, or to an address plus an index register as it was
+// at one time (STA ICBAL,X with the channel in X).
 struct KnownStore {
   uint16_t address = 0;
   IndexRegister index = noIndex;

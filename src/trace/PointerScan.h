@@ -1,9 +1,9 @@
 #pragma once
 // The addresses that code builds from two immediate operands: loaded into
 // registers, then stored into two consecutive bytes (or two consecutive bytes
-// past one index register unchanged, as STA ICBAL,X / STA ICBAH,X), handed to a call in A
-// and X, to SETVBV in Y and X, or pushed as a return address (LDA #>(cont-1),
-// PHA, LDA #<(cont-1), PHA), which an RTS then takes. And the tables that
+// past one index register unchanged, as STA ICBAL,X / STA ICBAH,X), handed to
+// a call in A and X, to SETVBV in Y and X, or pushed as a return address
+// (LDA #>(cont-1), PHA, LDA #<(cont-1), PHA), which an RTS then takes. And the tables that
 // code reads: with an indexed operand, and the split tables, whose low and
 // high bytes of addresses stand in two tables read with the same index.
 
