@@ -18,6 +18,9 @@ namespace plan {
 namespace {
 
 constexpr std::size_t wordTableMinimum = 2;  // words in a row that make a table
+constexpr uint32_t screenTextMinimum = 5;     // screen codes that may be text
+constexpr uint32_t screenWordMinimum = 3;     // and the letters of their word
+constexpr uint32_t screenLookAhead = 64;
 
 uint16_t WordAt(const trace::Memory& image, uint32_t address) {
   return static_cast<uint16_t>(image[address] | image[address + 1] << 8);
@@ -152,6 +155,23 @@ void ClaimReadTables(PlanState& state, const trace::Memory& image, std::size_t s
     state.SetRole(s, vector + 1u, ByteRole::WordHigh);
     WantPointer(state, image, s, vector);
   }
+  // A display list's addresses are words, labelled where they are listed,
+  // whatever is there (screen memory, mostly).
+  for (const auto& [owner, word] : state.listWords) {
+    if (owner != segment || word < first || !claimable(word, true) || !claimable(word + 1u, true)) continue;
+    state.SetRole(s, word, ByteRole::Word);
+    state.SetRole(s, word + 1u, ByteRole::WordHigh);
+    WantPointer(state, image, s, word);
+  }
+}
+
+// Whether the bytes from..to of segment s touch a display list, which is
+// never text.
+bool InDisplayList(const PlanState& state, std::size_t s, uint32_t from, uint32_t to) {
+  for (const auto& [segment, first, end] : state.displayLists) {
+    if (segment == s && from < end && to > first) return true;
+  }
+  return false;
 }
 
 // Marks the printable run first..run (up to end) as text if it reads so;
@@ -179,6 +199,26 @@ void MarkTextRun(PlanState& state, const trace::Memory& image, std::size_t s, ui
   }
 }
 
+// Whether the printable run first..run holds the screen codes of three
+// letters in a row, as a string of screen codes that holds a word does: the
+// screen codes of letters ($21-$3A, $61-$7A) are all printable.
+bool HoldsScreenLetters(const trace::Memory& image, uint32_t first, uint32_t run) {
+  uint32_t inRow = 0;
+  for (uint32_t at = first; at < run && inRow < screenWordMinimum; ++at)
+    inRow = trace::IsScreenLetter(image[at]) ? inRow + 1 : 0;
+  return inRow == screenWordMinimum;
+}
+
+// A printable run without a word whose screen codes, from its start and
+// over it, read as text ("(%,,/" is HELLO).
+// Screen codes past the run tell nothing more after a string's length.
+bool ScreenCodesRatherThanText(const trace::Memory& image, uint32_t first, uint32_t run, uint32_t end) {
+  if (run - first < screenTextMinimum) return false;
+  const uint32_t upTo = std::min(end, run + screenLookAhead);
+  return !trace::HoldsAWord(std::span<const uint8_t>(image.data() + first, run - first)) &&
+         trace::ScreenTextRunAt(std::span<const uint8_t>(image.data() + first, upTo - first)) >= run - first;
+}
+
 // The pages of 256 addresses that hold traced code: a word whose high byte
 // names none points at no code, which is known without the set of addresses.
 using TracedPages = std::array<bool, 256>;
@@ -188,12 +228,18 @@ using TracedPages = std::array<bool, 256>;
 // string; then word tables and bytes.
 void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, uint32_t first, uint32_t end,
                   const TracedPages& tracedPages) {
+  // The printable runs that may be part of a string of screen codes.
+  std::vector<uint32_t> screenRuns;
   for (uint32_t at = first; at < end;) {
     while (at < end && !trace::IsTextCharacter(image[at])) ++at;
     uint32_t run = at;
     while (run < end && trace::IsTextCharacter(image[run])) ++run;
     // Shorter runs are never text, and code and tables are full of them.
-    if (run - at >= trace::endedTextRunMinimum) MarkTextRun(state, image, s, at, run, end);
+    if (run - at >= trace::endedTextRunMinimum && (state.displayLists.empty() || !InDisplayList(state, s, at, run))) {
+      const bool screenLetters = HoldsScreenLetters(image, at, run);
+      if (!screenLetters || !ScreenCodesRatherThanText(image, at, run, end)) MarkTextRun(state, image, s, at, run, end);
+      if (screenLetters) screenRuns.push_back(at);
+    }
     at = run;
   }
   // The roles through a pointer of the loop's own, which the stores to them
@@ -222,6 +268,21 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
         trace::TextRunAt(std::span<const uint8_t>(image.data() + at, end - at)) == 0) {
       for (; at < end && state.Role(s, at) == ByteRole::Text; ++at) state.SetRole(s, at, ByteRole::Data);
     }
+  }
+  // Last, the strings of screen codes that read as text, among the bytes still
+  // data, around the printable runs that hold the letters of a word.
+  uint32_t read = first;
+  for (const uint32_t candidate : screenRuns) {
+    if (candidate < read || !isData(candidate)) continue;
+    uint32_t start = candidate;
+    while (start > read && isData(start - 1) && trace::IsScreenTextCode(image[start - 1])) --start;
+    while (image[start] == 0x00) ++start;  // blanks before it are no part of it
+    uint32_t run = candidate;
+    while (run < end && isData(run) && trace::IsScreenTextCode(image[run])) ++run;
+    const std::size_t length = trace::ScreenTextRunAt(std::span<const uint8_t>(image.data() + start, run - start));
+    if (length > 0 && !InDisplayList(state, s, start, run))
+      for (uint32_t byte = start; byte < start + length; ++byte) state.SetRole(s, byte, ByteRole::Screen);
+    read = run;
   }
 }
 

@@ -69,6 +69,15 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
       state.tables.tableHalves.push_back(
           {static_cast<uint32_t>(owner[byte.address]), byte.address, byte.target, byte.high, byte.beforeTarget});
   }
+  for (const trace::DisplayList& list : result.displayLists) {
+    for (const auto& [first, end] : list.pieces) {
+      if (owner[first] >= 0) state.displayLists.emplace_back(static_cast<uint32_t>(owner[first]), first, end);
+    }
+    for (const uint16_t word : list.words) {
+      if (owner[word] >= 0 && owner[word] == owner[word + 1])
+        state.listWords.emplace_back(static_cast<uint32_t>(owner[word]), word);
+    }
+  }
   for (const uint16_t vector : result.vectors) {
     if (owner[vector] >= 0 && owner[vector] == owner[vector + 1])
       state.vectorWords.emplace_back(static_cast<uint32_t>(owner[vector]), vector);
@@ -241,6 +250,8 @@ void TraceMoments(PlanState& state) {
   halves.erase(std::unique(halves.begin(), halves.end(),
                            [&](const TableHalf& a, const TableHalf& b) { return at(a) == at(b); }),
                halves.end());
+  std::sort(state.listWords.begin(), state.listWords.end());
+  state.listWords.erase(std::unique(state.listWords.begin(), state.listWords.end()), state.listWords.end());
   std::sort(state.vectorWords.begin(), state.vectorWords.end());
   state.vectorWords.erase(std::unique(state.vectorWords.begin(), state.vectorWords.end()), state.vectorWords.end());
   std::vector<SplitInstruction>& splits = state.tables.splits;

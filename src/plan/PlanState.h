@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,10 @@ struct PlanState {
   std::vector<std::size_t> initCalls;  // the load's events that call init, in order: call n is initCalls[n-1]
   std::vector<CrossReference> uses;  // of the wanted labels, as ClassifyBytes finds them
   std::vector<std::pair<uint32_t, uint16_t>> vectorWords;  // the segment and address of each word JMP (vector) reads
+  // Of the display lists the code sets: the segment and address of each LMS
+  // or jump address, and of each list's bytes, first to end.
+  std::vector<std::pair<uint32_t, uint16_t>> listWords;
+  std::vector<std::tuple<uint32_t, uint16_t, uint32_t>> displayLists;
 };
 
 // The segment that holds each address, or -1, at the moments the hints name:

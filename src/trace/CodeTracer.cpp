@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "trace/BreakCalls.h"
 #include "trace/Exploration.h"
 #include "trace/KeptCode.h"
 #include "trace/PointerFollow.h"
@@ -16,16 +17,14 @@ namespace {
 // What passing over all memory costs, in instructions looked at.
 constexpr uint64_t wholeMemoryCost = addressCount / 4;
 
-}  // namespace
-
-TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
+TraceResult TraceWith(const TraceInput& input, uint64_t& budget, bool breakCalls) {
   // Each trace passes over the whole memory a few times, whatever it finds:
   // that is paid for first, so that thousands of init calls stay cheap.
   if (budget < wholeMemoryCost) {
     budget = 0;
     return {};
   }
-  TraceState state(input, budget - wholeMemoryCost);
+  TraceState state(input, budget - wholeMemoryCost, breakCalls);
   MarkStrings(state);
   for (uint16_t entry : input.trusted) Explore(state, entry);
   Judge(state);
@@ -42,6 +41,7 @@ TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
   result.pointers = KeptPointers(state);
   result.starts = state.keptList;
   result.tableBytes = SplitTableBytes(state);
+  result.displayLists = std::move(state.displayLists);
   for (const uint16_t vector : state.vectors) {
     if (state.Has(static_cast<uint16_t>(state.memory[vector] | state.memory[vector + 1] << 8), kept))
       result.vectors.push_back(vector);
@@ -52,6 +52,15 @@ TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
   }
   result.entries.insert(result.entries.end(), state.foundEntries.begin(), state.foundEntries.end());
   budget = state.budget;
+  return result;
+}
+
+}  // namespace
+
+TraceResult TraceCode(const TraceInput& input, uint64_t& budget) {
+  TraceResult result = TraceWith(input, budget, false);
+  // Code that sets its own BRK handler is traced again, BRK a service call.
+  if (StoresBreakHandler(*input.memory, result.starts)) result = TraceWith(input, budget, true);
   return result;
 }
 

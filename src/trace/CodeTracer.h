@@ -30,6 +30,7 @@ struct TraceResult {
   std::vector<Pointer> pointers;  // built by the code, in the order of their low-byte instruction
   std::vector<TableByte> tableBytes;  // of the split tables, by table and pair
   std::vector<uint16_t> vectors;      // the words that JMP (vector) reads and that point at the code
+  std::vector<DisplayList> displayLists;  // that the code sets
   // Where the code starts: the named entries that are code, then the starts
   // the trace found itself (pointers' targets, routines after a routine's end).
   std::vector<uint16_t> entries;

@@ -13,7 +13,7 @@ void Explore(TraceState& state, uint16_t entry) {
     --state.budget;
     state.flags[at] |= explored;
     state.fresh.push_back(at);
-    const Instruction instruction = DecodeAt(state.memory, at);
+    const Instruction instruction = state.Decode(at);
     if (!state.Fits(instruction, at)) continue;
     const auto follow = [&](uint32_t to, bool dependsOn) {
       if (!state.Runnable(to)) return;

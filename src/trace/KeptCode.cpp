@@ -14,7 +14,7 @@ void Keep(TraceState& state, uint16_t entry, bool trusted) {
     if (!state.Runnable(visit.at) || !state.Has(visit.at, explored)) continue;
     if (state.Has(visit.at, visit.trusted ? keptTrusted : kept)) continue;
     if (state.Has(visit.at, unsound) && !visit.trusted) continue;
-    const Instruction instruction = DecodeAt(state.memory, visit.at);
+    const Instruction instruction = state.Decode(visit.at);
     if (!state.Fits(instruction, visit.at)) continue;
     if (!state.Has(visit.at, kept)) state.keptList.push_back(visit.at);
     state.flags[visit.at] |= visit.trusted ? kept | keptTrusted : kept;

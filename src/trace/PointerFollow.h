@@ -16,7 +16,8 @@ std::vector<Pointer> KeptPointers(TraceState& state, TableReads* tables = nullpt
 
 // Follows the pointers of the code kept so far, and the vectors its JMP
 // (vector) instructions read where they are loaded, when code was kept since
-// the last call, and the pairs of split tables that make entries (SplitTables.h),
+// the last call, the display lists it sets (DisplayList.h), marked as
+// tableData, and the pairs of split tables that make entries (SplitTables.h),
 // first of all marking as tableData the addresses that indexed operands
 // read, and the vectors, where no trusted way runs. A target becomes
 // code when it is handed to the OS as code (as a trusted entry), or when it

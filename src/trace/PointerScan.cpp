@@ -90,8 +90,19 @@ bool FromSplitTable(const Known& low, const Known& high) {
          (low.table > high.table ? low.table - high.table : high.table - low.table) >= 2;
 }
 
+// Two bytes read with the same index from one table, the high byte right
+// after the low one: a word of a table of words or records.
+bool FromWordTable(const Known& low, const Known& high) {
+  return low.table >= 0 && high.table == low.table + 1 && low.index == high.index &&
+         low.indexVersion == high.indexVersion;
+}
+
+// A store to an address, or to an address plus an index register as it was
+// at one time (STA ICBAL,X with the channel in X).
 struct KnownStore {
   uint16_t address = 0;
+  IndexRegister index = noIndex;
+  uint32_t indexVersion = 0;
   Known byte;
 };
 
@@ -121,11 +132,25 @@ constexpr uint32_t noAddress = addressCount + 1;
 void Store(Registers& registers, const Instruction& instruction, const Known& value, std::vector<Pointer>& pointers,
            TableReads* tables) {
   const cpu::AddrMode mode = cpu::OpcodeTable[instruction.opcode].mode;
-  if (mode != cpu::AddrMode::ZeroPage && mode != cpu::AddrMode::Absolute) return;
+  const IndexRegister index = mode == cpu::AddrMode::ZeroPageX || mode == cpu::AddrMode::AbsoluteX   ? indexX
+                              : mode == cpu::AddrMode::AbsoluteY || mode == cpu::AddrMode::ZeroPageY ? indexY
+                                                                                                     : noIndex;
+  if (index == noIndex && mode != cpu::AddrMode::ZeroPage && mode != cpu::AddrMode::Absolute) return;
   const uint16_t address = instruction.operand;
+  const uint32_t indexVersion = registers.versions[index];
+  if (index != noIndex && !value.Valid()) {
+    // Only the immediate halves of a pair go through an index: a byte stored
+    // so makes nothing, but no longer holds what was stored there before.
+    for (std::size_t i = 0; i < registers.storeCount; ++i) {
+      KnownStore& other = registers.stores[i];
+      if (other.address == address && other.index == index && other.indexVersion == indexVersion) other.byte = Known{};
+    }
+    return;
+  }
   std::size_t slot = registers.storeCount;
   for (std::size_t i = 0; i < registers.storeCount; ++i) {
     const KnownStore& other = registers.stores[i];
+    if (other.index != index || other.indexVersion != indexVersion) continue;
     if (other.address == address) slot = i;
     const bool low = other.address == static_cast<uint16_t>(address + 1);
     const bool high = static_cast<uint16_t>(other.address + 1) == address;
@@ -134,9 +159,12 @@ void Store(Registers& registers, const Instruction& instruction, const Known& va
     const Known& highByte = low ? other.byte : value;
     const uint16_t vector = low ? address : other.address;
     if (value.Valid() && other.byte.Valid()) {
+      const bool codeVector = index == noIndex && IsOsCodeVector(vector);
       pointers.push_back({static_cast<uint16_t>(lowByte.value | highByte.value << 8), lowByte.loadedAt,
-                          highByte.loadedAt, IsOsCodeVector(vector) ? PointerUse::CodeVector : PointerUse::Stored});
-    } else if (tables != nullptr && FromSplitTable(lowByte, highByte)) {
+                          highByte.loadedAt, codeVector ? PointerUse::CodeVector : PointerUse::Stored,
+                          index == noIndex ? vector : noVector});
+    } else if (tables != nullptr && index == noIndex &&
+               (FromSplitTable(lowByte, highByte) || FromWordTable(lowByte, highByte))) {
       tables->splitTables.push_back({static_cast<uint16_t>(lowByte.table), static_cast<uint16_t>(highByte.table),
                                      vector, SplitUse::Stored});
     }
@@ -150,7 +178,7 @@ void Store(Registers& registers, const Instruction& instruction, const Known& va
       ++registers.storeCount;
     }
   }
-  registers.stores[slot] = {address, value};
+  registers.stores[slot] = {address, index, indexVersion, value};
 }
 
 // The byte an indexed operand reads, as far as the scan follows it.
@@ -251,9 +279,17 @@ std::vector<Pointer> ScanPointers(const Memory& memory, std::span<const uint16_t
       case cpu::Flow::Return:
         // RTS goes to the pushed address plus one.
         if (tables != nullptr && instruction.opcode == cpu::opcodeRts &&
-            registers.pushCount == registers.pushed.size() && FromSplitTable(registers.pushed[1], registers.pushed[0]))
-          tables->splitTables.push_back({static_cast<uint16_t>(registers.pushed[1].table),
-                                         static_cast<uint16_t>(registers.pushed[0].table), 0, SplitUse::Pushed});
+            registers.pushCount == registers.pushed.size()) {
+          const Known& low = registers.pushed[1];
+          const Known& high = registers.pushed[0];
+          if (FromSplitTable(low, high)) {
+            tables->splitTables.push_back(
+                {static_cast<uint16_t>(low.table), static_cast<uint16_t>(high.table), 0, SplitUse::Pushed});
+          } else if (low.table >= 0 && high.Valid()) {
+            tables->splitTables.push_back(
+                {static_cast<uint16_t>(low.table), static_cast<uint16_t>(low.table), 0, SplitUse::Pushed, high.value});
+          }
+        }
         expected = noAddress;
         break;
       case cpu::Flow::IndirectJump:

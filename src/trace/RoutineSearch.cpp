@@ -6,6 +6,7 @@
 #include "trace/Exploration.h"
 #include "trace/KeptCode.h"
 #include "trace/Soundness.h"
+#include "trace/TextRuns.h"
 
 namespace trace {
 
@@ -25,8 +26,9 @@ bool RunEndsFrom(TraceState& state, uint16_t start) {
     if (!Free(state, at) || state.budget == 0) return false;
     --state.budget;
     const auto here = static_cast<uint16_t>(at);
-    const Instruction instruction = DecodeAt(state.memory, here);
-    if (instruction.flow == cpu::Flow::Break || !state.Fits(instruction, here)) return false;
+    const Instruction instruction = state.Decode(here);
+    // Zeros between routines are no BRK service calls.
+    if (instruction.opcode == cpu::opcodeBrk || !state.Fits(instruction, here)) return false;
     uint32_t next = After(instruction, here);
     for (uint32_t byte = at + 1; byte < next; ++byte) {
       if (!Free(state, byte)) return false;
@@ -50,6 +52,17 @@ bool RunEndsFrom(TraceState& state, uint16_t start) {
   }
 }
 
+namespace {
+
+// Past the string at, and the ends and line controls after it.
+uint32_t AfterString(const TraceState& state, uint32_t at) {
+  while (at < addressCount && (state.Has(at, text) || state.memory[at] == 0x00 || IsLineControl(state.memory[at])))
+    ++at;
+  return at;
+}
+
+}  // namespace
+
 bool SecondPass(TraceState& state) {
   const std::size_t before = state.keptList.size();
   std::priority_queue<uint16_t, std::vector<uint16_t>, std::greater<>> starts;
@@ -59,7 +72,15 @@ bool SecondPass(TraceState& state) {
     if (starts.empty() || state.budget == 0) break;
     const uint16_t at = starts.top();
     starts.pop();
-    if (!Free(state, at) || state.Has(at, tried)) continue;
+    if (state.Has(at, tried)) continue;
+    // A string after a routine's end may stand in front of the next one.
+    if (state.Has(at, text)) {
+      state.flags[at] |= tried;
+      const uint32_t after = AfterString(state, at);
+      if (after < addressCount) starts.push(static_cast<uint16_t>(after));
+      continue;
+    }
+    if (!Free(state, at)) continue;
     state.flags[at] |= tried;
     if (!RunEndsFrom(state, at)) continue;
     Explore(state, at);

@@ -19,7 +19,7 @@ bool WayIsSound(const TraceState& state, uint32_t to, bool outsideIsSound) {
 
 bool Sound(TraceState& state, uint16_t at) {
   if (state.Has(at, keptTrusted)) return true;
-  const Instruction instruction = DecodeAt(state.memory, at);
+  const Instruction instruction = state.Decode(at);
   if (!state.Fits(instruction, at)) return false;
   const uint32_t next = After(instruction, at);
   for (uint32_t byte = at; byte < next; ++byte) {

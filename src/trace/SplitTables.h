@@ -28,9 +28,16 @@ struct TableByte {
 // and lies before the other table.
 std::optional<uint16_t> PairTarget(const TraceState& state, const SplitTable& table, uint32_t pair);
 
-// The bytes of the tables of state.splitTables, each from its first pair up
+// The bytes apart from one pair to the next of a table of words or records:
+// of 2, 3 and 4, the one whose pairs from the first point at runnable bytes,
+// no text, for longest; 1 for split tables.
+uint8_t StrideOf(const TraceState& state, SplitTable table);
+
+// The bytes of the split tables of state.splitTables (not those of words,
+// which are listed as the words of JMP (vector)), each from its first pair up
 // to the first that does not point at kept code; tables of fewer than two
-// such pairs are left out.
+// such pairs are left out. Of a table of low bytes with a constant high byte,
+// only the low bytes.
 std::vector<TableByte> SplitTableBytes(const TraceState& state);
 
 }  // namespace trace

@@ -40,16 +40,27 @@ bool AllBelowPrintable(uint64_t eight) { return (eight & (eachByte * 0xE0)) == 0
 
 // The run of printable runnable bytes before end, which ends a string, is a
 // string if it is long enough and half letters.
+// Line controls ($0D, $7D, $9B) inside it are part of it, and count as
+// characters of neither kind.
 void MarkStringBefore(TraceState& state, uint32_t end) {
   const Memory& memory = state.memory;
   uint32_t first = end;
   std::size_t letters = 0;
-  for (; first > 0 && IsTextCharacter(memory[first - 1]) && state.runnable.Test(first - 1); --first) {
-    letters += asciiLetters[memory[first - 1]] ? 1 : 0;
+  std::size_t length = 0;
+  for (; first > 0 && state.runnable.Test(first - 1); --first) {
+    const uint8_t byte = memory[first - 1];
+    if (IsTextCharacter(byte)) {
+      ++length;
+      letters += asciiLetters[byte] ? 1 : 0;
+    } else if (!IsLineControl(byte)) {
+      break;
+    }
   }
-  const std::size_t length = end - first;
+  while (first < end && IsLineControl(memory[first])) ++first;
+  uint32_t last = end;
+  while (last > first && IsLineControl(memory[last - 1])) --last;
   if (length >= stringMinimum && 2 * letters >= length) {
-    for (uint32_t at = first; at < end; ++at) state.flags[at] |= text;
+    for (uint32_t at = first; at < last; ++at) state.flags[at] |= text;
   }
 }
 
@@ -81,8 +92,11 @@ void MarkStrings(TraceState& state) {
 
 bool PointsAtText(const Memory& memory, uint16_t address) {
   uint32_t end = address;
-  while (end < addressCount && IsTextCharacter(memory[end])) ++end;
-  return end - address >= pointedTextMinimum && EndsString(memory, end);
+  uint32_t printable = 0;
+  for (; end < addressCount && (IsTextCharacter(memory[end]) || IsLineControl(memory[end])); ++end)
+    printable += IsTextCharacter(memory[end]) ? 1 : 0;
+  const bool ended = EndsString(memory, end) || (end > address && memory[end - 1] == 0x9B);
+  return printable >= pointedTextMinimum && ended;
 }
 
 }  // namespace trace

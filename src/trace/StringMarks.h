@@ -1,6 +1,7 @@
 #pragma once
 // Strings as the trace sees them: runs of printable bytes that end as C and
-// CIO strings do, $00 or $9B (the ATASCII end of line). A way through one is
+// CIO strings do, $00 or $9B (the ATASCII end of line), with the line
+// controls $0D, $7D and $9B among them. A way through one is
 // doubtful, and a pointer to one is no code.
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace trace {
 void MarkStrings(TraceState& state);
 
 // Whether a pointer to address points at a string: two printable characters
-// before a string end are enough. Code seldom has them so: JSR $9B4C would be
+// before a string end are enough, line controls among them. Code seldom has them so: JSR $9B4C would be
 // " L".
 bool PointsAtText(const Memory& memory, uint16_t address);
 

@@ -13,10 +13,11 @@ AddressSet Without(AddressSet set, const AddressSet& taken) {
 
 }  // namespace
 
-TraceState::TraceState(const TraceInput& input, uint64_t budget)
+TraceState::TraceState(const TraceInput& input, uint64_t budget, bool breakCalls)
     : memory(*input.memory),
       input(input),
       runnable(Without(input.executable, input.dataStops)),
+      breakCalls(breakCalls),
       budget(budget),
       flags(addressCount),
       predHead(std::make_unique_for_overwrite<int32_t[]>(addressCount)) {}

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "trace/AddressSpace.h"
+#include "trace/BreakCalls.h"
+#include "trace/DisplayList.h"
 #include "trace/InlineRule.h"
 #include "trace/Instruction.h"
 #include "trace/PointerScan.h"
@@ -40,18 +42,28 @@ enum TraceFlag : uint8_t {
 };
 
 struct TraceState {
-  // budget: the instructions the trace may still look at.
-  TraceState(const TraceInput& input, uint64_t budget);
+  // budget: the instructions the trace may still look at; breakCalls: BRK is
+  // a service call (BreakCalls.h).
+  TraceState(const TraceInput& input, uint64_t budget, bool breakCalls = false);
 
   bool Has(uint32_t address, uint8_t flag) const { return (flags[address] & flag) != 0; }
+
+  // The instruction at address, BRK a service call where the program sets
+  // its own BRK handler (BreakCalls.h).
+  Instruction Decode(uint16_t address) const {
+    const Instruction instruction = DecodeAt(memory, address);
+    return breakCalls ? AsServiceCall(instruction) : instruction;
+  }
 
   // Where code may be: loaded, and not called data by a hint.
   bool Runnable(uint32_t address) const { return address < addressCount && runnable.Test(address); }
 
-  // The instruction's bytes are all where code may be.
+  // The instruction's bytes are all where code may be; of a BRK, its opcode,
+  // since the signature byte after a service call is data to the handler.
   bool Fits(const Instruction& instruction, uint16_t address) const {
     if (instruction.flow == cpu::Flow::Invalid || !FitsInMemory(instruction, address)) return false;
-    for (uint32_t at = address; at < After(instruction, address); ++at) {
+    const uint32_t end = instruction.opcode == cpu::opcodeBrk ? address + 1u : After(instruction, address);
+    for (uint32_t at = address; at < end; ++at) {
       if (!Runnable(at)) return false;
     }
     return true;
@@ -74,6 +86,7 @@ struct TraceState {
   const Memory& memory;
   const TraceInput& input;
   const AddressSet runnable;  // executable and not hinted data
+  const bool breakCalls;     // BRK is a two-byte service call
   uint64_t budget;
   std::vector<uint8_t> flags;  // TraceFlag bits, by address
   // Set where the flag predecessors is: the rest is never written, so that a
@@ -92,6 +105,7 @@ struct TraceState {
   AddressSet tableData;
   std::vector<SplitTable> splitTables;  // the kept code reads, each once
   std::vector<uint16_t> vectors;        // loaded words that a kept JMP (vector) reads, each once
+  std::vector<DisplayList> displayLists;  // that the kept code sets, each once
   // What the routines that may take data after their calls take, worked out
   // when first called: few routines start as they do.
   std::vector<std::pair<uint16_t, InlineRule>> inlineRules;

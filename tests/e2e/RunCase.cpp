@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "support/TempDir.h"
 
 Bytes ExampleBytes(const std::string& name) {
@@ -47,4 +49,38 @@ void ExpectHintsReadBack(const TempDir& dir, const std::string& fileName) {
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(second.err, first.err);
   }
+}
+
+namespace {
+
+int HexValue(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10; }
+
+}  // namespace
+
+Bytes ListedBytes(const std::string& listing) {
+  Bytes bytes;
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    const std::size_t end = listing.find('\n', at);
+    const std::string line = listing.substr(at, end - at);
+    at = end + 1;
+    if (line.size() < 8 || !std::isxdigit(static_cast<unsigned char>(line[0])) || line.compare(4, 2, "  ") != 0) continue;
+    for (std::size_t column = 6; column + 1 < line.size() && line[column] != ' '; column += 3)
+      bytes.push_back(static_cast<uint8_t>(HexValue(line[column]) << 4 | HexValue(line[column + 1])));
+  }
+  return bytes;
+}
+
+Bytes DataBytes(const Bytes& file) {
+  Bytes bytes;
+  std::size_t at = 2;
+  while (at + 4 <= file.size()) {
+    const unsigned first = file[at] | file[at + 1] << 8;
+    const unsigned last = file[at + 2] | file[at + 3] << 8;
+    at += 4;
+    for (unsigned address = first; address <= last; ++address, ++at) {
+      if (address < 0x02E0 || address > 0x02E3) bytes.push_back(file[at]);
+    }
+  }
+  return bytes;
 }

@@ -45,3 +45,11 @@ void CheckListing(const ListingCase& expected);
 // In dir, which holds the load file fileName: in each syntax, the hints that
 // -trace -infoout writes give, read back with -info, the same listing.
 void ExpectHintsReadBack(const TempDir& dir, const std::string& fileName);
+
+// The bytes that a plain listing's lines show, in order: each line that holds
+// bytes begins with its address, two blanks and the bytes.
+Bytes ListedBytes(const std::string& listing);
+
+// The segments' data of a load file without the vectors, which the Run and
+// Init lines show.
+Bytes DataBytes(const Bytes& file);

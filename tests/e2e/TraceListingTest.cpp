@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -1193,39 +1192,6 @@ const ListingCase traceCases[] = {
 
 TEST(TraceListing, ShowsEachRule) {
   for (const ListingCase& c : traceCases) CheckListing(c);
-}
-
-int HexValue(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10; }
-
-// The bytes that the plain listing's lines show, in order: each line that
-// holds bytes begins with its address, two blanks and the bytes.
-Bytes ListedBytes(const std::string& listing) {
-  Bytes bytes;
-  std::size_t at = 0;
-  while (at < listing.size()) {
-    const std::size_t end = listing.find('\n', at);
-    const std::string line = listing.substr(at, end - at);
-    at = end + 1;
-    if (line.size() < 8 || !std::isxdigit(static_cast<unsigned char>(line[0])) || line.compare(4, 2, "  ") != 0) continue;
-    for (std::size_t column = 6; column + 1 < line.size() && line[column] != ' '; column += 3)
-      bytes.push_back(static_cast<uint8_t>(HexValue(line[column]) << 4 | HexValue(line[column + 1])));
-  }
-  return bytes;
-}
-
-// The segments' data without the vectors, which the Run and Init lines show.
-Bytes DataBytes(const Bytes& file) {
-  Bytes bytes;
-  std::size_t at = 2;
-  while (at + 4 <= file.size()) {
-    const unsigned first = file[at] | file[at + 1] << 8;
-    const unsigned last = file[at + 2] | file[at + 3] << 8;
-    at += 4;
-    for (unsigned address = first; address <= last; ++address, ++at) {
-      if (address < 0x02E0 || address > 0x02E3) bytes.push_back(file[at]);
-    }
-  }
-  return bytes;
 }
 
 TEST(TraceListing, ListsEveryByteOnce) {

@@ -28,6 +28,9 @@ TEST(StringMarks, MarksEndedRunsOfLetters) {
       {Text("HELLO", {0x01}), "......"},   // not ended
       {Text("AB123", {0x9B}), "......"},   // too few letters
       {Text("ABC12", {0x9B}), "xxxxx."},   // half of them letters
+      {Text("Hello from cc65", {0x0D, 0x9B, 0x00}), "xxxxxxxxxxxxxxx..."},  // cc65's "\r\n"
+      {Text("\x7DLine\x9Btwo", {0x00}), ".xxxxxxxx."},  // the clear screen and lines in one
+      {Text("HEL", {0x0D, 0x9B, 0x00}), "......"},  // too short still
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marks);
@@ -65,6 +68,10 @@ TEST(StringMarks, APointerAtTwoEndedCharactersPointsAtText) {
   EXPECT_FALSE(at(0x2200, Text("A", {0x00})));
   EXPECT_FALSE(at(0x2300, Text("AB", {0x01})));
   EXPECT_FALSE(at(0xFFFE, Text("AB", {})));  // runs off the end of memory
+  EXPECT_TRUE(at(0x2400, Text("Hello from cc65", {0x0D, 0x9B, 0x00})));
+  EXPECT_TRUE(at(0x2500, Text("AB", {0x0D, 0x9B, 0xA9})));  // the end of line ends it
+  EXPECT_FALSE(at(0x2600, Text("AB", {0x0D, 0xA9})));
+  EXPECT_FALSE(at(0x2700, {0x7D, 0x41, 0x00}));  // one printable character
 }
 
 }  // namespace
