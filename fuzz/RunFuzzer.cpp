@@ -23,7 +23,8 @@
 //           bit 4 the names on standard input instead of the command line,
 //           bit 5 that list separated by NUL bytes, bit 6 the directory "." as a source too,
 //           bit 7 no run: the file is read as an archive, from memory (see ReadArchive)
-//   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts
+//   byte 9  -jobs value: 1 to 4 from bits 0-1, or with bit 7 a text from jobTexts;
+//           bit 2 -strict
 //   byte 10 bit 0 -trace, bit 1 -info hints.txt, bit 2 -infoout (bits 3-4 pick its
 //           name from infoOutNames), bit 5 -html (bits 6-7 pick its name from htmlNames)
 //   byte 11 the length of the hints file, whose text follows
@@ -211,6 +212,7 @@ std::vector<std::string> CommandLine(const std::array<uint8_t, switchBytes>& cho
     switches.emplace_back(choice[9] & 0x80 ? std::string(jobTexts[choice[9] % jobTexts.size()])
                                            : std::to_string(1 + (choice[9] & 0x03)));
   }
+  if (choice[9] & 0x04) switches.push_back(text({"strict", "strict"}));
   if (choice[10] & 0x01) switches.push_back(text({"trace", "trace"}));
   if (choice[10] & 0x02) {
     switches.push_back(text({"info", "info"}));
