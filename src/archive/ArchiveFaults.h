@@ -21,7 +21,7 @@ enum class ArchiveFaultCode : uint8_t {
   EndsEarly,
   EncryptedHeaders,
   NotInBuild,
-  // An archive inside archives that is not opened: a warning.
+  // An archive inside archives that is not opened, and so not checked.
   Nested,
 };
 
@@ -39,7 +39,8 @@ inline constexpr std::array<ArchiveFaultRow, 7> archiveFaultTable{{
     {ArchiveFaultCode::EndsEarly, "ends-early", ""},
     {ArchiveFaultCode::EncryptedHeaders, "encrypted", "the archive's list of members is encrypted, and not read"},
     {ArchiveFaultCode::NotInBuild, "not-read", missingText},
-    {ArchiveFaultCode::Nested, "nested", "an archive in 4 archives is not opened"},
+    {ArchiveFaultCode::Nested, "nested",
+     "an archive in 32 archives, or in archives of 256 MiB in all, is not opened nor checked"},
 }};
 
 std::string_view ArchiveFaultWord(ArchiveFaultCode code);

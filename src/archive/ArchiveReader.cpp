@@ -8,6 +8,8 @@
 #include <array>
 #include <utility>
 
+#include "archive/Unpack.h"
+
 namespace archives {
 
 struct ArchiveFree {
@@ -131,9 +133,34 @@ MemberKind KindOf(struct archive_entry* entry) {
   }
 }
 
+// The header of a load file begins no format or filter read here, so a
+// load file, sound or broken, is never taken for an archive (LHA, whose
+// signature stands at offset 2, could otherwise find one in a broken file),
+// and a collection of load files pays nothing for archives.
+bool LoadFileHeader(std::span<const uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF; }
+
+// The most layers of compression taken off a file (game.xex.gz.xz), as
+// libarchive would.
+constexpr int unpackedLayers = 8;
+
+// A ZIP archive ends in its end of central directory record, up to 64 KiB
+// of comment before the end. Without it libarchive reads the members from
+// their local headers one after the other and says nothing amiss, though
+// the archive is cut or damaged (unzip -t fails it).
+bool HasZipEnd(std::span<const uint8_t> bytes) {
+  constexpr std::size_t recordSize = 22;
+  constexpr std::array<uint8_t, 4> signature{'P', 'K', 5, 6};
+  if (bytes.size() < recordSize) return false;
+  const std::size_t from = bytes.size() > recordSize + 0xFFFF ? bytes.size() - recordSize - 0xFFFF : 0;
+  const auto tail = bytes.subspan(from, bytes.size() - from - recordSize + signature.size());
+  return std::search(tail.begin(), tail.end(), signature.begin(), signature.end()) != tail.end();
+}
+
 }  // namespace
 
 bool Available() { return true; }
+
+bool Unpacks(std::span<const uint8_t> bytes) { return !UnpackedCompression(bytes).empty(); }
 
 struct ArchiveReader::State {
   std::size_t limit = 0;
@@ -151,10 +178,21 @@ struct ArchiveReader::State {
   // The header read ahead, not yet handed out, and what reading it returned.
   struct archive_entry* entry = nullptr;
   int header = ARCHIVE_EOF;
+  // Compressed data that libarchive's filters do not read (see Unpack.h),
+  // unpacked here: then the single file, or the part of an archive before a
+  // cut or a damage, read from these bytes (and the reason is why they end).
+  disk::Unpacked unpacked;
+  bool singleFile = false;  // the unpacked bytes are the single file, not yet handed out
+  std::span<const uint8_t> packed;
+  // Not empty: the archive lacks its end, and this is the fault once its members are read.
+  std::string missingEnd;
 
   bool Open(std::span<const uint8_t> bytes, bool raw);
+  bool OpenUnpacked(std::span<const uint8_t> bytes, std::size_t limit);
   void ReadHeader();
   void TakeFile(Member& member);
+  bool TakeUnpacked(Member& member);
+  bool CutShort();
   void ReadData(Member& member);
 };
 
@@ -178,7 +216,41 @@ bool ArchiveReader::State::Open(std::span<const uint8_t> bytes, bool raw) {
   // but that is more likely the start of a blank disk image or a zeroed file.
   if (code == ARCHIVE_FORMAT_TAR && header == ARCHIVE_EOF) return false;
   format = raw ? compression : NameOf(formatNames, code);
+  // The end of a ZIP archive that a filter unpacks is not in these bytes.
+  if (code == ARCHIVE_FORMAT_ZIP && compression.empty() && !HasZipEnd(bytes)) {
+    missingEnd = "the ZIP archive has no end of central directory record: it is cut or damaged";
+  }
   if (format.empty() && archive_format_name(reader.get()) != nullptr) format = archive_format_name(reader.get());
+  return true;
+}
+
+// gzip, bzip2, xz and zstd data that no archive format takes apart as it
+// stands: the file inside it, or, when the data is cut or damaged and what
+// comes before that is an archive, that archive. libarchive reads a sound
+// compressed archive itself, member by member, never unpacking all of it.
+bool ArchiveReader::State::OpenUnpacked(std::span<const uint8_t> bytes, std::size_t limit) {
+  std::string_view name = UnpackedCompression(bytes);
+  if (name.empty()) return false;
+  packed = bytes;
+  unpacked = Unpack(bytes, limit);
+  // Every layer comes off, as libarchive's filters take them off; the
+  // compression named is the innermost, as libarchive names it.
+  for (int layer = 1; layer < unpackedLayers && unpacked.result == disk::Unpacked::Result::Done; ++layer) {
+    const std::string_view inner = UnpackedCompression(unpacked.bytes);
+    if (inner.empty()) break;
+    name = inner;
+    const disk::Unpacked outer = std::move(unpacked);
+    unpacked = Unpack(outer.bytes, limit);
+  }
+  if (unpacked.result == disk::Unpacked::Result::Damaged && !LoadFileHeader(unpacked.bytes) &&
+      Open(unpacked.bytes, false)) {
+    compression = name;
+    return true;
+  }
+  reader.reset();
+  compression = name;
+  format = name;
+  singleFile = true;
   return true;
 }
 
@@ -189,16 +261,14 @@ void ArchiveReader::State::ReadHeader() {
 
 ArchiveReader::ArchiveReader(std::span<const uint8_t> bytes, std::size_t limit) : state(std::make_unique<State>()) {
   state->limit = limit;
-  // The header of a load file begins no format or filter read here, so a
-  // load file, sound or broken, is never taken for an archive (LHA, whose
-  // signature stands at offset 2, could otherwise find one in a broken
-  // file), and a collection of load files pays nothing for archives.
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFF) return;
+  if (LoadFileHeader(bytes)) return;
   const Utf8Names names;
   // A file that no format takes apart but a filter takes is a compressed
   // single file, read with the raw format.
   if (state->Open(bytes, false)) {
     state->what = Container::Archive;
+  } else if (state->OpenUnpacked(bytes, limit)) {
+    state->what = state->singleFile ? Container::Compressed : Container::Archive;
   } else if (!state->compression.empty() && state->Open(bytes, true)) {
     state->what = Container::Compressed;
   } else {
@@ -223,11 +293,21 @@ const std::string& ArchiveReader::Fault() const { return state->fault; }
 
 bool ArchiveReader::HeadersEncrypted() const { return state->headersEncrypted; }
 
-bool ArchiveReader::Next(Member& member) {
-  if (state->header == ARCHIVE_EOF) return false;
+bool ArchiveReader::MembersStandAlone() const {
+  return state->what == Container::Archive && state->format == "ZIP" && state->compression.empty() &&
+         state->missingEnd.empty() && state->unpacked.result != disk::Unpacked::Result::Damaged;
+}
+
+bool ArchiveReader::Next(Member& member, bool withData) {
+  if (state->singleFile) return state->TakeUnpacked(member);
+  if (state->header == ARCHIVE_EOF) {
+    state->CutShort();
+    return false;
+  }
   const Utf8Names names;
   struct archive* reader = state->reader.get();
   if (state->header == ARCHIVE_FATAL) {
+    if (state->CutShort()) return false;
     // The 7z reader says nothing when the archive stops before its header.
     if (state->fault.empty()) state->fault = ErrorText(reader, "Truncated or damaged archive");
     // Encrypted members are told apart one by one; when not even the first
@@ -243,14 +323,58 @@ bool ArchiveReader::Next(Member& member) {
   if (path == nullptr) path = archive_entry_pathname_utf8(entry);
   if (path != nullptr) member.path = path;
   member.kind = KindOf(entry);
+  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+    member.size = static_cast<uint64_t>(archive_entry_size(entry));
+  }
   if (state->header == ARCHIVE_FAILED) {
     // A header that could not be taken in full; the next one may be sound.
     member.fault = MemberFault::Damaged;
     member.damage = ErrorText(reader, "Damaged member header");
-  } else if (member.kind == MemberKind::File) {
+  } else if (member.kind == MemberKind::File && withData) {
     state->TakeFile(member);
   }
   state->ReadHeader();
+  return true;
+}
+
+// The single file, handed out once.
+bool ArchiveReader::State::TakeUnpacked(Member& member) {
+  singleFile = false;
+  member = Member{};
+  // As libarchive names the file inside a compressed file.
+  member.path = StoredName(packed);
+  if (member.path.empty()) member.path = "data";
+  switch (unpacked.result) {
+    case disk::Unpacked::Result::Done:
+      member.bytes = std::move(unpacked.bytes);
+      break;
+    case disk::Unpacked::Result::TooLarge:
+      member.fault = MemberFault::TooLarge;
+      break;
+    case disk::Unpacked::Result::Damaged:
+    case disk::Unpacked::Result::Missing:
+      member.fault = MemberFault::Damaged;
+      member.damage = unpacked.reason;
+      break;
+  }
+  unpacked = {};
+  return true;
+}
+
+// An archive read from the part of its compressed data before a cut or a
+// damage ends there, whatever libarchive makes of the end of that part: the
+// fault is the compression's; a ZIP archive without its end has that fault
+// once its members are read. False, with no fault, for any other archive.
+bool ArchiveReader::State::CutShort() {
+  if (unpacked.result == disk::Unpacked::Result::Damaged) {
+    if (fault.empty()) fault = unpacked.reason;
+  } else if (!missingEnd.empty() && header == ARCHIVE_EOF) {
+    if (fault.empty()) fault = missingEnd;
+    return true;
+  } else {
+    return false;
+  }
+  header = ARCHIVE_EOF;
   return true;
 }
 

@@ -31,9 +31,17 @@ inline constexpr std::string_view missingText =
 // The largest member read into memory.
 inline constexpr std::size_t memberLimit = std::size_t{64} << 20;
 
-// Archives are opened inside archives up to this many deep, the outermost
-// counted: a member of the fourth is read, but not taken apart.
-inline constexpr int nestingLimit = 4;
+// Archives are opened inside archives while those that hold a member, which
+// are all in memory while it is read, come to at most nestedBytesLimit in all
+// (the outermost, a file of its own, not counted), and at most nestingLimit
+// deep, the outermost counted, so that an archive that holds itself (a ZIP
+// quine) ends: a member of the last is read, but not taken apart.
+inline constexpr int nestingLimit = 32;
+inline constexpr std::size_t nestedBytesLimit = 4 * memberLimit;
+
+// Whether the bytes begin as gzip, bzip2, xz or zstd data, which this build
+// unpacks itself (a packed disk image among them, whatever its name).
+bool Unpacks(std::span<const uint8_t> bytes);
 
 enum class Container : uint8_t {
   None,        // neither an archive nor a compressed file: the bytes are what they are
@@ -59,6 +67,7 @@ struct Member {
   MemberFault fault = MemberFault::None;
   std::string damage;          // for Damaged
   std::vector<uint8_t> bytes;  // a file's bytes, when it has no fault
+  uint64_t size = 0;           // as its header says; 0 when it does not say
 };
 
 class ArchiveReader {
@@ -75,8 +84,13 @@ class ArchiveReader {
   // The compression of the whole archive ("gzip", "xz", ...); empty for none.
   std::string_view Compression() const;
   // The next member; false after the last one, or where the archive cannot be
-  // read any further (Fault tells why).
-  bool Next(Member& member);
+  // read any further (Fault tells why). Without data, a file's bytes are not
+  // read, and its fault is only that of its header.
+  bool Next(Member& member, bool withData = true);
+  // Whether the members can be read on their own (a ZIP archive read from its
+  // central directory): a reader that skips the data of those before one
+  // reads it as a reader that reads them all does.
+  bool MembersStandAlone() const;
   // Not empty when the archive could not be read to its end: it ends early or
   // its headers are damaged (libarchive's words), or this build reads none.
   const std::string& Fault() const;

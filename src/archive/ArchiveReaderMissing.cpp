@@ -51,6 +51,8 @@ std::string_view Recognise(std::span<const uint8_t> bytes) {
 
 bool Available() { return false; }
 
+bool Unpacks(std::span<const uint8_t>) { return false; }
+
 struct ArchiveReader::State {
   std::string_view format;
   std::string fault;
@@ -69,7 +71,9 @@ std::string_view ArchiveReader::Format() const { return state->format; }
 
 std::string_view ArchiveReader::Compression() const { return {}; }
 
-bool ArchiveReader::Next(Member&) { return false; }
+bool ArchiveReader::Next(Member&, bool) { return false; }
+
+bool ArchiveReader::MembersStandAlone() const { return false; }
 
 const std::string& ArchiveReader::Fault() const { return state->fault; }
 

@@ -34,7 +34,9 @@ std::string SizeText(std::size_t limit) {
   return limit % mebibyte == 0 ? std::to_string(limit / mebibyte) + " MiB" : std::to_string(limit) + " bytes";
 }
 
-MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth, Stored stored);
+// held: the bytes of the archives around this one but the outermost.
+MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth, std::size_t held,
+                  Stored stored);
 
 // A file member's bytes, the file inside it when it is a compressed single
 // file and not asked for as stored.
@@ -110,20 +112,23 @@ MemberSource OnDisk(disk::Disk& disk, std::string_view path) {
 
 // The rest of the path in a member's bytes, which are a disk image or an archive.
 MemberSource Within(std::span<const uint8_t> bytes, std::string_view name, std::string_view rest, std::size_t limit,
-                    int depth, Stored stored) {
+                    int depth, std::size_t held, Stored stored) {
   MemberSource source;
   if (std::optional<disk::Disk> disk = disk::ReadDisk(name, bytes)) {
     source = OnDisk(*disk, rest);
-  } else if (ArchiveReader(bytes, limit).What() == Container::Archive && depth == nestingLimit) {
-    return Refused("archives nested more than " + std::to_string(nestingLimit) + " deep");
+  } else if (ArchiveReader(bytes, limit).What() == Container::Archive &&
+             (depth == nestingLimit || held + bytes.size() > nestedBytesLimit)) {
+    return Refused("archives nested more than " + std::to_string(nestingLimit) + " deep or " +
+                   SizeText(nestedBytesLimit) + " in all");
   } else {
-    source = Find(bytes, rest, limit, depth + 1, stored);
+    source = Find(bytes, rest, limit, depth + 1, held + bytes.size(), stored);
   }
   source.within.insert(source.within.begin(), std::string(name));
   return source;
 }
 
-MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth, Stored stored) {
+MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::size_t limit, int depth, std::size_t held,
+                  Stored stored) {
   std::size_t inner = 0;  // the length of the longest file member that the path goes on past
   {
     ArchiveReader reader(bytes, limit);
@@ -149,7 +154,7 @@ MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::si
     if (member.kind != MemberKind::File || member.path != path.substr(0, inner)) continue;
     const MemberSource outer = Taken(std::move(member), limit, Stored::Unpacked);
     if (!outer.error.empty()) return outer;
-    return Within(outer.bytes, path.substr(0, inner), path.substr(inner + 1), limit, depth, stored);
+    return Within(outer.bytes, path.substr(0, inner), path.substr(inner + 1), limit, depth, held, stored);
   }
   return Refused("no such member");
 }
@@ -157,7 +162,7 @@ MemberSource Find(std::span<const uint8_t> bytes, std::string_view path, std::si
 }  // namespace
 
 MemberSource FindMember(std::span<const uint8_t> archive, std::string_view path, std::size_t limit, Stored stored) {
-  return Find(archive, path, limit, 1, stored);
+  return Find(archive, path, limit, 1, 0, stored);
 }
 
 MemberSource ReadMemberSource(const std::string& name, Stored stored) {

@@ -360,7 +360,8 @@ std::string JsonLine(const FileCheck& check, bool checksumsOnly) {
 }
 
 std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> bytes, const disk::Disk& disk,
-                          const std::optional<InArchive>& inArchive, std::optional<int64_t> modified) {
+                          const std::optional<InArchive>& inArchive, std::optional<int64_t> modified,
+                          std::string_view compression) {
   const disk::Image& image = disk.image;
   const disk::DiskListing& listing = disk.listing;
   const bool readable = image.Readable();
@@ -371,6 +372,7 @@ std::string ImageJsonLine(const std::string& name, std::span<const uint8_t> byte
   AddDigests(json, bytes);
   StringOrNull(json, "mtime", modified.has_value(), modified ? IsoTime(*modified) : std::string());
   json.Field("format", image.format);
+  if (!compression.empty()) json.Field("compression", compression);
   if (listing.tape) {
     TapeFields(json, *listing.tape, listing);
   } else {
@@ -407,12 +409,9 @@ std::string ArchiveJsonLine(const ArchiveCheck& archive) {
   } else {
     json.Null();
   }
-  // A nested archive left closed is a warning, every other fault a fault.
-  const bool warning = archive.fault == archives::ArchiveFaultCode::Nested;
   json.Key("faults").BeginArray();
-  if (archive.fault && !warning) ArchiveFault(json, *archive.fault, archive.faultText);
+  if (archive.fault) ArchiveFault(json, *archive.fault, archive.faultText);
   json.EndArray().Key("warnings").BeginArray();
-  if (archive.fault && warning) ArchiveFault(json, *archive.fault, archive.faultText);
   json.EndArray();
   return std::move(json.EndObject()).Line();
 }

@@ -8,7 +8,7 @@ bool JsonReportAvailable() { return false; }
 std::string JsonLine(const FileCheck&, bool) { return {}; }
 
 std::string ImageJsonLine(const std::string&, std::span<const uint8_t>, const disk::Disk&,
-                          const std::optional<InArchive>&, std::optional<int64_t>) {
+                          const std::optional<InArchive>&, std::optional<int64_t>, std::string_view) {
   return {};
 }
 

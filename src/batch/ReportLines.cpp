@@ -77,8 +77,9 @@ std::string FileSystemText(const std::string& fileSystem) {
 std::string HexWord(uint16_t value) { return text::Hex(value, 4); }
 
 // "disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 3 files".
-std::string DiskText(const disk::Image& image, const disk::DiskListing& listing) {
-  std::string text = "disk image: " + image.format + ", " + Plural(image.sectorCount, "sector", "sectors") + " of " +
+// A packed image's format is followed by its compression: "ATR (gzip)".
+std::string DiskText(const disk::Image& image, const disk::DiskListing& listing, const std::string& format) {
+  std::string text = "disk image: " + format + ", " + Plural(image.sectorCount, "sector", "sectors") + " of " +
                      std::to_string(image.sectorSize) + " bytes, ";
   if (listing.fileSystem == "none") {
     text += "no file system recognised";
@@ -93,9 +94,9 @@ std::string DiskText(const disk::Image& image, const disk::DiskListing& listing)
 }
 
 // "tape image: CAS, 14 records, 2 files", and what its boot file loads.
-std::string TapeText(const disk::Image& image, const disk::DiskListing& listing) {
+std::string TapeText(const disk::DiskListing& listing, const std::string& format) {
   const disk::TapeSummary& tape = *listing.tape;
-  std::string text = "tape image: " + image.format + ", " + Plural(tape.records, "record", "records") + ", " +
+  std::string text = "tape image: " + format + ", " + Plural(tape.records, "record", "records") + ", " +
                      Plural(listing.files.size(), "file", "files");
   if (tape.boot) {
     const uint32_t last = std::min<uint32_t>(tape.boot->load + tape.boot->records * 128u - 1, 0xFFFF);
@@ -105,7 +106,7 @@ std::string TapeText(const disk::Image& image, const disk::DiskListing& listing)
   return text;
 }
 
-std::string ImageText(const disk::Disk& disk) {
+std::string ImageText(const disk::Disk& disk, std::string_view compression) {
   const disk::Image& image = disk.image;
   if (!image.Readable()) {
     for (const disk::DiskFault& fault : image.faults) {
@@ -117,7 +118,9 @@ std::string ImageText(const disk::Disk& disk) {
     return "disk image: " + image.format + ", part " + std::to_string(image.splitPart) + " of a split set, read with its first part";
   }
   const disk::DiskListing& listing = disk.listing;
-  std::string text = listing.tape ? TapeText(image, listing) : DiskText(image, listing);
+  std::string format = image.format;
+  if (!compression.empty()) format += " (" + std::string(compression) + ")";
+  std::string text = listing.tape ? TapeText(listing, format) : DiskText(image, listing, format);
   for (const auto* faults : {&image.faults, &listing.faults}) {
     for (const disk::DiskFault& fault : *faults) {
       text += ' ';
@@ -172,9 +175,9 @@ std::string ArchiveLine(const ArchiveCheck& archive) {
   return line;
 }
 
-std::string ImageLines(const std::string& shownName, const disk::Disk& disk, bool lint) {
+std::string ImageLines(const std::string& shownName, const disk::Disk& disk, bool lint, std::string_view compression) {
   const std::string shown = shownName + ": ";
-  std::string lines = shown + ImageText(disk) + "\n";
+  std::string lines = shown + ImageText(disk, compression) + "\n";
   if (lint) {
     for (const auto* warnings : {&disk.image.warnings, &disk.listing.warnings}) {
       for (const disk::DiskFault& warning : *warnings) lines += shown + LintText(warning) + "\n";

@@ -15,6 +15,7 @@
 // IMAGE!PATH, each the line of its bytes as a loose file with the faults of
 // its sectors in brackets before the verdict:
 //   IMAGE: disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 14 files
+//   IMAGE: disk image: ATR (gzip), 720 sectors of 128 bytes, Atari DOS 2.0S, 14 files
 //   IMAGE!PATH: [CODE: SENTENCE] Ok!
 //   IMAGE!PATH: not a load file (N bytes)
 // An archive too, its members named ARCHIVE!MEMBER, each the line of its
@@ -26,6 +27,7 @@
 //   ARCHIVE!MEMBER: [encrypted: encrypted, and not read]
 
 #include <string>
+#include <string_view>
 
 #include "batch/FileCheck.h"
 #include "disk/DiskWalk.h"
@@ -39,8 +41,9 @@ std::string ShownName(const std::string& name);
 // The file's line and, when lint is set, its warning lines.
 std::string TextLines(const FileCheck& check, bool lint);
 
-// The line of a disk image, shown so, and, when lint is set, of its warnings.
-std::string ImageLines(const std::string& shown, const disk::Disk& disk, bool lint);
+// The line of a disk image, shown so, and, when lint is set, of its warnings;
+// a packed image's format is followed by its compression: "ATR (gzip)".
+std::string ImageLines(const std::string& shown, const disk::Disk& disk, bool lint, std::string_view compression = {});
 
 // The line of an archive.
 std::string ArchiveLine(const ArchiveCheck& archive);

@@ -67,6 +67,15 @@ void KeepFreedMemoryForTheNextFile() {
 #endif
 }
 
+// libarchive turns the DOS times of ZIP headers into times with mktime, and
+// without TZ glibc looks at /etc/localtime again on every call, under a lock
+// that all threads share: the workers that read a ZIP archive's members each
+// from a reader of their own then wait on each other. With TZ naming that
+// same file, it is read once. No report shows a local time.
+void ReadTheTimeZoneOnce() {
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+}
+
 // A pipe or a socket, where names come as the producer finds them.
 bool NamesFromPipe() {
   struct stat status {};
@@ -85,6 +94,7 @@ int RunBatch(std::vector<std::string> sources, const BatchOptions& batchOptions)
   if (!ClaimExtractDirectory(sources, batchOptions.extractDir)) return batchSomeUnreadable;
 
   KeepFreedMemoryForTheNextFile();
+  ReadTheTimeZoneOnce();
   Tally tally;
   // With none named, the names come from standard input, checked as they come.
   NameStream names(STDIN_FILENO, batchOptions.nulSeparated);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace disk {
 namespace {
@@ -17,8 +18,10 @@ struct Inflater {
   }
 };
 
-Unpacked Damaged(const z_stream& stream, const char* fallback) {
-  return {Unpacked::Result::Damaged, {}, stream.msg != nullptr ? stream.msg : fallback};
+// What was unpacked before the damage is kept: a cut file may still hold
+// whole files in front of the cut.
+Unpacked Damaged(Unpacked& out, const z_stream& stream, const char* fallback) {
+  return {Unpacked::Result::Damaged, std::move(out.bytes), stream.msg != nullptr ? stream.msg : fallback};
 }
 
 }  // namespace
@@ -27,9 +30,12 @@ Unpacked Gunzip(std::span<const uint8_t> packed, std::size_t limit) {
   Inflater inflater;
   z_stream& stream = inflater.stream;
   // 16 added to the window bits: a gzip header and trailer, not zlib's.
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Damaged(stream, "out of memory");
-  inflater.open = true;
   Unpacked out{Unpacked::Result::Done, {}, {}};
+  // Room for the limit at once: what is not filled is never touched, and so
+  // costs no memory, where room grown step by step would hold old and new at once.
+  out.bytes.reserve(limit);
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return Damaged(out, stream, "out of memory");
+  inflater.open = true;
   std::array<uint8_t, 1 << 15> chunk;
   std::size_t left = packed.size();
   const uint8_t* next = packed.data();
@@ -46,7 +52,7 @@ Unpacked Gunzip(std::span<const uint8_t> packed, std::size_t limit) {
     if (memberEnded) {
       // Another member may follow; anything else after one is ignored, as gzip does with zeros.
       if (stream.avail_in < 2 || stream.next_in[0] != 0x1F || stream.next_in[1] != 0x8B) return out;
-      if (inflateReset(&stream) != Z_OK) return Damaged(stream, "cannot restart");
+      if (inflateReset(&stream) != Z_OK) return Damaged(out, stream, "cannot restart");
       memberEnded = false;
     }
     stream.next_out = chunk.data();
@@ -59,8 +65,8 @@ Unpacked Gunzip(std::span<const uint8_t> packed, std::size_t limit) {
       memberEnded = true;
       continue;
     }
-    if (status == Z_BUF_ERROR && stream.avail_in == 0 && left == 0) return Damaged(stream, "the data ends early");
-    if (status != Z_OK && status != Z_BUF_ERROR) return Damaged(stream, "damaged data");
+    if (status == Z_BUF_ERROR && stream.avail_in == 0 && left == 0) return Damaged(out, stream, "the data ends early");
+    if (status != Z_OK && status != Z_BUF_ERROR) return Damaged(out, stream, "damaged data");
   }
 }
 

@@ -12,8 +12,8 @@ namespace disk {
 struct Unpacked {
   enum class Result : uint8_t { Done, Damaged, TooLarge, Missing };
   Result result = Result::Missing;
-  std::vector<uint8_t> bytes;
-  std::string reason;  // for Damaged: zlib's word for what is wrong
+  std::vector<uint8_t> bytes;  // for Damaged: those unpacked before the damage
+  std::string reason;          // for Damaged: zlib's word for what is wrong
 };
 
 // Every member of the gzip data, one after the other, as gzip -d writes them;

@@ -34,6 +34,8 @@ TEST(ArchiveFaults, TableRowsAreInCodeOrderWithWordsAndSentences) {
             std::string::npos);
   EXPECT_NE(sentence(archives::ArchiveFaultCode::Nested).find(std::to_string(archives::nestingLimit) + " archives"),
             std::string::npos);
+  EXPECT_NE(sentence(archives::ArchiveFaultCode::Nested).find(std::to_string(archives::nestedBytesLimit >> 20) + " MiB"),
+            std::string::npos);
 }
 
 TEST(ArchiveFaults, LibarchivesWordsWhereTheRowHasNone) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,12 +138,19 @@ TEST_F(ArchiveReaderTest, CompressedSingleFileIsTheFileInside) {
   }
   // gzip keeps the name of the file.
   EXPECT_EQ(ReadAll(dir.Read("game.xex.gz")).members[0].path, "game.xex");
-  // An empty file compressed holds nothing that even the raw format takes.
+  // Every layer comes off, as libarchive's filters take them off.
+  const Reading twice = ReadAll(Made("gzip -c game.xex.gz | xz -c > game.xex.gz.xz", "game.xex.gz.xz"));
+  EXPECT_EQ(twice.what, Container::Compressed);
+  ASSERT_EQ(twice.members.size(), 1u);
+  EXPECT_EQ(twice.members[0].bytes, jumpman);
+  // An empty file compressed is the empty file.
   Put("empty.xex", {});
   const Reading empty = ReadAll(Made("gzip -k empty.xex", "empty.xex.gz"));
   EXPECT_EQ(empty.what, Container::Compressed);
-  EXPECT_TRUE(empty.members.empty());
-  EXPECT_EQ(empty.fault, "Unrecognized archive format");
+  ASSERT_EQ(empty.members.size(), 1u);
+  EXPECT_EQ(empty.members[0].fault, MemberFault::None);
+  EXPECT_TRUE(empty.members[0].bytes.empty());
+  EXPECT_EQ(empty.fault, "");
   EXPECT_FALSE(empty.headersEncrypted);
 }
 
@@ -239,6 +247,98 @@ TEST_F(ArchiveReaderTest, ArchiveCutShortEndsWithItsFault) {
     EXPECT_NE(reading.fault, "");
     EXPECT_FALSE(reading.headersEncrypted);
   }
+}
+
+// libarchive gives nothing of compressed data cut before its first 64 KiB or
+// so unpacked; what comes before the cut is read all the same, an archive
+// with the members before it, or else the file inside, damaged.
+TEST_F(ArchiveReaderTest, CutCompressedDataGivesWhatComesBeforeTheCut) {
+  std::vector<std::string> names;
+  for (uint32_t index = 0; index < 30; ++index) {
+    std::string name = "m";
+    name += std::to_string(index + 10);
+    names.push_back(name + ".bin");
+    Put(names.back(), Noise(1000, index));
+  }
+  struct Case {
+    std::string tool;  // -dc unpacks
+    std::string compression;
+    bool members;  // whole members come before the cut: bzip2 and zstd unpack in blocks of 100 KiB and more
+  };
+  for (const Case& c : std::vector<Case>{{"gzip", "gzip", true}, {"xz", "xz", true}, {"bzip2", "bzip2", false},
+                                         {"zstd -q", "zstd", false}}) {
+    SCOPED_TRACE(c.tool);
+    Bytes cut = Made("tar -cf - m*.bin | " + c.tool + " -c > pack.cut", "pack.cut");
+    cut.resize(cut.size() / 2);
+    const Reading reading = ReadAll(cut);
+    EXPECT_EQ(reading.compression, c.compression);
+    if (c.members) {
+      EXPECT_EQ(reading.what, Container::Archive);
+      EXPECT_EQ(reading.format, "tar");
+      ASSERT_GE(reading.members.size(), 10u);
+      for (std::size_t index = 0; index + 1 < reading.members.size(); ++index) {
+        EXPECT_EQ(Describe(reading.members[index]), names[index] + " file");
+        EXPECT_EQ(reading.members[index].bytes, dir.Read(names[index]));
+      }
+      EXPECT_EQ(reading.fault, "the data ends early");
+    } else {
+      EXPECT_EQ(reading.what, Container::Compressed);
+      ASSERT_EQ(reading.members.size(), 1u);
+      EXPECT_EQ(reading.members[0].fault, MemberFault::Damaged);
+      EXPECT_EQ(reading.members[0].damage, "the data ends early");
+    }
+  }
+}
+
+// The checks that the data carries are checked: libarchive's gzip reader
+// would hand out the bytes of a file whose CRC-32 is wrong.
+TEST_F(ArchiveReaderTest, CompressedFileThatFailsItsCheckIsDamaged) {
+  Put("game.xex", jumpman);
+  struct Case {
+    std::string commandLine;
+    std::string made;
+    std::size_t fromEnd;  // the byte changed, counted from the end
+    std::string damage;
+  };
+  for (const Case& c : std::vector<Case>{{"gzip -k game.xex", "game.xex.gz", 6, "incorrect data check"},
+                                         {"gzip -k -c game.xex | head -c 30 > cut.xex.gz", "cut.xex.gz", 0,
+                                          "the data ends early"},
+                                         {"xz -k game.xex", "game.xex.xz", 0, "the data ends early"}}) {
+    SCOPED_TRACE(c.commandLine);
+    Bytes packed = Made(c.commandLine, c.made);
+    if (c.fromEnd != 0) packed[packed.size() - c.fromEnd] ^= 0x55;
+    if (c.made == "game.xex.xz") packed.resize(packed.size() - 12);
+    const Reading reading = ReadAll(packed);
+    EXPECT_EQ(reading.what, Container::Compressed);
+    ASSERT_EQ(reading.members.size(), 1u);
+    EXPECT_EQ(reading.members[0].fault, MemberFault::Damaged);
+    EXPECT_EQ(reading.members[0].damage, c.damage);
+    EXPECT_TRUE(reading.members[0].bytes.empty());
+  }
+}
+
+// unzip -t fails a ZIP archive without its end of central directory record;
+// libarchive reads the members from their own headers and says nothing.
+TEST_F(ArchiveReaderTest, ZipWithoutItsEndIsCutShort) {
+  Put("first.xex", jumpman);
+  Put("last.txt", readme);
+  Bytes zip = Made("zip -q -X pack.zip first.xex last.txt", "pack.zip");
+  const std::string end = "PK\x05\x06";
+  const auto at = std::find_end(zip.begin(), zip.end(), end.begin(), end.end());
+  ASSERT_NE(at, zip.end());
+  zip.erase(at, zip.end());
+  const Reading reading = ReadAll(zip);
+  EXPECT_EQ(reading.what, Container::Archive);
+  EXPECT_EQ(Described(reading), (std::vector<std::string>{"first.xex file", "last.txt file"}));
+  EXPECT_EQ(reading.members[1].bytes, readme);
+  EXPECT_EQ(reading.fault, "the ZIP archive has no end of central directory record: it is cut or damaged");
+  // A ZIP archive packed again has its end inside the packed data.
+  const Reading packed = ReadAll(Made("zip -q -X whole.zip first.xex last.txt && gzip -c whole.zip > whole.zip.gz",
+                                      "whole.zip.gz"));
+  EXPECT_EQ(packed.what, Container::Archive);
+  EXPECT_EQ(packed.compression, "gzip");
+  EXPECT_EQ(Described(packed), (std::vector<std::string>{"first.xex file", "last.txt file"}));
+  EXPECT_EQ(packed.fault, "");
 }
 
 TEST_F(ArchiveReaderTest, NestedArchiveIsAMemberLikeAnyOther) {

@@ -109,15 +109,21 @@ TEST_F(MemberSourceTest, WhereItWasFoundAsTheCollectionNamesIt) {
 }
 
 TEST_F(MemberSourceTest, NestedUpToTheLimit) {
-  // l1.zip holds l2.zip, which holds l3.zip, and so on down to l5.zip and its game.xex.
-  Shell(
-      "cp game.xex deepest.xex && zip -q -X l5.zip deepest.xex && zip -q -X l4.zip l5.zip && "
-      "zip -q -X l3.zip l4.zip && zip -q -X l2.zip l3.zip && zip -q -X l1.zip l2.zip");
+  // l1.zip holds l2.zip, which holds l3.zip, and so on down to l33.zip and its game.xex.
+  Shell("cp game.xex deepest.xex && zip -q -X l33.zip deepest.xex && "
+        "for i in $(seq 32 -1 1); do zip -q -X l$i.zip l$((i + 1)).zip; done");
   const Bytes outer = dir.Read("l1.zip");
-  EXPECT_EQ(archives::FindMember(outer, "l2.zip!l3.zip!l4.zip!l5.zip").bytes, dir.Read("l5.zip"));
-  const archives::MemberSource tooDeep = archives::FindMember(outer, "l2.zip!l3.zip!l4.zip!l5.zip!deepest.xex");
+  std::string path = "l2.zip";
+  for (int level = 3; level <= 33; ++level) path += "!l" + std::to_string(level) + ".zip";
+  EXPECT_EQ(archives::FindMember(outer, path).bytes, dir.Read("l33.zip"));
+  const archives::MemberSource tooDeep = archives::FindMember(outer, path + "!deepest.xex");
   EXPECT_TRUE(tooDeep.bytes.empty());
-  EXPECT_EQ(tooDeep.error, "archives nested more than 4 deep");
+  EXPECT_EQ(tooDeep.error, "archives nested more than 32 deep or 256 MiB in all");
+  // Five deep, as real collections go, is read.
+  Shell("cp game.xex l5.xex && zip -q -X l5x.zip l5.xex && zip -q -X l4x.zip l5x.zip && zip -q -X l3x.zip l4x.zip && "
+        "zip -q -X l2x.zip l3x.zip && zip -q -X l1x.zip l2x.zip");
+  EXPECT_EQ(archives::FindMember(dir.Read("l1x.zip"), "l2x.zip!l3x.zip!l4x.zip!l5x.zip!l5.xex").bytes,
+            dir.Read("game.xex"));
 }
 
 TEST_F(MemberSourceTest, ArchiveFoundOnTheDisk) {

@@ -132,7 +132,7 @@ TEST_F(Archives, CompressedSingleFileIsTheFileInside) {
   const ProgramResult lines = Run({"-batch", "hello.xex.gz", "disk.img.xz"});
   EXPECT_EQ(lines.out,
             "hello.xex.gz: Ok!\n"
-            "disk.img.xz: disk image: ATR, 720 sectors of 128 bytes, Atari DOS 2.0S, 2 files\n"
+            "disk.img.xz: disk image: ATR (xz), 720 sectors of 128 bytes, Atari DOS 2.0S, 2 files\n"
             "disk.img.xz!GAME.COM: Ok!\n"
             "disk.img.xz!CUT.COM: Error:  Truncated file:  missing data in load block (0080 bytes missing)\n");
   EXPECT_EQ(lines.status, 2);
@@ -155,22 +155,36 @@ TEST_F(Archives, NestedArchivesUpToTheLimit) {
             "Files: 3, sound: 2, with warnings: 0, faulty: 1, not load files: 0, unreadable: 0, images: 1, files on "
             "images: 2, archives: 3, members: 4\n");
 
-  // An archive in four archives is not opened, and that is no fault.
-  Shell("cp loose/sound.xex deepest.xex && zip -q -X l5.zip deepest.xex && zip -q -X l4.zip l5.zip && "
-        "zip -q -X l3.zip l4.zip && zip -q -X l2.zip l3.zip && zip -q -X l1.zip l2.zip");
-  const ProgramResult deep = Run({"-batch", "l1.zip", "l5.zip"});
-  EXPECT_EQ(deep.out,
-            "l1.zip: archive: ZIP, 1 member\n"
-            "l1.zip!l2.zip: archive: ZIP, 1 member\n"
-            "l1.zip!l2.zip!l3.zip: archive: ZIP, 1 member\n"
-            "l1.zip!l2.zip!l3.zip!l4.zip: archive: ZIP, 1 member\n"
-            "l1.zip!l2.zip!l3.zip!l4.zip!l5.zip: archive: ZIP [nested: an archive in 4 archives is not opened]\n"
-            "l5.zip: archive: ZIP, 1 member\n"
-            "l5.zip!deepest.xex: Ok!\n");
+  // Archives are opened as deep as real collections go; an archive in 32
+  // archives is not, and is not checked: a fault.
+  Shell("cp loose/sound.xex deepest.xex && zip -q -X l33.zip deepest.xex && "
+        "for i in $(seq 32 -1 1); do zip -q -X l$i.zip l$((i + 1)).zip; done");
+  std::string expected;
+  std::string name = "l1.zip";
+  for (int level = 1; level <= 33; ++level) {
+    expected += name + (level < 33 ? ": archive: ZIP, 1 member\n"
+                                   : ": archive: ZIP [nested: an archive in 32 archives, or in archives of 256 MiB in "
+                                     "all, is not opened nor checked]\n");
+    name += "!l" + std::to_string(level + 1) + ".zip";
+  }
+  const ProgramResult deep = Run({"-batch", "l1.zip", "l28.zip"});
+  EXPECT_EQ(deep.out, expected +
+                          "l28.zip: archive: ZIP, 1 member\n"
+                          "l28.zip!l29.zip: archive: ZIP, 1 member\n"
+                          "l28.zip!l29.zip!l30.zip: archive: ZIP, 1 member\n"
+                          "l28.zip!l29.zip!l30.zip!l31.zip: archive: ZIP, 1 member\n"
+                          "l28.zip!l29.zip!l30.zip!l31.zip!l32.zip: archive: ZIP, 1 member\n"
+                          "l28.zip!l29.zip!l30.zip!l31.zip!l32.zip!l33.zip: archive: ZIP, 1 member\n"
+                          "l28.zip!l29.zip!l30.zip!l31.zip!l32.zip!l33.zip!deepest.xex: Ok!\n");
   EXPECT_EQ(deep.err,
-            "Files: 1, sound: 1, with warnings: 0, faulty: 0, not load files: 0, unreadable: 0, archives: 6, members: "
-            "5\n");
-  EXPECT_EQ(deep.status, 0);
+            "Files: 1, sound: 1, with warnings: 0, faulty: 0, not load files: 0, unreadable: 0, archives: 39, members: "
+            "38\n");
+  EXPECT_EQ(deep.status, 2);
+  const Lines objects = SplitLines(Run({"-batch", "-json", "l1.zip"}).out);
+  ASSERT_EQ(objects.size(), 33u);
+  EXPECT_NE(objects.back().find(",\"members\":null,\"skipped\":null,\"faults\":[{\"code\":\"nested\","),
+            std::string::npos)
+      << objects.back();
 }
 
 TEST_F(Archives, SkippedMembersAreCounted) {
@@ -219,6 +233,87 @@ TEST_F(Archives, DamagedAndCutArchivesAreFaulty) {
   EXPECT_EQ(run.status, 2);
 }
 
+// Cut or damaged compressed data: the members before the cut, then
+// ends-early; a compressed single file that is cut or fails its check is
+// damaged, whatever its name; so is a ZIP archive without its end.
+TEST_F(Archives, CutAndDamagedCompressedFilesAreFaulty) {
+  Shell("cd loose && for i in 1 2 3 4 5 6 7 8; do cp sound.xex s$i.xex; done && tar -cf ../pack.tar s*.xex readme.txt "
+        "&& cd .. && xz -k pack.tar && bzip2 -k pack.tar && gzip -k pack.tar && zstd -q -k pack.tar && "
+        "gzip -c loose/hello.xex > hello.xex.gz && cd loose && zip -q -X ../pack.zip sound.xex hello.xex");
+  const auto cut = [&](const std::string& name, std::size_t size) {
+    Bytes bytes = dir.Read(name);
+    bytes.resize(size);
+    dir.Write("cut-" + name, bytes);
+  };
+  // The members take two blocks of 512 bytes each: the first six, packed,
+  // and the packed data cut before its trailer (8 bytes of gzip, 12 of xz).
+  for (const std::string tool : {"xz", "gzip"}) {
+    SCOPED_TRACE(tool);
+    const std::string name = std::string("pack.tar.") + (tool == "xz" ? "xz" : "gz");
+    Shell("head -c 6144 pack.tar | " + tool + " -c | head -c -" + (tool == "xz" ? "12" : "8") + " > cut-" + name);
+    const ProgramResult run = Run({"-batch", "cut-" + name});
+    const Lines lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 7u) << run.out;
+    EXPECT_EQ(lines[0], "cut-" + name + ": archive: tar (" + tool + "), 6 members [ends-early: the data ends early]");
+    for (std::size_t line = 1; line < lines.size(); ++line) {
+      EXPECT_EQ(lines[line], "cut-" + name + "!s" + std::to_string(line) + ".xex: Ok!");
+    }
+    EXPECT_EQ(run.status, 2);
+  }
+  cut("hello.xex.gz", 100);
+  cut("pack.tar.bz2", dir.Read("pack.tar.bz2").size() / 2);
+  cut("pack.tar.zst", dir.Read("pack.tar.zst").size() / 2);
+  Bytes zip = dir.Read("pack.zip");
+  const std::string end = "PK\x05\x06";
+  zip.erase(std::find_end(zip.begin(), zip.end(), end.begin(), end.end()), zip.end());
+  dir.Write("noend.zip", zip);
+  Bytes crc = dir.Read("hello.xex.gz");
+  crc[crc.size() - 6] ^= 0x20;
+  dir.Write("crc.xex.gz", crc);
+  dir.Write("crc.gz", crc);
+  const ProgramResult run =
+      Run({"-batch", "cut-hello.xex.gz", "cut-pack.tar.bz2", "cut-pack.tar.zst", "noend.zip", "crc.xex.gz", "crc.gz"});
+  EXPECT_EQ(run.out,
+            "cut-hello.xex.gz: [damaged: the data ends early]\n"
+            "cut-pack.tar.bz2: [damaged: the data ends early]\n"
+            "cut-pack.tar.zst: [damaged: the data ends early]\n"
+            "noend.zip: archive: ZIP, 2 members [ends-early: the ZIP archive has no end of central directory record: "
+            "it is cut or damaged]\n"
+            "noend.zip!sound.xex: Ok!\n"
+            "noend.zip!hello.xex: Ok!\n"
+            "crc.xex.gz: [damaged: incorrect data check]\n"
+            "crc.gz: [damaged: incorrect data check]\n");
+  EXPECT_EQ(run.status, 2);
+  const Lines objects = SplitLines(Run({"-batch", "-json", "crc.gz"}).out);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0],
+            "{\"kind\":\"file\",\"name\":\"crc.gz\",\"compression\":\"gzip\",\"verdict\":\"not-read\",\"faults\":[{"
+            "\"code\":\"damaged\",\"text\":\"incorrect data check\"}],\"segments\":[],\"init_calls\":[],\"warnings\":[]}");
+}
+
+// A packed disk image is the image inside, whatever its name and its
+// compression: the same record, with the compression besides.
+TEST_F(Archives, PackedImagesGetOneRecordWhateverTheirName) {
+  Shell("cd loose && gzip -c disk.atr > ../a.atr.gz && cp ../a.atr.gz ../a.gz && xz -c disk.atr > ../a.atr.xz && "
+        "bzip2 -c disk.atr > ../a.atr.bz2 && zstd -q -c disk.atr > ../a.atr.zst");
+  const ProgramResult loose = Run({"-batch", "-json", "loose/disk.atr"});
+  const std::string looseImage = SplitLines(loose.out).front();
+  for (const auto& [name, compression] : std::vector<std::pair<std::string, std::string>>{
+           {"a.atr.gz", "gzip"}, {"a.gz", "gzip"}, {"a.atr.xz", "xz"}, {"a.atr.bz2", "bzip2"}, {"a.atr.zst", "zstd"}}) {
+    SCOPED_TRACE(name);
+    const ProgramResult packed = Run({"-batch", "-json", name});
+    Lines objects = SplitLines(packed.out);
+    ASSERT_EQ(objects.size(), 3u);
+    const Lines expected = Renamed(Renamed({looseImage}, "\"loose/disk.atr\"", "\"" + name + "\""),
+                                   "\"format\":\"ATR\"", "\"format\":\"ATR\",\"compression\":\"" + compression + "\"");
+    EXPECT_EQ(objects[0], expected[0]);
+    const ProgramResult lines = Run({"-batch", name});
+    EXPECT_EQ(SplitLines(lines.out).front(),
+              name + ": disk image: ATR (" + compression + "), 720 sectors of 128 bytes, Atari DOS 2.0S, 2 files");
+    EXPECT_EQ(lines.status, 2);
+  }
+}
+
 TEST_F(Archives, EncryptedMembersAreFaultyAndNotRead) {
   Shell("cd loose && zip -q -X ../pack.zip sound.xex && zip -q -X -P secret ../pack.zip hello.xex && "
         "zip -q -X ../pack.zip cut.xex && 7z a -bso0 -psecret -mhe=on ../hidden.7z sound.xex");
@@ -262,9 +357,13 @@ TEST_F(Archives, OddNamesEscapedInTheTextAndExactInTheJson) {
 }
 
 TEST_F(Archives, TheSameReportForAnyJobs) {
+  // Among them archives of many members, in archives, with directories.
   Shell("mkdir many && cd loose && for i in 0 1 2 3 4 5 6 7 8 9; do "
         "zip -q -X ../many/p$i.zip hello.xex disk.atr cut.xex && tar -czf ../many/p$i.tgz sound.xex warned.xex && "
-        "7z a -bso0 ../many/p$i.7z broken.xex readme.txt && cp sound.xex ../many/f$i.xex; done");
+        "7z a -bso0 ../many/p$i.7z broken.xex readme.txt && cp sound.xex ../many/f$i.xex; done && "
+        "mkdir -p ../wide/sub && for i in $(seq 100 399); do cp warned.xex ../wide/w$i.xex; done && "
+        "cp disk.atr cut.xex ../wide/sub && cd .. && zip -q -X -r many/wide.zip wide && tar -czf many/wide.tgz wide && "
+        "zip -q -X many/wide.zip many/p1.zip many/p2.tgz && tar -czf many/deep.tgz many/wide.zip many/p3.7z");
   for (const char* mode : {"-lint", "-json"}) {
     SCOPED_TRACE(mode);
     const ProgramResult one = Run({"-batch", mode, "-jobs", "1", "many"});
@@ -273,6 +372,10 @@ TEST_F(Archives, TheSameReportForAnyJobs) {
     EXPECT_EQ(eight.out, one.out);
     EXPECT_EQ(eight.err, one.err);
     EXPECT_EQ(eight.status, one.status);
+    // -extract checks each archive's members in turn, in one worker: the
+    // same report.
+    const ProgramResult extracting = Run({"-batch", mode, "-jobs", "8", "-extract", "out", "many"});
+    EXPECT_EQ(extracting.out, one.out);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "Documents.h"
 #include "RunCase.h"
+#include "archive/ArchiveReader.h"
 #include "disk/Gzip.h"
 #include "support/DiskImageBuilder.h"
 #include "support/ExternalTool.h"
@@ -263,6 +264,21 @@ TEST(DiskImages, PackedImages) {
   const DiskBuilder disk = dos.Build();
   Bytes damaged = Gzip(disk.Atr());
   damaged.resize(100);
+  // A build that reads archives unpacks them as it unpacks every compressed
+  // file, whatever the name (ArchivesTest has the rest).
+  if (archives::Available()) {
+    CheckRun({.args = {"-batch", "a.atr.gz", "b.xfd.gz", "c.atz"},
+              .inputs = {{"a.atr.gz", Gzip(disk.Atr())}, {"b.xfd.gz", Gzip(disk.Xfd())}, {"c.atz", damaged}},
+              .out = "a.atr.gz: disk image: ATR (gzip), 720 sectors of 256 bytes, Atari DOS 2.0D, 1 file\n"
+                     "a.atr.gz!GAME.COM: Ok!\n"
+                     "b.xfd.gz: disk image: XFD (gzip), 720 sectors of 256 bytes, Atari DOS 2.0D, 1 file\n"
+                     "b.xfd.gz!GAME.COM: Ok!\n"
+                     "c.atz: [damaged: the data ends early]\n",
+              .err = "Files: 3, sound: 2, with warnings: 0, faulty: 1, not load files: 0, unreadable: 0, images: 2, "
+                     "files on images: 2\n",
+              .status = 2});
+    return;
+  }
   CheckRun({.args = {"-batch", "a.atr.gz", "b.xfd.gz", "c.atz"},
             .inputs = {{"a.atr.gz", Gzip(disk.Atr())}, {"b.xfd.gz", Gzip(disk.Xfd())}, {"c.atz", damaged}},
             .out = "a.atr.gz: disk image: ATR.gz, 720 sectors of 256 bytes, Atari DOS 2.0D, 1 file\n"

@@ -1,6 +1,6 @@
 #pragma once
 // A fixture for tests on archives that the real archivers make (zip, tar,
-// gzip, bzip2, xz, 7z): each test writes its files into a directory of its
+// gzip, bzip2, xz, zstd, 7z): each test writes its files into a directory of its
 // own and runs the archivers there. It skips in a build without libarchive or
 // when an archiver is missing, except under CI, where that is a failure.
 //
@@ -34,4 +34,4 @@ class ArchiveToolsTest : public ::testing::Test {
 };
 
 // The archivers that ArchiveToolsTest needs.
-inline constexpr const char* archivers[] = {"zip", "tar", "gzip", "bzip2", "xz", "7z"};
+inline constexpr const char* archivers[] = {"zip", "tar", "gzip", "bzip2", "xz", "zstd", "7z"};
