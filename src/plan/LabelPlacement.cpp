@@ -54,6 +54,13 @@ void PlaceLabels(PlanState& state) {
     if (s >= 0 && segments[static_cast<std::size_t>(s)].LineStartsAt(label.address))
       homes.segments[homes.IndexOf(label.address)] = static_cast<uint32_t>(s);
   }
+  // Else it stands in the segment that the code naming it sees when it runs,
+  // where a line begins there.
+  for (const auto& [address, s] : state.seenOwners) {
+    if (!wanted.Test(address)) continue;
+    const std::size_t i = homes.IndexOf(address);
+    if (homes.segments[i] == nowhere && segments[s].LineStartsAt(address)) homes.segments[i] = s;
+  }
   HomeAllLabels(state, homes);
   std::vector<RelativeLabel> relative;
   std::vector<uint16_t> bases;

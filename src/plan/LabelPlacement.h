@@ -1,8 +1,10 @@
 #pragma once
 // The stage of the listing plan that places the labels: each one stands on
-// the first line, in file order, that begins at its address; one without such
-// a line is defined after the first line that holds its address, from the
-// label of that line's start, which becomes a label too.
+// the line that begins at its address in the segment that the code naming it
+// sees when it runs (for a hints name of an init call, the segment that holds
+// the address then), else on the first such line in file order; one without
+// such a line is defined after the first line that holds its address, from
+// the label of that line's start, which becomes a label too.
 
 #include "plan/PlanState.h"
 

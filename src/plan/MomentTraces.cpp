@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "plan/LabelledOperand.h"
 #include "trace/CodeTracer.h"
 #include "trace/Instruction.h"
 
@@ -46,6 +47,24 @@ void NoteSplit(PlanState& state, const trace::Memory& memory, const SegmentOwner
   state.tables.splits.push_back(split);
 }
 
+// The code of a trace names address, where it finds the segment that holds
+// it at its moment: its label stands there, of an address that more than one
+// segment loads.
+void NoteSeen(PlanState& state, const SegmentOwners& owner, uint16_t address) {
+  const int32_t seen = owner[address];
+  if (seen >= 0 && state.finalOwner[address] != state.firstLister[address])
+    state.seenOwners.emplace_back(address, static_cast<uint32_t>(seen));
+}
+
+// The address the instruction at `at` names, as the listing labels it.
+void NoteOperand(PlanState& state, const trace::Memory& memory, const SegmentOwners& owner, uint16_t at) {
+  const uint8_t opcode = memory[at];
+  const uint8_t byte1 = memory[static_cast<uint16_t>(at + 1)];
+  const uint8_t byte2 = memory[static_cast<uint16_t>(at + 2)];
+  if (const auto named = LabelledOperand(cpu::OpcodeTable[opcode].mode, at, byte1, byte2, std::nullopt))
+    NoteSeen(state, owner, named->address);
+}
+
 // What a trace found, in the segments that owned the bytes at its moment.
 void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResult& result, const SegmentOwners& owner) {
   for (const uint16_t at : result.starts) {
@@ -53,11 +72,14 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
     state.Byte(static_cast<std::size_t>(owner[at]), at) |= PlanSegment::reached;
     state.traced.Set(at);
     NoteSplit(state, memory, owner, static_cast<std::size_t>(owner[at]), at);
+    NoteOperand(state, memory, owner, at);
   }
   for (const uint16_t at : result.entries) {
     if (owner[at] >= 0) state.entries.Set(at);
+    NoteSeen(state, owner, at);
   }
   for (const trace::Pointer& pointer : result.pointers) {
+    NoteSeen(state, owner, pointer.target);
     for (const auto& [at, high] : {std::pair(pointer.lowAt, false), std::pair(pointer.highAt, true)}) {
       if (owner[at] >= 0)
         state.tables.immediates.push_back(
@@ -65,6 +87,7 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
     }
   }
   for (const trace::TableByte& byte : result.tableBytes) {
+    NoteSeen(state, owner, byte.target);
     if (owner[byte.address] >= 0)
       state.tables.tableHalves.push_back(
           {static_cast<uint32_t>(owner[byte.address]), byte.address, byte.target, byte.high, byte.beforeTarget});
@@ -79,6 +102,7 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
     }
   }
   for (const uint16_t vector : result.vectors) {
+    NoteSeen(state, owner, static_cast<uint16_t>(memory[vector] | memory[static_cast<uint16_t>(vector + 1)] << 8));
     if (owner[vector] >= 0 && owner[vector] == owner[vector + 1])
       state.vectorWords.emplace_back(static_cast<uint32_t>(owner[vector]), vector);
   }
@@ -231,7 +255,14 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
 void TraceMoments(PlanState& state) {
   MomentHints moments(state.hints);
   TraceAtTheEnd(state, moments);
+  const std::size_t seenAtTheEnd = state.seenOwners.size();
   TraceInitCalls(state, moments);
+  // Where two moments' code names an address in two segments, the label
+  // stands where the first init call that names it sees it: the loader runs
+  // that code then, where the trace at the end may run code that hints name
+  // in the memory at the end only because it is still there.
+  std::rotate(state.seenOwners.begin(), state.seenOwners.begin() + static_cast<std::ptrdiff_t>(seenAtTheEnd),
+              state.seenOwners.end());
   // By the whole half, so that an immediate that two pointers share finds the
   // same one whatever else the traces found.
   std::vector<ImmediateHalf>& immediates = state.tables.immediates;
@@ -254,6 +285,8 @@ void TraceMoments(PlanState& state) {
   state.listWords.erase(std::unique(state.listWords.begin(), state.listWords.end()), state.listWords.end());
   std::sort(state.vectorWords.begin(), state.vectorWords.end());
   state.vectorWords.erase(std::unique(state.vectorWords.begin(), state.vectorWords.end()), state.vectorWords.end());
+  std::stable_sort(state.seenOwners.begin(), state.seenOwners.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<SplitInstruction>& splits = state.tables.splits;
   const auto place = [](const SplitInstruction& a) { return std::pair(a.segment, a.address); };
   std::sort(splits.begin(), splits.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });

@@ -125,6 +125,10 @@ struct PlanState {
   // or jump address, and of each list's bytes, first to end.
   std::vector<std::pair<uint32_t, uint16_t>> listWords;
   std::vector<std::tuple<uint32_t, uint16_t, uint32_t>> displayLists;
+  // The segment that code sees at an address it names when it runs, of the
+  // addresses that more than one segment loads: by address, the init calls'
+  // in order, then the trace at the end's.
+  std::vector<std::pair<uint16_t, uint32_t>> seenOwners;
 };
 
 // The segment that holds each address, or -1, at the moments the hints name:
