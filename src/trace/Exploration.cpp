@@ -24,6 +24,10 @@ void Explore(TraceState& state, uint16_t entry) {
     const uint32_t back = instruction.flow == cpu::Flow::Call ? state.WayBack(instruction, at) : 0;
     ForEachWay(instruction, After(instruction, at), back,
                [&](uint32_t to, Way way) { follow(to, way != Way::IntoCall); });
+    // A far call goes on to the word after it, as a call.
+    if (instruction.flow == cpu::Flow::Call) {
+      if (const auto entry = state.InlineEntry(instruction, at)) follow(*entry, false);
+    }
   }
 }
 

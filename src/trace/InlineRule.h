@@ -13,6 +13,8 @@ enum class InlineEnd : uint8_t {
   Zero,       // up to and with a $00
   EndOfLine,  // up to and with a $9B, the ATASCII end of line
   Bit7,       // up to and with the first byte with bit 7 set
+  Length,     // a byte that counts the bytes after it (JSR PRINTP, then .BYTE 5,"HELLO")
+  Address,    // a word, the address of the code the routine goes on to (JSR FARCALL, then .WORD TARGET)
 };
 
 struct InlineRule {

@@ -1,5 +1,7 @@
 #include "trace/KeptCode.h"
 
+#include <algorithm>
+
 namespace trace {
 
 void Keep(TraceState& state, uint16_t entry, bool trusted) {
@@ -32,6 +34,15 @@ void Keep(TraceState& state, uint16_t entry, bool trusted) {
     };
     const uint32_t back = instruction.flow == cpu::Flow::Call ? state.WayBack(instruction, visit.at) : 0;
     ForEachWay(instruction, next, back, [&](uint32_t to, Way way) { follow(to, way != Way::BranchWay); });
+    // A far call goes on to the word after it, which is listed as the word of
+    // its label, as a vector is.
+    if (instruction.flow == cpu::Flow::Call) {
+      if (const auto entry = state.InlineEntry(instruction, visit.at)) {
+        follow(*entry, true);
+        if (std::find(state.vectors.begin(), state.vectors.end(), next) == state.vectors.end())
+          state.vectors.push_back(static_cast<uint16_t>(next));
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "trace/AddressSpace.h"
@@ -72,6 +73,10 @@ struct TraceState {
   // Where the call at address returns to: right after it, or past the data
   // after it for a routine that reads such data.
   uint32_t WayBack(const Instruction& call, uint16_t address);
+  // The address of the code that the call at address goes on to through the
+  // word after it, for a routine that takes such a word (a far call); none
+  // for the others.
+  std::optional<uint16_t> InlineEntry(const Instruction& call, uint16_t address);
 
   // The instructions whose soundness depends on the one at of, as a list of
   // edges from the last one added: -1 ends it.
@@ -110,6 +115,10 @@ struct TraceState {
   // when first called: few routines start as they do.
   std::vector<std::pair<uint16_t, InlineRule>> inlineRules;
   std::vector<uint16_t> foundEntries;  // where code found from pointers and after routines' ends starts
+
+ private:
+  // What the routine at address takes after its calls, worked out once.
+  InlineRule RuleOf(uint16_t routine);
 };
 
 }  // namespace trace

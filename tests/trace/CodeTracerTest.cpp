@@ -231,5 +231,23 @@ TEST(CodeTracer, InstructionsThatWouldWrapPastFfffAreNoCode) {
   EXPECT_EQ(traced.Starts(), (Starts{0xFFFE}));
 }
 
+TEST(CodeTracer, AFarCallGoesOnToTheWordAfterItAndBackBehindIt) {
+  const Traced traced({{0x2000, {0x20, 0x07, 0x20,  // JSR farcall
+                                 0x1B, 0x20,        // .WORD $201B
+                                 0xEA,              // NOP
+                                 0x60,              // RTS
+                                 // $2007 farcall: the return address into $80, the word into $82
+                                 0x68, 0x85, 0x80, 0x68, 0x85, 0x81, 0xA0, 0x01, 0xB1, 0x80, 0x85, 0x82, 0xC8,
+                                 0xB1, 0x80, 0x85, 0x83,
+                                 0x6C, 0x82, 0x00,  // JMP ($0082)
+                                 0xA9, 0x02,        // $201B LDA #2
+                                 0x60}}},           // RTS
+                      {0x2000});
+  const Starts starts = traced.Starts();
+  EXPECT_TRUE(starts.contains(0x2005) && starts.contains(0x201B) && starts.contains(0x201D));
+  EXPECT_FALSE(starts.contains(0x2003));
+  EXPECT_EQ(traced.result.vectors, std::vector<uint16_t>{0x2003});
+}
+
 }  // namespace
 }  // namespace trace
