@@ -121,4 +121,28 @@ inline constexpr uint8_t opcodeCmpImmediate = 0xC9;
 inline constexpr uint8_t opcodeBne = 0xD0;
 inline constexpr uint8_t opcodeBeq = 0xF0;
 
+// And those of routines that count the data after their calls (a length
+// byte kept with TAX or TAY and counted down, a return address stepped with
+// INC $0101,X), and of the loops that copy code to where it runs.
+inline constexpr uint8_t opcodeStaZeroPage = 0x85;
+inline constexpr uint8_t opcodeDey = 0x88;
+inline constexpr uint8_t opcodeStaIndirectY = 0x91;
+inline constexpr uint8_t opcodeStaAbsoluteY = 0x99;
+inline constexpr uint8_t opcodeStaAbsoluteX = 0x9D;
+inline constexpr uint8_t opcodeLdyImmediate = 0xA0;
+inline constexpr uint8_t opcodeLdxImmediate = 0xA2;
+inline constexpr uint8_t opcodeTay = 0xA8;
+inline constexpr uint8_t opcodeLdaImmediate = 0xA9;
+inline constexpr uint8_t opcodeTax = 0xAA;
+inline constexpr uint8_t opcodeLdaIndirectY = 0xB1;
+inline constexpr uint8_t opcodeLdaAbsoluteY = 0xB9;
+inline constexpr uint8_t opcodeLdaAbsoluteX = 0xBD;
+inline constexpr uint8_t opcodeCpyImmediate = 0xC0;
+inline constexpr uint8_t opcodeIny = 0xC8;
+inline constexpr uint8_t opcodeDex = 0xCA;
+inline constexpr uint8_t opcodeCpxImmediate = 0xE0;
+inline constexpr uint8_t opcodeIncZeroPage = 0xE6;
+inline constexpr uint8_t opcodeInx = 0xE8;
+inline constexpr uint8_t opcodeIncAbsoluteX = 0xFE;
+
 }  // namespace cpu

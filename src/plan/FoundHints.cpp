@@ -82,6 +82,14 @@ Hints SummarizeFound(const PlanState& state) {
   found.labels = state.hints.labels;
   found.inlines = state.hints.inlines;
   found.comments = state.hints.comments;
+  found.runs = state.hints.runs;
+  for (const CodeElsewhere& elsewhere : state.elsewhere) {
+    const HintRuns runs{elsewhere.code.first, elsewhere.code.last, elsewhere.code.runAt, 0, elsewhere.moment};
+    const auto same = [&](const HintRuns& r) {
+      return r.moment == runs.moment && r.first == runs.first && r.last == runs.last && r.at == runs.at;
+    };
+    if (std::none_of(found.runs.begin(), found.runs.end(), same)) found.runs.push_back(runs);
+  }
   for (uint32_t at = 0; at < trace::addressCount; ++at) {
     if (state.finalOwner[at] < 0 || !state.Labelable(at)) continue;
     AddByte(found, KindOf(state, static_cast<std::size_t>(state.finalOwner[at]), at), at, 0);

@@ -132,16 +132,37 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     if (words.size() > count) return "unexpected " + Quoted(words[count]) + " after the " + std::string(item) + " item";
     return {};
   };
+  // FIRST-LAST, into first and last; returns the error text, or empty.
+  const auto rangeOf = [](std::string_view text, uint16_t& first, uint16_t& last) -> std::string {
+    const std::size_t dash = text.find('-');
+    const auto from = dash == std::string_view::npos ? std::nullopt : Address(text.substr(0, dash));
+    const auto to = dash == std::string_view::npos ? std::nullopt : Address(text.substr(dash + 1));
+    if (!from || !to) return Quoted(text) + " is no range FIRST-LAST of hexadecimal addresses";
+    if (*to < *from) return "range " + std::string(text) + " ends before it begins";
+    first = *from;
+    last = *to;
+    return {};
+  };
   for (const ItemWord& range : rangeItems) {
     if (item != range.word) continue;
     if (std::string error = expect(2, "range FIRST-LAST"); !error.empty()) return error;
-    const std::string_view text = words[1];
-    const std::size_t dash = text.find('-');
-    const auto first = dash == std::string_view::npos ? std::nullopt : Address(text.substr(0, dash));
-    const auto last = dash == std::string_view::npos ? std::nullopt : Address(text.substr(dash + 1));
-    if (!first || !last) return Quoted(text) + " is no range FIRST-LAST of hexadecimal addresses";
-    if (*last < *first) return "range " + std::string(text) + " ends before it begins";
-    hints.ranges.push_back({range.kind, *first, *last, line, moment});
+    uint16_t first = 0, last = 0;
+    if (std::string error = rangeOf(words[1], first, last); !error.empty()) return error;
+    hints.ranges.push_back({range.kind, first, last, line, moment});
+    return {};
+  }
+  if (item == "runs") {
+    if (words.size() < 2) return "missing range FIRST-LAST after 'runs'";
+    uint16_t first = 0, last = 0;
+    if (std::string error = rangeOf(words[1], first, last); !error.empty()) return error;
+    if (words.size() < 3 || words[2] != "at") return "missing 'at ADDRESS' after the range of 'runs'";
+    if (std::string error = expect(4, "address"); !error.empty()) return error;
+    const auto at = Address(words[3]);
+    if (!at) return Quoted(words[3]) + " is no hexadecimal address";
+    if (uint32_t{*at} + (last - first) > 0xFFFF)
+      return "the code of " + std::string(words[1]) + " would run past $FFFF at " + Hex4(*at);
+    if (*at == first) return "the code of " + std::string(words[1]) + " runs where it loads";
+    hints.runs.push_back({first, last, *at, line, moment});
     return {};
   }
   if (item == "entry") {
@@ -167,7 +188,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, std::string_vi
     hints.labels.push_back({*address, std::string(name), line, moment});
     return {};
   }
-  return "unknown item " + Quoted(item) + " (code, data, text, words, screen, entry, inline, label or comment)";
+  return "unknown item " + Quoted(item) + " (code, data, text, words, screen, entry, inline, label, comment or runs)";
 }
 
 // "at init N:" before an item: N counts the init calls from 1. Takes the
@@ -231,6 +252,17 @@ std::optional<HintError> CheckItems(const Hints& hints) {
     if (!added)
       report(routine.line, "a second inline item for " + Hex4(routine.address) + ", after the one of " +
                                LineRef(at->second->line));
+  }
+  std::vector<HintRuns> runs = hints.runs;
+  std::sort(runs.begin(), runs.end(), [](const HintRuns& a, const HintRuns& b) {
+    return std::tuple(a.moment, a.first, a.line) < std::tuple(b.moment, b.first, b.line);
+  });
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    const HintRuns& earlier = runs[i - 1].line < runs[i].line ? runs[i - 1] : runs[i];
+    const HintRuns& later = runs[i - 1].line < runs[i].line ? runs[i] : runs[i - 1];
+    if (runs[i].moment == runs[i - 1].moment && runs[i].first <= runs[i - 1].last)
+      report(later.line, "runs " + Hex4(later.first) + "-" + Hex4(later.last) + " overlaps the runs item of " +
+                             LineRef(earlier.line));
   }
   std::map<uint16_t, const HintLabel*> byAddress;
   for (const HintLabel& label : hints.labels) {
@@ -309,6 +341,9 @@ std::string FormatHints(const Hints& hints, std::string_view comment) {
     text += MomentPrefix(label.moment) + "label " + Hex4(label.address) + " " + label.name + "\n";
   for (const HintComment& comment : hints.comments)
     text += MomentPrefix(comment.moment) + "comment " + Hex4(comment.address) + " " + comment.text + "\n";
+  for (const HintRuns& runs : hints.runs)
+    text += MomentPrefix(runs.moment) + "runs " + Hex4(runs.first) + "-" + Hex4(runs.last) + " at " + Hex4(runs.at) +
+            "\n";
   return text;
 }
 

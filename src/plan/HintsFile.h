@@ -11,6 +11,8 @@
 //                       END: a count of bytes (decimal), zero, eol or bit7
 //   label ADDR NAME     the label's name
 //   comment ADDR TEXT   "; TEXT" on a line of its own before the line of ADDR
+//   runs FIRST-LAST at ADDR  the bytes are copied to ADDR (FIRST there) and run
+//                       there: code traced at ADDR, listed where it loads
 //
 // Addresses are hexadecimal, with or without '$'; a ';' starts a comment.
 // The items describe the memory as it is once the whole file is loaded; an
@@ -70,12 +72,22 @@ struct HintComment {
   uint32_t moment = 0;
 };
 
+struct HintRuns {
+  uint16_t first = 0;  // the bytes, where they load
+  uint16_t last = 0;
+  uint16_t at = 0;  // where first runs
+  uint32_t line = 0;
+  uint32_t moment = 0;
+  bool operator==(const HintRuns&) const = default;
+};
+
 struct Hints {
   std::vector<HintRange> ranges;
   std::vector<HintEntry> entries;
   std::vector<HintLabel> labels;
   std::vector<HintComment> comments = {};  // in the file's order
   std::vector<HintInline> inlines = {};
+  std::vector<HintRuns> runs = {};
 };
 
 struct HintError {
@@ -96,8 +108,9 @@ std::vector<std::string_view> Words(std::string_view line);
 int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintError& error);
 
 // The items in the file's own form: ranges in address order (those of the
-// end first, then each init call's), then entries, inline routines, labels
-// and comments, after a comment line with the text given.
+// end first, then each init call's), then entries, inline routines, labels,
+// comments and the code that runs elsewhere, after a comment line with the
+// text given.
 std::string FormatHints(const Hints& hints, std::string_view comment);
 
 }  // namespace plan

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
 
 #include "plan/LabelledOperand.h"
+#include "text/Hex.h"
 #include "trace/CodeTracer.h"
 #include "trace/Instruction.h"
 
@@ -115,13 +117,13 @@ class MomentHints {
  public:
   explicit MomentHints(const Hints& hints)
       : hints(hints), ranges(InMomentOrder(hints.ranges)), entries(InMomentOrder(hints.entries)),
-        inlines(InMomentOrder(hints.inlines)) {}
+        inlines(InMomentOrder(hints.inlines)), runs(InMomentOrder(hints.runs)) {}
 
   // Whether the moment, at or after the last one asked, has items.
   bool Has(uint32_t moment) {
     Skip(moment);
     return Of(ranges, hints.ranges, rangeAt, moment) || Of(entries, hints.entries, entryAt, moment) ||
-           Of(inlines, hints.inlines, inlineAt, moment);
+           Of(inlines, hints.inlines, inlineAt, moment) || Of(runs, hints.runs, runAt, moment);
   }
 
   // What the moment's items tell its trace: where data stops it, its entries
@@ -149,6 +151,17 @@ class MomentHints {
     }
   }
 
+  // The code the moment's hints say runs elsewhere, entered at its first byte.
+  std::vector<trace::CopiedCode> RunsOf(uint32_t moment) {
+    Skip(moment);
+    std::vector<trace::CopiedCode> copies;
+    for (std::size_t i = runAt; Of(runs, hints.runs, i, moment); ++i) {
+      const HintRuns& item = hints.runs[runs[i]];
+      copies.push_back({item.first, item.last, item.at, {item.at}});
+    }
+    return copies;
+  }
+
  private:
   template <typename Item>
   static bool Of(const std::vector<std::size_t>& order, const std::vector<Item>& items, std::size_t i,
@@ -164,12 +177,61 @@ class MomentHints {
     SkipTo(ranges, hints.ranges, rangeAt, moment);
     SkipTo(entries, hints.entries, entryAt, moment);
     SkipTo(inlines, hints.inlines, inlineAt, moment);
+    SkipTo(runs, hints.runs, runAt, moment);
   }
 
   const Hints& hints;
-  std::vector<std::size_t> ranges, entries, inlines;  // the items' indices by moment
-  std::size_t rangeAt = 0, entryAt = 0, inlineAt = 0;  // the first of the moment asked last
+  std::vector<std::size_t> ranges, entries, inlines, runs;  // the items' indices by moment
+  std::size_t rangeAt = 0, entryAt = 0, inlineAt = 0, runAt = 0;  // the first of the moment asked last
 };
+
+// The code that the trace's code copies to where it runs, and that the
+// moment's hints say runs elsewhere: traced over the memory with the copy in
+// place, from the addresses the code jumps or calls to there, and marked
+// reached where it loads, in the segments that hold it at the moment.
+void TraceCopies(PlanState& state, const trace::TraceInput& input, const trace::TraceResult& result,
+                 const SegmentOwners& owner, uint32_t moment, MomentHints& moments) {
+  // A hint of a copy that the trace finds itself enters it where the code
+  // jumps; one the trace does not find, at its first byte.
+  std::vector<trace::CopiedCode> copies = trace::FindCopiedCode(*input.memory, result.starts);
+  for (trace::CopiedCode& hinted : moments.RunsOf(moment)) {
+    const auto same = [&](const trace::CopiedCode& c) {
+      return c.first == hinted.first && c.last == hinted.last && c.runAt == hinted.runAt;
+    };
+    if (std::none_of(copies.begin(), copies.end(), same)) copies.push_back(std::move(hinted));
+  }
+  for (const trace::CopiedCode& copy : copies) {
+    if (state.budget == 0) return;
+    bool loaded = true;
+    for (uint32_t at = copy.first; at <= copy.last && loaded; ++at) loaded = owner[at] >= 0 && !IsLoaderVector(at);
+    if (!loaded) continue;
+    const uint32_t runLast = trace::RunAddressOf(copy, copy.last);
+    auto moved = std::make_unique<trace::Memory>(*input.memory);
+    std::copy_n(input.memory->begin() + copy.first, copy.last - copy.first + 1u, moved->begin() + copy.runAt);
+    trace::TraceInput run;
+    run.memory = moved.get();
+    run.executable = input.executable;
+    run.executable.SetRange(copy.runAt, runLast);
+    run.trusted = copy.entries;
+    const trace::TraceResult traced = trace::TraceCode(run, state.budget);
+    CodeElsewhere elsewhere{moment, static_cast<uint32_t>(owner[copy.first]), copy};
+    for (const uint16_t at : traced.starts) {
+      const trace::Instruction instruction = trace::DecodeAt(*moved, at);
+      if (at < copy.runAt || at > runLast || at + instruction.length - 1u > runLast) continue;
+      const uint32_t loadAt = trace::LoadAddressOf(copy, at);
+      state.Byte(static_cast<std::size_t>(owner[loadAt]), loadAt) |= PlanSegment::reached;
+      state.traced.Set(loadAt);
+      // The copy's own jumps and calls within it enter it too.
+      const bool jumps = instruction.flow == cpu::Flow::Jump || instruction.flow == cpu::Flow::Call;
+      if (jumps && instruction.target >= copy.runAt && instruction.target <= runLast)
+        elsewhere.code.entries.push_back(instruction.target);
+    }
+    std::vector<uint16_t>& entries = elsewhere.code.entries;
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    state.elsewhere.push_back(std::move(elsewhere));
+  }
+}
 
 void TraceAtTheEnd(PlanState& state, MomentHints& moments) {
   const xex::Load& load = state.load;
@@ -182,6 +244,7 @@ void TraceAtTheEnd(PlanState& state, MomentHints& moments) {
   moments.AddTo(0, input);
   const trace::TraceResult result = trace::TraceCode(input, state.budget);
   Mark(state, *input.memory, result, state.finalOwner);
+  TraceCopies(state, input, result, state.finalOwner, 0, moments);
   // -infoout names the starts the trace found itself, so that -info, whose
   // ranges leave it nothing to find, labels them too.
   const std::size_t named = std::min(input.namedEntries, result.entries.size());
@@ -237,10 +300,12 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
     const trace::TraceResult result = trace::TraceCode(input, state.budget);
     if (applied == segmentCount) {
       Mark(state, *input.memory, result, state.finalOwner);
+      TraceCopies(state, input, result, state.finalOwner, call, moments);
       continue;
     }
     for (; owned < applied; ++owned) Own(state, owner, owned);
     Mark(state, *input.memory, result, owner);
+    TraceCopies(state, input, result, owner, call, moments);
     // -infoout names the starts it found in memory that a later segment
     // changes, where the call's own ranges leave -info nothing to find.
     for (std::size_t e = std::min(input.namedEntries, result.entries.size()); e < result.entries.size(); ++e) {
@@ -287,6 +352,25 @@ void TraceMoments(PlanState& state) {
   state.vectorWords.erase(std::unique(state.vectorWords.begin(), state.vectorWords.end()), state.vectorWords.end());
   std::stable_sort(state.seenOwners.begin(), state.seenOwners.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Comments tell where the code that runs elsewhere runs, after the hints'
+  // own: the whole of it at its first byte, each entry at its own.
+  for (const CodeElsewhere& elsewhere : state.elsewhere) {
+    const trace::CopiedCode& code = elsewhere.code;
+    state.tables.comments.push_back({elsewhere.segment, code.first,
+                                     "runs at $" + text::Hex(code.runAt, 4) + "-$" +
+                                         text::Hex(static_cast<uint16_t>(trace::RunAddressOf(code, code.last)), 4)});
+    state.commented.Set(code.first);
+    for (const uint16_t entry : code.entries) {
+      const auto at = static_cast<uint16_t>(trace::LoadAddressOf(code, entry));
+      if (at == code.first) continue;
+      state.tables.comments.push_back({elsewhere.segment, at, "runs at $" + text::Hex(entry, 4)});
+      state.commented.Set(at);
+    }
+  }
+  std::stable_sort(state.tables.comments.begin(), state.tables.comments.end(),
+                   [](const PlanComment& a, const PlanComment& b) {
+                     return std::pair(a.segment, a.address) < std::pair(b.segment, b.address);
+                   });
   std::vector<SplitInstruction>& splits = state.tables.splits;
   const auto place = [](const SplitInstruction& a) { return std::pair(a.segment, a.address); };
   std::sort(splits.begin(), splits.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });

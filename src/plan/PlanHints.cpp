@@ -79,6 +79,17 @@ int CheckHints(const PlanState& state, HintError& error) {
       report(comment.line, "comment " + LabelDigits(comment.address) + " lies in no loaded block" +
                                (comment.moment == 0 ? std::string() : " " + MomentText(comment.moment)));
   }
+  for (const std::size_t i : InMomentOrder(state.hints.runs)) {
+    const HintRuns& runs = state.hints.runs[i];
+    if (!known(runs.moment, runs.line)) continue;
+    const SegmentOwners& owner = owners.At(runs.moment);
+    for (uint32_t at = runs.first; at <= runs.last; ++at) {
+      if (owner[at] >= 0 && !IsLoaderVector(at)) continue;
+      report(runs.line, "runs " + LabelDigits(runs.first) + "-" + LabelDigits(runs.last) + " holds " +
+                            LabelDigits(static_cast<uint16_t>(at)) + ", which no block loads " + MomentText(runs.moment));
+      break;
+    }
+  }
   if (!first) return 1;
   error = *first;
   return 0;

@@ -8,7 +8,8 @@
 namespace plan {
 
 // Fails, with the error of the lowest line, when an entry of the hints lies
-// in no byte loaded at the end, or a comment in no loaded byte that is listed.
+// in no byte loaded at the end, a comment in no loaded byte that is listed,
+// or code said to run elsewhere in bytes not loaded at its moment.
 // A label may name any address: outside the listed bytes it is an equate.
 int CheckHints(const PlanState& state, HintError& error);
 

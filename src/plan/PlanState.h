@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "trace/AddressSpace.h"
+#include "trace/CopiedCode.h"
 #include "plan/HintsFile.h"
 #include "plan/PlanTables.h"
 #include "plan/SegmentOwners.h"
@@ -34,6 +35,14 @@ inline bool IsHardwareRegister(uint32_t address) {
 
 // What the hints make of a byte of the memory at the end.
 enum class Forced : uint8_t { None, Code, Data, Text, Words, Screen };
+
+// Code that runs at other addresses than those it loads at: copied there by
+// the code of a moment, or so the hints say.
+struct CodeElsewhere {
+  uint32_t moment = 0;   // the init call whose code copies it, from 1; 0 for the end
+  uint32_t segment = 0;  // that holds its first byte then
+  trace::CopiedCode code;
+};
 
 struct PlanState {
   // Loads the file in the model and lays out the plan's segments, all bytes
@@ -129,6 +138,7 @@ struct PlanState {
   // addresses that more than one segment loads: by address, the init calls'
   // in order, then the trace at the end's.
   std::vector<std::pair<uint16_t, uint32_t>> seenOwners;
+  std::vector<CodeElsewhere> elsewhere;  // in the order the traces found them
 };
 
 // The segment that holds each address, or -1, at the moments the hints name:

@@ -14,13 +14,6 @@ namespace trace {
 namespace {
 
 constexpr uint8_t lineEnd = 0x9B;
-// The instructions that show how a routine uses a byte it read.
-constexpr uint8_t opcodeTax = 0xAA;
-constexpr uint8_t opcodeTay = 0xA8;
-constexpr uint8_t opcodeDex = 0xCA;
-constexpr uint8_t opcodeDey = 0x88;
-constexpr uint8_t opcodeIncAbsoluteX = 0xFE;
-
 // The instructions looked at: the start of the routine, and how far its
 // reading of the data goes.
 constexpr std::size_t startLength = 6;
@@ -59,8 +52,8 @@ bool CountsWithByte(std::span<const Instruction> code, std::size_t read) {
   const Instruction& kept = code[read + 1];
   for (std::size_t i = read + 2; i < code.size(); ++i) {
     const Instruction& use = code[i];
-    if (kept.opcode == opcodeTax && use.opcode == opcodeDex) return true;
-    if (kept.opcode == opcodeTay && use.opcode == opcodeDey) return true;
+    if (kept.opcode == cpu::opcodeTax && use.opcode == cpu::opcodeDex) return true;
+    if (kept.opcode == cpu::opcodeTay && use.opcode == cpu::opcodeDey) return true;
     if (IsStore(kept) && Names(use, kept.operand)) {
       const char* mnemonic = cpu::OpcodeTable[use.opcode].mnemonic;
       if (std::string_view(mnemonic) == "CMP" || std::string_view(mnemonic) == "CPX" ||
@@ -146,7 +139,7 @@ InlineRule InlineRuleOf(const Memory& memory, uint16_t address) {
     }
     if (instruction.opcode == cpu::opcodeAdcImmediate && !added && (instruction.operand & 0xFF) != 0)
       added = static_cast<uint8_t>(instruction.operand);
-    if (tsx && instruction.opcode == opcodeIncAbsoluteX && instruction.operand == 0x0101) ++steps;
+    if (tsx && instruction.opcode == cpu::opcodeIncAbsoluteX && instruction.operand == 0x0101) ++steps;
   }
   if (branch) return *branch;
   if (added) return {InlineEnd::Count, *added};

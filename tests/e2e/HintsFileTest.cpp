@@ -292,7 +292,7 @@ struct HintErrorCase {
 };
 
 const HintErrorCase hintErrors[] = {
-    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, screen, entry, inline, label or comment)"},
+    {"cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, screen, entry, inline, label, comment or runs)"},
     {"\n; a comment\n  code\n", "3: missing range FIRST-LAST after 'code'"},
     {"data 2000\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
     {"text 2000-20G0\n", "1: '2000-20G0' is no range FIRST-LAST of hexadecimal addresses"},
@@ -328,19 +328,30 @@ const HintErrorCase hintErrors[] = {
     {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
-    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, screen, entry, inline, label or comment)"},
+    {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, screen, entry, inline, label, comment or runs)"},
     {"at 1: code 2000-2001\n", "1: missing 'init N:' after 'at'"},
     {"at init\n", "1: missing init call after 'at init' (a number from 1, then ':')"},
     {"at init 0: entry 2000\n", "1: '0:' is no init call (a number from 1, then ':')"},
     {"at init 1 entry 2000\n", "1: '1' is no init call (a number from 1, then ':')"},
     {"at init x1: entry 2000\n", "1: 'x1:' is no init call (a number from 1, then ':')"},
     {"at init 1: ; nothing\n", "1: missing item after 'at init 1:'"},
-    {"at init 1: cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, screen, entry, inline, label or comment)"},
+    {"at init 1: cod 2000-2001\n", "1: unknown item 'cod' (code, data, text, words, screen, entry, inline, label, comment or runs)"},
     {"at init 1: data 2000-2010\ncode 2008-2020\nat init 1: code 2008-2020\n",
      "3: range 2008-2020 overlaps the range of line 1"},
     {"at init 2: inline 2000 eol\ninline 2000 eol\nat init 2: inline 2000 2\n",
      "3: a second inline item for 2000, after the one of line 1"},
     {"label 2000 ONE\nat init 1: label 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
+    {"runs\n", "1: missing range FIRST-LAST after 'runs'"},
+    {"runs 2000 at 0600\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
+    {"runs 2010-2000 at 0600\n", "1: range 2010-2000 ends before it begins"},
+    {"runs 2000-2010\n", "1: missing 'at ADDRESS' after the range of 'runs'"},
+    {"runs 2000-2010 to 0600\n", "1: missing 'at ADDRESS' after the range of 'runs'"},
+    {"runs 2000-2010 at\n", "1: missing address after 'runs'"},
+    {"runs 2000-2010 at 06G0\n", "1: '06G0' is no hexadecimal address"},
+    {"runs 2000-2010 at 0600 0700\n", "1: unexpected '0700' after the runs item"},
+    {"runs 2000-2010 at FFF0\n", "1: the code of 2000-2010 would run past $FFFF at FFF0"},
+    {"runs 2000-2010 at 2000\n", "1: the code of 2000-2010 runs where it loads"},
+    {"runs 2000-2010 at 0600\nruns 2010-2020 at 0700\n", "2: runs 2010-2020 overlaps the runs item of line 1"},
 };
 
 // Each error names the file and the line, and stops the run with status 1
@@ -371,6 +382,8 @@ TEST(HintsFile, AddressesTheFileDoesNotLoad) {
       {"at init 1: entry 4000\n", "1: entry 4000 lies in no block loaded at init 1"},
       {"at init 1: inline 02E2 zero\n", "1: inline 02E2 lies in no block loaded at init 1"},
       {"at init 1: comment 4000 FAR\n", "1: comment 4000 lies in no loaded block at init 1"},
+      {"runs 2000-2001 at 0600\n", "1: runs 2000-2001 holds 2001, which no block loads at the end"},
+      {"at init 1: runs 02E0-02E3 at 0600\n", "1: runs 02E0-02E3 holds 02E0, which no block loads at init 1"},
   };
   for (const HintErrorCase& c : cases) {
     SCOPED_TRACE(c.hints);

@@ -1,6 +1,7 @@
-// -trace on code that runs where it is not first loaded, one rule each: the
-// exact listing in the three syntaxes, the source assembling back through xa
-// and XASM, and -infoout's hints reading back to the same listing.
+// -trace on code whose way the bytes alone do not show, one rule each: labels
+// on the segment that runs, data after calls, code copied to where it runs.
+// The exact listing in the three syntaxes, the source assembling back through
+// xa and XASM, and -infoout's hints reading back to the same listing.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,21 @@ const Bytes steppedReturn = LoadFileBuilder()
 // $80, pulls the arguments from under it and pushes it back.
 const Bytes stackArguments = LoadFileBuilder()
     .Segment(0x2000, {0xA9, 0x01, 0x48, 0xA9, 0x02, 0x48, 0x20, 0x0D, 0x20, 0x8D, 0xC6, 0x02, 0x60, 0x68, 0x85, 0x80, 0x68, 0x85, 0x81, 0x68, 0x85, 0x82, 0x68, 0x18, 0x65, 0x82, 0xAA, 0xA5, 0x81, 0x48, 0xA5, 0x80, 0x48, 0x8A, 0x60})
+    .Run(0x2000);
+
+// A loop copies the 17 bytes after its JMP to $0600 (LDX #0 / LDA $2010,X /
+// STA $0600,X / INX / CPX #$11 / BNE) and jumps there; the copy calls and
+// jumps within itself at its run addresses.
+const Bytes copiedToPageSix = LoadFileBuilder()
+    .Segment(0x2000, {0xA2, 0x00, 0xBD, 0x10, 0x20, 0x9D, 0x00, 0x06, 0xE8, 0xE0, 0x11, 0xD0, 0xF5, 0x4C, 0x00, 0x06, 0xA9, 0x94, 0x8D, 0xC6, 0x02, 0x20, 0x0B, 0x06, 0x4C, 0x08, 0x06, 0xA2, 0x03, 0xCA, 0xD0, 0xFD, 0x60})
+    .Run(0x2000);
+
+// The OS ROM switched off through PORTB, the page at $2100 copied to $C000
+// through the pointers at $80 and $82, a page at a time (LDA ($80),Y /
+// STA ($82),Y), and called there.
+const Bytes copiedUnderTheRom = LoadFileBuilder()
+    .Segment(0x2000, {0xAD, 0x01, 0xD3, 0x29, 0xFE, 0x8D, 0x01, 0xD3, 0xA9, 0x00, 0x85, 0x80, 0xA9, 0x21, 0x85, 0x81, 0xA9, 0x00, 0x85, 0x82, 0xA9, 0xC0, 0x85, 0x83, 0xA2, 0x01, 0xA0, 0x00, 0xB1, 0x80, 0x91, 0x82, 0xC8, 0xD0, 0xF9, 0xE6, 0x81, 0xE6, 0x83, 0xCA, 0xD0, 0xF2, 0x20, 0x00, 0xC0, 0x60})
+    .Segment(0x2100, {0xA9, 0x28, 0x8D, 0xC8, 0x02, 0x60, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})
     .Run(0x2000);
 
 const ListingCase elsewhereCases[] = {
@@ -735,6 +751,338 @@ const ListingCase elsewhereCases[] = {
      ";[0029] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
      ";Ok!\n"},
+    {"code copied to page 6 and run there: traced at $0600, listed where it loads", copiedToPageSix, {"-trace"},
+     "L0600 = $0600\n"
+     "L0608 = $0608\n"
+     "L060B = $060B\n"
+     "[0002] Block:  2000-2020 (0021)\n"
+     "L2000:\n"
+     "2000  A2 00       LDX\t#$00\n"
+     "; branched to from $200B\n"
+     "L2002:\n"
+     "2002  BD 10 20    LDA\tL2010,X\n"
+     "2005  9D 00 06    STA\tL0600,X\n"
+     "2008  E8          INX\t\n"
+     "2009  E0 11       CPX\t#$11\n"
+     "200B  D0 F5       BNE\tL2002\n"
+     "200D  4C 00 06    JMP\tL0600\n"
+     "; runs at $0600-$0610\n"
+     "; read by L2002\n"
+     "L2010:\n"
+     "2010  A9 94       LDA\t#$94\n"
+     "2012  8D C6 02    STA\tCOLOR2\n"
+     "2015  20 0B 06    JSR\tL060B\n"
+     "; runs at $0608\n"
+     "2018  4C 08 06    JMP\tL0608\n"
+     "; runs at $060B\n"
+     "201B  A2 03       LDX\t#$03\n"
+     "; branched to from $201E\n"
+     "L201D:\n"
+     "201D  CA          DEX\t\n"
+     "201E  D0 FD       BNE\tL201D\n"
+     "2020  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0027] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA", copiedToPageSix, {"-trace", "-xa", "-dall"},
+     "L0600\t=\t$0600\n"
+     "L0608\t=\t$0608\n"
+     "L060B\t=\t$060B\n"
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-2020 (0021)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2020\n"
+     "L2000\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "; branched to from $200B\n"
+     "L2002\t\tLDA\tL2010,X\t;2002  BD 10 20    \n"
+     "\t\tSTA\tL0600,X\t;2005  9D 00 06    \n"
+     "\t\tINX\t\t;2008  E8          \n"
+     "\t\tCPX\t#$11\t;2009  E0 11       \n"
+     "\t\tBNE\tL2002\t;200B  D0 F5       \n"
+     "\t\tJMP\tL0600\t;200D  4C 00 06    \n"
+     "; runs at $0600-$0610\n"
+     "; read by L2002\n"
+     "L2010\t\tLDA\t#$94\t;2010  A9 94       \n"
+     "\t\tSTA\t$02C6\t;2012  8D C6 02    \n"
+     "\t\tJSR\tL060B\t;2015  20 0B 06    \n"
+     "; runs at $0608\n"
+     "\t\tJMP\tL0608\t;2018  4C 08 06    \n"
+     "; runs at $060B\n"
+     "\t\tLDX\t#$03\t;201B  A2 03       \n"
+     "; branched to from $201E\n"
+     "L201D\t\tDEX\t\t;201D  CA          \n"
+     "\t\tBNE\tL201D\t;201E  D0 FD       \n"
+     "\t\tRTS\t\t;2020  60          \n"
+     "\n"
+     "\n"
+     ";[0027] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\tL2000\n"
+     ";Ok!\n"},
+    {"the same in XASM", copiedToPageSix, {"-trace", "-xasm", "-dall"},
+     "L0600\tEQU\t$0600\n"
+     "L0608\tEQU\t$0608\n"
+     "L060B\tEQU\t$060B\n"
+     ";[0002] Block:  2000-2020 (0021)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDX\t#$00\t;2000  A2 00       \n"
+     "; branched to from $200B\n"
+     "L2002\t\tLDA\tL2010,X\t;2002  BD 10 20    \n"
+     "\t\tSTA\tL0600,X\t;2005  9D 00 06    \n"
+     "\t\tINX\t\t;2008  E8          \n"
+     "\t\tCPX\t#$11\t;2009  E0 11       \n"
+     "\t\tBNE\tL2002\t;200B  D0 F5       \n"
+     "\t\tJMP\tL0600\t;200D  4C 00 06    \n"
+     "; runs at $0600-$0610\n"
+     "; read by L2002\n"
+     "L2010\t\tLDA\t#$94\t;2010  A9 94       \n"
+     "\t\tSTA\t$02C6\t;2012  8D C6 02    \n"
+     "\t\tJSR\tL060B\t;2015  20 0B 06    \n"
+     "; runs at $0608\n"
+     "\t\tJMP\tL0608\t;2018  4C 08 06    \n"
+     "; runs at $060B\n"
+     "\t\tLDX\t#$03\t;201B  A2 03       \n"
+     "; branched to from $201E\n"
+     "L201D\t\tDEX\t\t;201D  CA          \n"
+     "\t\tBNE\tL201D\t;201E  D0 FD       \n"
+     "\t\tRTS\t\t;2020  60          \n"
+     "\n"
+     "\n"
+     ";[0027] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
+    {"a page copied under the OS ROM through pointers, and called there", copiedUnderTheRom, {"-trace"},
+     "LC000 = $C000\n"
+     "[0002] Block:  2000-202D (002E)\n"
+     "L2000:\n"
+     "2000  AD 01 D3    LDA\tPORTB\n"
+     "2003  29 FE       AND\t#$FE\n"
+     "2005  8D 01 D3    STA\tPORTB\n"
+     "2008  A9 00       LDA\t#<L2100\n"
+     "200A  85 80       STA\t$80\n"
+     "200C  A9 21       LDA\t#$21\n"
+     "200E  85 81       STA\t$81\n"
+     "2010  A9 00       LDA\t#$00\n"
+     "2012  85 82       STA\t$82\n"
+     "2014  A9 C0       LDA\t#$C0\n"
+     "2016  85 83       STA\t$83\n"
+     "2018  A2 01       LDX\t#$01\n"
+     "201A  A0 00       LDY\t#$00\n"
+     "; branched to from $2021, $2028\n"
+     "L201C:\n"
+     "201C  B1 80       LDA\t($80),Y\n"
+     "201E  91 82       STA\t($82),Y\n"
+     "2020  C8          INY\t\n"
+     "2021  D0 F9       BNE\tL201C\n"
+     "2023  E6 81       INC\t$81\n"
+     "2025  E6 83       INC\t$83\n"
+     "2027  CA          DEX\t\n"
+     "2028  D0 F2       BNE\tL201C\n"
+     "202A  20 00 C0    JSR\tLC000\n"
+     "202D  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0034] Block:  2100-21FF (0100)\n"
+     "; runs at $C000-$C0FF\n"
+     "; address built by $2008\n"
+     "L2100:\n"
+     "2100  A9 28       LDA\t#$28\n"
+     "2102  8D C8 02    STA\tCOLOR4\n"
+     "2105  60          RTS\t\n"
+     "\n"
+     "2106  00 00 00 00 00 00 00 00\n"
+     "210E  00 00 00 00 00 00 00 00\n"
+     "2116  00 00 00 00 00 00 00 00\n"
+     "211E  00 00 00 00 00 00 00 00\n"
+     "2126  00 00 00 00 00 00 00 00\n"
+     "212E  00 00 00 00 00 00 00 00\n"
+     "2136  00 00 00 00 00 00 00 00\n"
+     "213E  00 00 00 00 00 00 00 00\n"
+     "2146  00 00 00 00 00 00 00 00\n"
+     "214E  00 00 00 00 00 00 00 00\n"
+     "2156  00 00 00 00 00 00 00 00\n"
+     "215E  00 00 00 00 00 00 00 00\n"
+     "2166  00 00 00 00 00 00 00 00\n"
+     "216E  00 00 00 00 00 00 00 00\n"
+     "2176  00 00 00 00 00 00 00 00\n"
+     "217E  00 00 00 00 00 00 00 00\n"
+     "2186  00 00 00 00 00 00 00 00\n"
+     "218E  00 00 00 00 00 00 00 00\n"
+     "2196  00 00 00 00 00 00 00 00\n"
+     "219E  00 00 00 00 00 00 00 00\n"
+     "21A6  00 00 00 00 00 00 00 00\n"
+     "21AE  00 00 00 00 00 00 00 00\n"
+     "21B6  00 00 00 00 00 00 00 00\n"
+     "21BE  00 00 00 00 00 00 00 00\n"
+     "21C6  00 00 00 00 00 00 00 00\n"
+     "21CE  00 00 00 00 00 00 00 00\n"
+     "21D6  00 00 00 00 00 00 00 00\n"
+     "21DE  00 00 00 00 00 00 00 00\n"
+     "21E6  00 00 00 00 00 00 00 00\n"
+     "21EE  00 00 00 00 00 00 00 00\n"
+     "21F6  00 00 00 00 00 00 00 00\n"
+     "21FE  00 00\n"
+     "\n"
+     "[0138] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA", copiedUnderTheRom, {"-trace", "-xa", "-dall"},
+     "LC000\t=\t$C000\n"
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-202D (002E)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$202D\n"
+     "L2000\t\tLDA\t$D301\t;2000  AD 01 D3    \n"
+     "\t\tAND\t#$FE\t;2003  29 FE       \n"
+     "\t\tSTA\t$D301\t;2005  8D 01 D3    \n"
+     "\t\tLDA\t#<L2100\t;2008  A9 00       \n"
+     "\t\tSTA\t$80\t;200A  85 80       \n"
+     "\t\tLDA\t#$21\t;200C  A9 21       \n"
+     "\t\tSTA\t$81\t;200E  85 81       \n"
+     "\t\tLDA\t#$00\t;2010  A9 00       \n"
+     "\t\tSTA\t$82\t;2012  85 82       \n"
+     "\t\tLDA\t#$C0\t;2014  A9 C0       \n"
+     "\t\tSTA\t$83\t;2016  85 83       \n"
+     "\t\tLDX\t#$01\t;2018  A2 01       \n"
+     "\t\tLDY\t#$00\t;201A  A0 00       \n"
+     "; branched to from $2021, $2028\n"
+     "L201C\t\tLDA\t($80),Y\t;201C  B1 80       \n"
+     "\t\tSTA\t($82),Y\t;201E  91 82       \n"
+     "\t\tINY\t\t;2020  C8          \n"
+     "\t\tBNE\tL201C\t;2021  D0 F9       \n"
+     "\t\tINC\t$81\t;2023  E6 81       \n"
+     "\t\tINC\t$83\t;2025  E6 83       \n"
+     "\t\tDEX\t\t;2027  CA          \n"
+     "\t\tBNE\tL201C\t;2028  D0 F2       \n"
+     "\t\tJSR\tLC000\t;202A  20 00 C0    \n"
+     "\t\tRTS\t\t;202D  60          \n"
+     "\n"
+     "\n"
+     ";[0034] Block:  2100-21FF (0100)\n"
+     "\t\t*=\t$20FC\n"
+     "\t\t.WORD\t$2100\n"
+     "\t\t.WORD\t$21FF\n"
+     "; runs at $C000-$C0FF\n"
+     "; address built by $2008\n"
+     "L2100\t\tLDA\t#$28\t;2100  A9 28       \n"
+     "\t\tSTA\t$02C8\t;2102  8D C8 02    \n"
+     "\t\tRTS\t\t;2105  60          \n"
+     "\n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2106  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;210E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2116  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;211E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2126  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;212E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2136  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;213E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2146  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;214E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2156  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;215E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2166  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;216E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2176  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;217E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2186  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;218E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;2196  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;219E  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21A6  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21AE  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21B6  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21BE  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21C6  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21CE  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21D6  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21DE  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21E6  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21EE  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00, $00, $00, $00, $00, $00, $00\t;21F6  00 00 00 00 00 00 00 00 \n"
+     "\t\t.BYT\t$00, $00\t;21FE  00 00       \n"
+     "\n"
+     ";[0138] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\tL2000\n"
+     ";Ok!\n"},
+    {"the same in XASM", copiedUnderTheRom, {"-trace", "-xasm", "-dall"},
+     "LC000\tEQU\t$C000\n"
+     ";[0002] Block:  2000-202D (002E)\n"
+     "\t\tORG\t$2000\n"
+     "L2000\t\tLDA\t$D301\t;2000  AD 01 D3    \n"
+     "\t\tAND\t#$FE\t;2003  29 FE       \n"
+     "\t\tSTA\t$D301\t;2005  8D 01 D3    \n"
+     "\t\tLDA\t#<L2100\t;2008  A9 00       \n"
+     "\t\tSTA\t$80\t;200A  85 80       \n"
+     "\t\tLDA\t#$21\t;200C  A9 21       \n"
+     "\t\tSTA\t$81\t;200E  85 81       \n"
+     "\t\tLDA\t#$00\t;2010  A9 00       \n"
+     "\t\tSTA\t$82\t;2012  85 82       \n"
+     "\t\tLDA\t#$C0\t;2014  A9 C0       \n"
+     "\t\tSTA\t$83\t;2016  85 83       \n"
+     "\t\tLDX\t#$01\t;2018  A2 01       \n"
+     "\t\tLDY\t#$00\t;201A  A0 00       \n"
+     "; branched to from $2021, $2028\n"
+     "L201C\t\tLDA\t($80),Y\t;201C  B1 80       \n"
+     "\t\tSTA\t($82),Y\t;201E  91 82       \n"
+     "\t\tINY\t\t;2020  C8          \n"
+     "\t\tBNE\tL201C\t;2021  D0 F9       \n"
+     "\t\tINC\t$81\t;2023  E6 81       \n"
+     "\t\tINC\t$83\t;2025  E6 83       \n"
+     "\t\tDEX\t\t;2027  CA          \n"
+     "\t\tBNE\tL201C\t;2028  D0 F2       \n"
+     "\t\tJSR\tLC000\t;202A  20 00 C0    \n"
+     "\t\tRTS\t\t;202D  60          \n"
+     "\n"
+     "\n"
+     ";[0034] Block:  2100-21FF (0100)\n"
+     "\t\tORG\t$2100\n"
+     "; runs at $C000-$C0FF\n"
+     "; address built by $2008\n"
+     "L2100\t\tLDA\t#$28\t;2100  A9 28       \n"
+     "\t\tSTA\t$02C8\t;2102  8D C8 02    \n"
+     "\t\tRTS\t\t;2105  60          \n"
+     "\n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2106  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;210E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2116  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;211E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2126  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;212E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2136  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;213E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2146  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;214E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2156  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;215E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2166  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;216E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2176  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;217E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2186  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;218E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;2196  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;219E  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21A6  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21AE  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21B6  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21BE  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21C6  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21CE  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21D6  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21DE  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21E6  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21EE  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00,$00,$00,$00,$00,$00,$00\t;21F6  00 00 00 00 00 00 00 00 \n"
+     "\t\tDTA\t$00,$00\t;21FE  00 00       \n"
+     "\n"
+     ";[0138] ;Run  :  2000\n"
+     "\t\tRUN\tL2000\n"
+     ";Ok!\n"},
 };
 
 TEST(TraceElsewhere, ShowsEachRule) {
@@ -769,6 +1117,59 @@ TEST(TraceElsewhere, PageAndHintsNamesFollowTheLabel) {
       << named.out;
 }
 
+// The loop of copiedToPageSix ending in BCC, which the trace does not take for
+// a copy: the hints say where the bytes run.
+const Bytes copiedWithoutALoop =
+    LoadFileBuilder()
+        .Segment(0x2000, {0xA2, 0x00, 0xBD, 0x10, 0x20, 0x9D, 0x00, 0x06, 0xE8, 0xE0, 0x11, 0x90, 0xF5, 0x4C, 0x00, 0x06,
+                          0xA9, 0x94, 0x8D, 0xC6, 0x02, 0x20, 0x0B, 0x06, 0x4C, 0x08, 0x06, 0xA2, 0x03, 0xCA, 0xD0, 0xFD,
+                          0x60})
+        .Run(0x2000);
+const std::string runsHint = "runs 2010-2020 at 0600\n";
+
+TEST(TraceElsewhere, TheHintsSayWhereCodeRuns) {
+  EXPECT_EQ(RunOnFile(copiedWithoutALoop, {"-trace"}).out.find("JSR"), std::string::npos);
+  CheckRun({{"-trace", "-info", "hints.txt", "-infoout", "found.txt", "in.xex"},
+            {{"in.xex", copiedWithoutALoop}, {"hints.txt", TextBytes(runsHint)}},
+            "Binary file:  in.xex\n"
+            "L0600 = $0600\n"
+            "L0608 = $0608\n"
+            "L060B = $060B\n"
+            "[0002] Block:  2000-2020 (0021)\n"
+            "L2000:\n"
+            "2000  A2 00       LDX\t#$00\n"
+            "; branched to from $200B\n"
+            "L2002:\n"
+            "2002  BD 10 20    LDA\tL2010,X\n"
+            "2005  9D 00 06    STA\tL0600,X\n"
+            "2008  E8          INX\t\n"
+            "2009  E0 11       CPX\t#$11\n"
+            "200B  90 F5       BCC\tL2002\n"
+            "200D  4C 00 06    JMP\tL0600\n"
+            "; runs at $0600-$0610\n"
+            "; read by L2002\n"
+            "L2010:\n"
+            "2010  A9 94       LDA\t#$94\n"
+            "2012  8D C6 02    STA\tCOLOR2\n"
+            "2015  20 0B 06    JSR\tL060B\n"
+            "; runs at $0608\n"
+            "2018  4C 08 06    JMP\tL0608\n"
+            "; runs at $060B\n"
+            "201B  A2 03       LDX\t#$03\n"
+            "; branched to from $201E\n"
+            "L201D:\n"
+            "201D  CA          DEX\t\n"
+            "201E  D0 FD       BNE\tL201D\n"
+            "2020  60          RTS\t\n"
+            "\n"
+            "\n"
+            "[0027] Run  :  2000\n"
+            "Ok!\n",
+            banner,
+            0,
+            {{"found.txt", TextBytes("; Tolvane -trace of in.xex\ncode 2000-2020\n" + runsHint)}}});
+}
+
 using ElsewhereSource = AssemblerTest;
 
 TEST_P(ElsewhereSource, AssemblesBack) {
@@ -778,6 +1179,14 @@ TEST_P(ElsewhereSource, AssemblesBack) {
     dir.Write("in.xex", c.file);
     ExpectRoundTrip(c.file, AssembleListing(assembler(), dir, "in.xex", {"-trace"}), BackFile::SameBytes);
   }
+}
+
+TEST_P(ElsewhereSource, TheHintedCopyAssemblesBack) {
+  TempDir dir;
+  dir.Write("in.xex", copiedWithoutALoop);
+  dir.Write("hints.txt", TextBytes(runsHint));
+  ExpectRoundTrip(copiedWithoutALoop, AssembleListing(assembler(), dir, "in.xex", {"-trace", "-info", "hints.txt"}),
+                  BackFile::SameBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAssemblers, ElsewhereSource, ::testing::ValuesIn(bothAssemblers), AssemblerName);

@@ -110,7 +110,9 @@ TEST(HintsFile, AtInitNamesTheCallOfEveryItem) {
                        "at init 1: inline 0600 zero\n"
                        "inline 0600 eol\n"
                        "at init 3: label 0600 setup\n"
-                       "at init 3: comment 0600 the colours: set once\n",
+                       "at init 3: comment 0600 the colours: set once\n"
+                       "at init 2: runs 0610-061F at $C000\n"
+                       "runs 0610-061f at 0700\n",
                        NoSystemName, hints, error),
             1)
       << error.text;
@@ -130,6 +132,9 @@ TEST(HintsFile, AtInitNamesTheCallOfEveryItem) {
   ASSERT_EQ(hints.comments.size(), 1u);
   EXPECT_EQ(hints.comments[0].text, "the colours: set once");
   EXPECT_EQ(hints.comments[0].moment, 3u);
+  ASSERT_EQ(hints.runs.size(), 2u);
+  EXPECT_EQ(hints.runs[0], (HintRuns{0x0610, 0x061F, 0xC000, 10, 2}));
+  EXPECT_EQ(hints.runs[1], (HintRuns{0x0610, 0x061F, 0x0700, 11, 0}));
   const std::string text = FormatHints(hints, "c");
   EXPECT_EQ(text,
             "; c\n"
@@ -141,7 +146,9 @@ TEST(HintsFile, AtInitNamesTheCallOfEveryItem) {
             "at init 1: inline 0600 zero\n"
             "inline 0600 eol\n"
             "at init 3: label 0600 setup\n"
-            "at init 3: comment 0600 the colours: set once\n");
+            "at init 3: comment 0600 the colours: set once\n"
+            "at init 2: runs 0610-061F at C000\n"
+            "runs 0610-061F at 0700\n");
   Hints again;
   ASSERT_EQ(ParseHints(text, NoSystemName, again, error), 1) << error.text;
   EXPECT_EQ(FormatHints(again, "c"), text);
