@@ -226,10 +226,21 @@ void TraceCopies(PlanState& state, const trace::TraceInput& input, const trace::
       if (jumps && instruction.target >= copy.runAt && instruction.target <= runLast)
         elsewhere.code.entries.push_back(instruction.target);
     }
-    std::vector<uint16_t>& entries = elsewhere.code.entries;
+    // The same copy that another moment's code made of the same segment is
+    // the one found first, with the entries of both.
+    const auto same = [&](const CodeElsewhere& e) {
+      return e.segment == elsewhere.segment && e.code.first == copy.first && e.code.last == copy.last &&
+             e.code.runAt == copy.runAt;
+    };
+    auto kept = std::find_if(state.elsewhere.begin(), state.elsewhere.end(), same);
+    if (kept == state.elsewhere.end()) {
+      kept = state.elsewhere.insert(kept, std::move(elsewhere));
+    } else {
+      kept->code.entries.insert(kept->code.entries.end(), elsewhere.code.entries.begin(), elsewhere.code.entries.end());
+    }
+    std::vector<uint16_t>& entries = kept->code.entries;
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    state.elsewhere.push_back(std::move(elsewhere));
   }
 }
 
