@@ -56,10 +56,13 @@ void PlaceLabels(PlanState& state) {
   }
   // Else it stands in the segment that the code naming it sees when it runs,
   // where a line begins there.
-  for (const auto& [address, s] : state.seenOwners) {
-    if (!wanted.Test(address)) continue;
-    const std::size_t i = homes.IndexOf(address);
-    if (homes.segments[i] == nowhere && segments[s].LineStartsAt(address)) homes.segments[i] = s;
+  if (!state.seenOwner.empty()) {
+    for (std::size_t i = 0; i < homes.addresses.size(); ++i) {
+      const uint16_t at = homes.addresses[i];
+      const int32_t s = state.seenOwner[at];
+      if (homes.segments[i] == nowhere && s >= 0 && segments[static_cast<std::size_t>(s)].LineStartsAt(at))
+        homes.segments[i] = static_cast<uint32_t>(s);
+    }
   }
   HomeAllLabels(state, homes);
   std::vector<RelativeLabel> relative;

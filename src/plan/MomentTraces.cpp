@@ -51,37 +51,49 @@ void NoteSplit(PlanState& state, const trace::Memory& memory, const SegmentOwner
 
 // The code of a trace names address, where it finds the segment that holds
 // it at its moment: its label stands there, of an address that more than one
-// segment loads.
-void NoteSeen(PlanState& state, const SegmentOwners& owner, uint16_t address) {
+// segment loads. Where two moments' code names it in two segments, it stands
+// where the first init call that names it sees it: the loader runs that code
+// then, where the trace at the end (which comes first) may run code that
+// hints name in the memory at the end only because it is still there.
+void NoteSeen(PlanState& state, const SegmentOwners& owner, bool atInit, uint16_t address) {
   const int32_t seen = owner[address];
-  if (seen >= 0 && state.finalOwner[address] != state.firstLister[address])
-    state.seenOwners.emplace_back(address, static_cast<uint32_t>(seen));
+  if (seen < 0 || state.finalOwner[address] == state.firstLister[address] || state.seenAtInit.Test(address)) return;
+  if (state.seenOwner.empty()) state.seenOwner.assign(trace::addressCount, -1);
+  if (atInit) {
+    state.seenOwner[address] = seen;
+    state.seenAtInit.Set(address);
+  } else if (state.seenOwner[address] < 0) {
+    state.seenOwner[address] = seen;
+  }
 }
 
 // The address the instruction at `at` names, as the listing labels it.
-void NoteOperand(PlanState& state, const trace::Memory& memory, const SegmentOwners& owner, uint16_t at) {
+void NoteOperand(PlanState& state, const trace::Memory& memory, const SegmentOwners& owner, bool atInit,
+                 uint16_t at) {
   const uint8_t opcode = memory[at];
   const uint8_t byte1 = memory[static_cast<uint16_t>(at + 1)];
   const uint8_t byte2 = memory[static_cast<uint16_t>(at + 2)];
   if (const auto named = LabelledOperand(cpu::OpcodeTable[opcode].mode, at, byte1, byte2, std::nullopt))
-    NoteSeen(state, owner, named->address);
+    NoteSeen(state, owner, atInit, named->address);
 }
 
-// What a trace found, in the segments that owned the bytes at its moment.
-void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResult& result, const SegmentOwners& owner) {
+// What a trace found, in the segments that owned the bytes at its moment
+// (that of an init call when atInit is set).
+void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResult& result, const SegmentOwners& owner,
+          bool atInit) {
   for (const uint16_t at : result.starts) {
     if (owner[at] < 0) continue;
     state.Byte(static_cast<std::size_t>(owner[at]), at) |= PlanSegment::reached;
     state.traced.Set(at);
     NoteSplit(state, memory, owner, static_cast<std::size_t>(owner[at]), at);
-    NoteOperand(state, memory, owner, at);
+    NoteOperand(state, memory, owner, atInit, at);
   }
   for (const uint16_t at : result.entries) {
     if (owner[at] >= 0) state.entries.Set(at);
-    NoteSeen(state, owner, at);
+    NoteSeen(state, owner, atInit, at);
   }
   for (const trace::Pointer& pointer : result.pointers) {
-    NoteSeen(state, owner, pointer.target);
+    NoteSeen(state, owner, atInit, pointer.target);
     for (const auto& [at, high] : {std::pair(pointer.lowAt, false), std::pair(pointer.highAt, true)}) {
       if (owner[at] >= 0)
         state.tables.immediates.push_back(
@@ -89,7 +101,7 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
     }
   }
   for (const trace::TableByte& byte : result.tableBytes) {
-    NoteSeen(state, owner, byte.target);
+    NoteSeen(state, owner, atInit, byte.target);
     if (owner[byte.address] >= 0)
       state.tables.tableHalves.push_back(
           {static_cast<uint32_t>(owner[byte.address]), byte.address, byte.target, byte.high, byte.beforeTarget});
@@ -104,7 +116,8 @@ void Mark(PlanState& state, const trace::Memory& memory, const trace::TraceResul
     }
   }
   for (const uint16_t vector : result.vectors) {
-    NoteSeen(state, owner, static_cast<uint16_t>(memory[vector] | memory[static_cast<uint16_t>(vector + 1)] << 8));
+    const auto target = static_cast<uint16_t>(memory[vector] | memory[static_cast<uint16_t>(vector + 1)] << 8);
+    NoteSeen(state, owner, atInit, target);
     if (owner[vector] >= 0 && owner[vector] == owner[vector + 1])
       state.vectorWords.emplace_back(static_cast<uint32_t>(owner[vector]), vector);
   }
@@ -254,7 +267,7 @@ void TraceAtTheEnd(PlanState& state, MomentHints& moments) {
   if (load.runAddress) input.trusted.push_back(*load.runAddress);
   moments.AddTo(0, input);
   const trace::TraceResult result = trace::TraceCode(input, state.budget);
-  Mark(state, *input.memory, result, state.finalOwner);
+  Mark(state, *input.memory, result, state.finalOwner, false);
   TraceCopies(state, input, result, state.finalOwner, 0, moments);
   // -infoout names the starts the trace found itself, so that -info, whose
   // ranges leave it nothing to find, labels them too.
@@ -310,12 +323,12 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
     moments.AddTo(call, input);
     const trace::TraceResult result = trace::TraceCode(input, state.budget);
     if (applied == segmentCount) {
-      Mark(state, *input.memory, result, state.finalOwner);
+      Mark(state, *input.memory, result, state.finalOwner, true);
       TraceCopies(state, input, result, state.finalOwner, call, moments);
       continue;
     }
     for (; owned < applied; ++owned) Own(state, owner, owned);
-    Mark(state, *input.memory, result, owner);
+    Mark(state, *input.memory, result, owner, true);
     TraceCopies(state, input, result, owner, call, moments);
     // -infoout names the starts it found in memory that a later segment
     // changes, where the call's own ranges leave -info nothing to find.
@@ -331,14 +344,7 @@ void TraceInitCalls(PlanState& state, MomentHints& moments) {
 void TraceMoments(PlanState& state) {
   MomentHints moments(state.hints);
   TraceAtTheEnd(state, moments);
-  const std::size_t seenAtTheEnd = state.seenOwners.size();
   TraceInitCalls(state, moments);
-  // Where two moments' code names an address in two segments, the label
-  // stands where the first init call that names it sees it: the loader runs
-  // that code then, where the trace at the end may run code that hints name
-  // in the memory at the end only because it is still there.
-  std::rotate(state.seenOwners.begin(), state.seenOwners.begin() + static_cast<std::ptrdiff_t>(seenAtTheEnd),
-              state.seenOwners.end());
   // By the whole half, so that an immediate that two pointers share finds the
   // same one whatever else the traces found.
   std::vector<ImmediateHalf>& immediates = state.tables.immediates;
@@ -361,8 +367,6 @@ void TraceMoments(PlanState& state) {
   state.listWords.erase(std::unique(state.listWords.begin(), state.listWords.end()), state.listWords.end());
   std::sort(state.vectorWords.begin(), state.vectorWords.end());
   state.vectorWords.erase(std::unique(state.vectorWords.begin(), state.vectorWords.end()), state.vectorWords.end());
-  std::stable_sort(state.seenOwners.begin(), state.seenOwners.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
   // Comments tell where the code that runs elsewhere runs, after the hints'
   // own: the whole of it at its first byte, each entry at its own.
   for (const CodeElsewhere& elsewhere : state.elsewhere) {

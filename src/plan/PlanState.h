@@ -134,10 +134,11 @@ struct PlanState {
   // or jump address, and of each list's bytes, first to end.
   std::vector<std::pair<uint32_t, uint16_t>> listWords;
   std::vector<std::tuple<uint32_t, uint16_t, uint32_t>> displayLists;
-  // The segment that code sees at an address it names when it runs, of the
-  // addresses that more than one segment loads: by address, the init calls'
-  // in order, then the trace at the end's.
-  std::vector<std::pair<uint16_t, uint32_t>> seenOwners;
+  // By address, of those that more than one segment loads, the segment that
+  // the code naming it sees when it runs, or -1: the first init call's view,
+  // else the end's. Empty until the first such address.
+  std::vector<int32_t> seenOwner;
+  trace::AddressSet seenAtInit;  // seenOwner holds an init call's view
   std::vector<CodeElsewhere> elsewhere;  // in the order the traces found them
 };
 
