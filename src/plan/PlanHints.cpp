@@ -85,8 +85,9 @@ int CheckHints(const PlanState& state, HintError& error) {
     const SegmentOwners& owner = owners.At(runs.moment);
     for (uint32_t at = runs.first; at <= runs.last; ++at) {
       if (owner[at] >= 0 && !IsLoaderVector(at)) continue;
-      report(runs.line, "runs " + LabelDigits(runs.first) + "-" + LabelDigits(runs.last) + " holds " +
-                            LabelDigits(static_cast<uint16_t>(at)) + ", which no block loads " + MomentText(runs.moment));
+      const std::string range = LabelDigits(runs.first) + "-" + LabelDigits(runs.last);
+      report(runs.line, "runs " + range + " holds " + LabelDigits(static_cast<uint16_t>(at)) +
+                            ", which no block loads " + MomentText(runs.moment));
       break;
     }
   }

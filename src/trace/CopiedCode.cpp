@@ -86,24 +86,22 @@ class Code {
   // INC src+1 / INC dst+1 / DEX / BNE loop, the pointers set from immediates
   // shortly before.
   std::optional<Copy> PageCopy(uint32_t loop) const {
-    if (ByteAt(loop) != cpu::opcodeLdaIndirectY || !Is(loop + 2, cpu::opcodeStaIndirectY) || !Is(loop + 4, cpu::opcodeIny) ||
-        !LoopsBack(loop + 5, loop))
+    if (ByteAt(loop) != cpu::opcodeLdaIndirectY || !Is(loop + 2, cpu::opcodeStaIndirectY) ||
+        !Is(loop + 4, cpu::opcodeIny) || !LoopsBack(loop + 5, loop) || loop < 4)
       return std::nullopt;
     const uint8_t source = ByteAt(loop + 1);
     const uint8_t destination = ByteAt(loop + 3);
     if (!Is(loop + 7, cpu::opcodeIncZeroPage) || ByteAt(loop + 8) != static_cast<uint8_t>(source + 1) ||
         !Is(loop + 9, cpu::opcodeIncZeroPage) || ByteAt(loop + 10) != static_cast<uint8_t>(destination + 1) ||
-        !Is(loop + 11, cpu::opcodeDex) || !LoopsBack(loop + 12, loop) || loop < 4)
+        !Is(loop + 11, cpu::opcodeDex) || !LoopsBack(loop + 12, loop))
       return std::nullopt;
-    const auto loads = [&](uint32_t at, uint8_t opcode) { return Is(at, opcode); };
-    uint32_t pagesAt = 0;
-    if (loads(loop - 2, cpu::opcodeLdyImmediate) && ByteAt(loop - 1) == 0 && loads(loop - 4, cpu::opcodeLdxImmediate)) {
-      pagesAt = loop - 3;
-    } else if (loads(loop - 2, cpu::opcodeLdxImmediate) && loads(loop - 4, cpu::opcodeLdyImmediate) && ByteAt(loop - 3) == 0) {
-      pagesAt = loop - 1;
-    } else {
-      return std::nullopt;
-    }
+    // LDX #pages and LDY #0 in either order.
+    const bool countFirst = Is(loop - 2, cpu::opcodeLdyImmediate) && ByteAt(loop - 1) == 0 &&
+                            Is(loop - 4, cpu::opcodeLdxImmediate);
+    const bool countLast = Is(loop - 2, cpu::opcodeLdxImmediate) && Is(loop - 4, cpu::opcodeLdyImmediate) &&
+                           ByteAt(loop - 3) == 0;
+    if (!countFirst && !countLast) return std::nullopt;
+    const uint32_t pagesAt = countFirst ? loop - 3 : loop - 1;
     const uint32_t pages = ByteAt(pagesAt);
     if (pages == 0) return std::nullopt;
     const auto sourceAddress = PointerBefore(loop, source);
@@ -142,8 +140,9 @@ std::vector<CopiedCode> FindCopiedCode(const Memory& memory, std::span<const uin
   std::vector<CopiedCode> copies;
   for (const uint16_t loop : starts) {
     const uint8_t opcode = memory[loop];
-    if (opcode != cpu::opcodeLdaAbsoluteX && opcode != cpu::opcodeLdaAbsoluteY && opcode != cpu::opcodeLdaIndirectY) continue;
-    const std::optional<Copy> copy = opcode == cpu::opcodeLdaIndirectY ? code.PageCopy(loop) : code.IndexedCopy(loop);
+    const bool indexed = opcode == cpu::opcodeLdaAbsoluteX || opcode == cpu::opcodeLdaAbsoluteY;
+    if (!indexed && opcode != cpu::opcodeLdaIndirectY) continue;
+    const std::optional<Copy> copy = indexed ? code.IndexedCopy(loop) : code.PageCopy(loop);
     if (!copy) continue;
     const uint32_t sourceEnd = copy->source + copy->length;
     const uint32_t destinationEnd = copy->destination + copy->length;

@@ -374,16 +374,26 @@ TEST(OpcodeTable, TheNamedOpcodesAreTheInstructionsTheirNamesSay) {
     cpu::AddrMode mode;
   };
   const Named named[] = {
-      {cpu::opcodeStaZeroPage, "STA", cpu::AddrMode::ZeroPage},     {cpu::opcodeDey, "DEY", cpu::AddrMode::Implied},
-      {cpu::opcodeStaIndirectY, "STA", cpu::AddrMode::IndirectY},   {cpu::opcodeStaAbsoluteY, "STA", cpu::AddrMode::AbsoluteY},
-      {cpu::opcodeStaAbsoluteX, "STA", cpu::AddrMode::AbsoluteX},   {cpu::opcodeLdyImmediate, "LDY", cpu::AddrMode::Immediate},
-      {cpu::opcodeLdxImmediate, "LDX", cpu::AddrMode::Immediate},   {cpu::opcodeTay, "TAY", cpu::AddrMode::Implied},
-      {cpu::opcodeLdaImmediate, "LDA", cpu::AddrMode::Immediate},   {cpu::opcodeTax, "TAX", cpu::AddrMode::Implied},
-      {cpu::opcodeLdaIndirectY, "LDA", cpu::AddrMode::IndirectY},   {cpu::opcodeLdaAbsoluteY, "LDA", cpu::AddrMode::AbsoluteY},
-      {cpu::opcodeLdaAbsoluteX, "LDA", cpu::AddrMode::AbsoluteX},   {cpu::opcodeCpyImmediate, "CPY", cpu::AddrMode::Immediate},
-      {cpu::opcodeIny, "INY", cpu::AddrMode::Implied},              {cpu::opcodeDex, "DEX", cpu::AddrMode::Implied},
-      {cpu::opcodeCpxImmediate, "CPX", cpu::AddrMode::Immediate},   {cpu::opcodeIncZeroPage, "INC", cpu::AddrMode::ZeroPage},
-      {cpu::opcodeInx, "INX", cpu::AddrMode::Implied},              {cpu::opcodeIncAbsoluteX, "INC", cpu::AddrMode::AbsoluteX},
+      {cpu::opcodeStaZeroPage, "STA", cpu::AddrMode::ZeroPage},
+      {cpu::opcodeDey, "DEY", cpu::AddrMode::Implied},
+      {cpu::opcodeStaIndirectY, "STA", cpu::AddrMode::IndirectY},
+      {cpu::opcodeStaAbsoluteY, "STA", cpu::AddrMode::AbsoluteY},
+      {cpu::opcodeStaAbsoluteX, "STA", cpu::AddrMode::AbsoluteX},
+      {cpu::opcodeLdyImmediate, "LDY", cpu::AddrMode::Immediate},
+      {cpu::opcodeLdxImmediate, "LDX", cpu::AddrMode::Immediate},
+      {cpu::opcodeTay, "TAY", cpu::AddrMode::Implied},
+      {cpu::opcodeLdaImmediate, "LDA", cpu::AddrMode::Immediate},
+      {cpu::opcodeTax, "TAX", cpu::AddrMode::Implied},
+      {cpu::opcodeLdaIndirectY, "LDA", cpu::AddrMode::IndirectY},
+      {cpu::opcodeLdaAbsoluteY, "LDA", cpu::AddrMode::AbsoluteY},
+      {cpu::opcodeLdaAbsoluteX, "LDA", cpu::AddrMode::AbsoluteX},
+      {cpu::opcodeCpyImmediate, "CPY", cpu::AddrMode::Immediate},
+      {cpu::opcodeIny, "INY", cpu::AddrMode::Implied},
+      {cpu::opcodeDex, "DEX", cpu::AddrMode::Implied},
+      {cpu::opcodeCpxImmediate, "CPX", cpu::AddrMode::Immediate},
+      {cpu::opcodeIncZeroPage, "INC", cpu::AddrMode::ZeroPage},
+      {cpu::opcodeInx, "INX", cpu::AddrMode::Implied},
+      {cpu::opcodeIncAbsoluteX, "INC", cpu::AddrMode::AbsoluteX},
   };
   for (const Named& n : named) {
     SCOPED_TRACE(n.opcode);
