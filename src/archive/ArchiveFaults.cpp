@@ -24,6 +24,7 @@ ArchiveFaultCode MemberFaultCode(MemberFault fault) {
 
 ArchiveFaultCode ReaderFaultCode(const ArchiveReader& reader) {
   if (reader.What() == Container::Unreadable) return ArchiveFaultCode::NotInBuild;
+  if (reader.DataDamaged()) return ArchiveFaultCode::Damaged;
   return reader.HeadersEncrypted() ? ArchiveFaultCode::EncryptedHeaders : ArchiveFaultCode::EndsEarly;
 }
 

@@ -186,6 +186,11 @@ struct ArchiveReader::State {
   std::span<const uint8_t> packed;
   // Not empty: the archive lacks its end, and this is the fault once its members are read.
   std::string missingEnd;
+  // The archive as given, and whether its gzip data failed the check that
+  // libarchive's gzip reader skips (made once, after the last member).
+  std::span<const uint8_t> whole;
+  bool gzipChecked = false;
+  bool gzipDamaged = false;
 
   bool Open(std::span<const uint8_t> bytes, bool raw);
   bool OpenUnpacked(std::span<const uint8_t> bytes, std::size_t limit);
@@ -193,6 +198,7 @@ struct ArchiveReader::State {
   void TakeFile(Member& member);
   bool TakeUnpacked(Member& member);
   bool CutShort();
+  void CheckGzip();
   void ReadData(Member& member);
 };
 
@@ -261,6 +267,7 @@ void ArchiveReader::State::ReadHeader() {
 
 ArchiveReader::ArchiveReader(std::span<const uint8_t> bytes, std::size_t limit) : state(std::make_unique<State>()) {
   state->limit = limit;
+  state->whole = bytes;
   if (LoadFileHeader(bytes)) return;
   const Utf8Names names;
   // A file that no format takes apart but a filter takes is a compressed
@@ -289,9 +296,17 @@ std::string_view ArchiveReader::Format() const { return state->format; }
 
 std::string_view ArchiveReader::Compression() const { return state->compression; }
 
-const std::string& ArchiveReader::Fault() const { return state->fault; }
+const std::string& ArchiveReader::Fault() const {
+  state->CheckGzip();
+  return state->fault;
+}
 
 bool ArchiveReader::HeadersEncrypted() const { return state->headersEncrypted; }
+
+bool ArchiveReader::DataDamaged() const {
+  state->CheckGzip();
+  return state->gzipDamaged;
+}
 
 bool ArchiveReader::MembersStandAlone() const {
   return state->what == Container::Archive && state->format == "ZIP" && state->compression.empty() &&
@@ -365,6 +380,23 @@ bool ArchiveReader::State::TakeUnpacked(Member& member) {
 // damage ends there, whatever libarchive makes of the end of that part: the
 // fault is the compression's; a ZIP archive without its end has that fault
 // once its members are read. False, with no fault, for any other archive.
+// An archive that libarchive unpacked from gzip data whole, members and all,
+// may still fail the data's CRC-32: its members' bytes are then not what was
+// packed. The data unpacked here is checked as it was unpacked. Checked when
+// the fault is asked for once every member is read, so that a second reading
+// of the same archive, for its members alone, does not pay for it again.
+void ArchiveReader::State::CheckGzip() {
+  if (gzipChecked || header != ARCHIVE_EOF || compression != "gzip" ||
+      unpacked.result != disk::Unpacked::Result::Missing) {
+    return;
+  }
+  gzipChecked = true;
+  std::string damage = disk::GzipDamage(whole);
+  if (damage.empty() || !fault.empty()) return;
+  fault = std::move(damage);
+  gzipDamaged = true;
+}
+
 bool ArchiveReader::State::CutShort() {
   if (unpacked.result == disk::Unpacked::Result::Damaged) {
     if (fault.empty()) fault = unpacked.reason;

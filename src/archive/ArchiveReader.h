@@ -92,11 +92,15 @@ class ArchiveReader {
   // reads it as a reader that reads them all does.
   bool MembersStandAlone() const;
   // Not empty when the archive could not be read to its end: it ends early or
-  // its headers are damaged (libarchive's words), or this build reads none.
+  // its headers are damaged (libarchive's words), or this build reads none;
+  // or, asked after the last member, when its gzip data fails its CRC-32.
   const std::string& Fault() const;
   // The fault is that the archive's own headers are encrypted (7z -mhe):
   // not one member could be read.
   bool HeadersEncrypted() const;
+  // The fault is that the compressed data fails its check (a gzip CRC-32)
+  // though every member was read: their bytes may not be what was packed.
+  bool DataDamaged() const;
 
  private:
   struct State;

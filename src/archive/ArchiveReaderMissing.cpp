@@ -79,4 +79,6 @@ const std::string& ArchiveReader::Fault() const { return state->fault; }
 
 bool ArchiveReader::HeadersEncrypted() const { return false; }
 
+bool ArchiveReader::DataDamaged() const { return false; }
+
 }  // namespace archives

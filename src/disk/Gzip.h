@@ -21,4 +21,9 @@ struct Unpacked {
 // the limit.
 Unpacked Gunzip(std::span<const uint8_t> packed, std::size_t limit);
 
+// What is wrong with the gzip data (zlib's words: "incorrect data check" for
+// a CRC-32 that does not match), checked whole without keeping what it
+// unpacks to; empty when every member is sound, and in a build without zlib.
+std::string GzipDamage(std::span<const uint8_t> packed);
+
 }  // namespace disk

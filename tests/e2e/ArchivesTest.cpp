@@ -271,8 +271,12 @@ TEST_F(Archives, CutAndDamagedCompressedFilesAreFaulty) {
   crc[crc.size() - 6] ^= 0x20;
   dir.Write("crc.xex.gz", crc);
   dir.Write("crc.gz", crc);
-  const ProgramResult run =
-      Run({"-batch", "cut-hello.xex.gz", "cut-pack.tar.bz2", "cut-pack.tar.zst", "noend.zip", "crc.xex.gz", "crc.gz"});
+  // An archive whose gzip data fails its CRC-32 though every member reads.
+  Bytes crcTar = dir.Read("pack.tar.gz");
+  crcTar[crcTar.size() - 6] ^= 0x20;
+  dir.Write("crc.tar.gz", crcTar);
+  const ProgramResult run = Run({"-batch", "cut-hello.xex.gz", "cut-pack.tar.bz2", "cut-pack.tar.zst", "noend.zip",
+                                 "crc.xex.gz", "crc.gz", "crc.tar.gz"});
   EXPECT_EQ(run.out,
             "cut-hello.xex.gz: [damaged: the data ends early]\n"
             "cut-pack.tar.bz2: [damaged: the data ends early]\n"
@@ -282,7 +286,12 @@ TEST_F(Archives, CutAndDamagedCompressedFilesAreFaulty) {
             "noend.zip!sound.xex: Ok!\n"
             "noend.zip!hello.xex: Ok!\n"
             "crc.xex.gz: [damaged: incorrect data check]\n"
-            "crc.gz: [damaged: incorrect data check]\n");
+            "crc.gz: [damaged: incorrect data check]\n"
+            "crc.tar.gz: archive: tar (gzip), 10 members [damaged: incorrect data check]\n"
+            "crc.tar.gz!s1.xex: Ok!\ncrc.tar.gz!s2.xex: Ok!\ncrc.tar.gz!s3.xex: Ok!\ncrc.tar.gz!s4.xex: Ok!\n"
+            "crc.tar.gz!s5.xex: Ok!\ncrc.tar.gz!s6.xex: Ok!\ncrc.tar.gz!s7.xex: Ok!\ncrc.tar.gz!s8.xex: Ok!\n"
+            "crc.tar.gz!sound.xex: Ok!\n"
+            "crc.tar.gz!readme.txt: Not an Atari 8-bit binary load format file\n");
   EXPECT_EQ(run.status, 2);
   const Lines objects = SplitLines(Run({"-batch", "-json", "crc.gz"}).out);
   ASSERT_EQ(objects.size(), 1u);
