@@ -30,7 +30,11 @@ uint32_t SameKindRun(const uint8_t* bytes, uint8_t like) {
   constexpr uint64_t eachByte = 0x0101010101010101;
   constexpr uint8_t kind = PlanSegment::roleMask | PlanSegment::split;
   uint64_t eight = 0;  // the first byte lowest, whatever the host's order
-  for (int k = 7; k >= 0; --k) eight = eight << 8 | bytes[k];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&eight, bytes, sizeof eight);
+  } else {
+    for (int k = 7; k >= 0; --k) eight = eight << 8 | bytes[k];
+  }
   const uint64_t apart = (eight & (eachByte * kind)) ^ (eachByte * (like & kind));
   // The top bit of every byte that differs, found from the lowest.
   const uint64_t differing = (((apart & (eachByte * 0x7F)) + eachByte * 0x7F) | apart) & (eachByte * 0x80);

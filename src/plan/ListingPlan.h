@@ -12,7 +12,9 @@
 // The plan is built in stages over a PlanState (PlanState.h lists them); this
 // is the finished plan, read by the listing.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -40,8 +42,18 @@ class ListingPlan {
   uint32_t LineEnd(std::size_t segment, uint32_t address, uint32_t end) const {
     const PlanSegment& plan = tables.segments[segment];
     const uint8_t* bytes = plan.bytes.data();
+    const uint32_t stop = end - plan.first;
     uint32_t next = address + 1 - plan.first;
-    while (next < end - plan.first && !(bytes[next] & PlanSegment::lineStart)) ++next;
+    // Eight bytes at a time, the first lowest, on a little-endian host: the
+    // lowest start bit among them is the next line's.
+    if constexpr (std::endian::native == std::endian::little) {
+      for (uint64_t eight = 0; next + sizeof eight <= stop; next += sizeof eight) {
+        std::memcpy(&eight, bytes + next, sizeof eight);
+        const uint64_t starts = eight & uint64_t{0x0101010101010101} * PlanSegment::lineStart;
+        if (starts != 0) return plan.first + next + static_cast<uint32_t>(std::countr_zero(starts)) / 8;
+      }
+    }
+    while (next < stop && !(bytes[next] & PlanSegment::lineStart)) ++next;
     return next + plan.first;
   }
 

@@ -1,6 +1,7 @@
 #include "trace/StringMarks.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "trace/TextRuns.h"
@@ -25,18 +26,25 @@ constexpr std::array<bool, 256> asciiLetters = [] {
 
 constexpr uint64_t eachByte = 0x0101010101010101;
 
-// Whether one of eight bytes ends a string: most runs of eight hold no $00
-// or $9B. A byte is zero, alone or after the exclusive or with $9B, where
-// the sum finds it.
-bool HoldsAStringEnd(uint64_t eight) {
+// The bytes of eight that may end a string, as the top bit of each: every
+// $00 and $9B, and some bytes after one (whose borrow the sum carries), which
+// the caller tells apart. Most runs of eight hold none.
+uint64_t MayEndStrings(uint64_t eight) {
   constexpr uint64_t tops = eachByte * 0x80;
   const uint64_t eols = eight ^ (eachByte * 0x9B);
-  return ((((eight - eachByte) & ~eight) | ((eols - eachByte) & ~eols)) & tops) != 0;
+  return (((eight - eachByte) & ~eight) | ((eols - eachByte) & ~eols)) & tops;
 }
 
 // Whether none of eight bytes is printable: all below $20, as the zeros of
 // memory no segment loaded are.
 bool AllBelowPrintable(uint64_t eight) { return (eight & (eachByte * 0xE0)) == 0; }
+
+// Which of the eight bytes read into a word the lowest top bit of bits is
+// in, counted from the first byte in memory.
+uint32_t ByteOfTopBit(uint64_t bits) {
+  const auto lowest = static_cast<uint32_t>(std::countr_zero(bits)) / 8;
+  return std::endian::native == std::endian::little ? lowest : 7 - lowest;
+}
 
 // The run of printable runnable bytes before end, which ends a string, is a
 // string if it is long enough and half letters.
@@ -68,25 +76,24 @@ void MarkStringBefore(TraceState& state, uint32_t end) {
 
 // A string is a run of printable runnable bytes that a string end follows:
 // each end is looked for, and the run before it read backwards, so that
-// only the bytes before ends are read twice. Eight bytes at a time are
-// passed over that hold no end, or that end at most a run before them.
+// only the bytes before ends are read twice. Memory is read eight bytes at a
+// time: of those all below printable only the first may end a run (one
+// before them), and of the others only those that may end a string are
+// looked at (in any order: a run's marks depend on no other's).
 void MarkStrings(TraceState& state) {
   const Memory& memory = state.memory;
-  for (uint32_t end = 0; end < addressCount; ++end) {
-    if (end % 8 == 0) {
-      uint64_t eight = 0;
-      std::memcpy(&eight, memory.data() + end, sizeof eight);
-      if (AllBelowPrintable(eight)) {
-        if (EndsString(memory, end)) MarkStringBefore(state, end);
-        end += 7;
-        continue;
-      }
-      if (!HoldsAStringEnd(eight)) {
-        end += 7;
-        continue;
-      }
+  static_assert(addressCount % 8 == 0);
+  for (uint32_t at = 0; at < addressCount; at += 8) {
+    uint64_t eight = 0;
+    std::memcpy(&eight, memory.data() + at, sizeof eight);
+    if (AllBelowPrintable(eight)) {
+      if (EndsString(memory, at)) MarkStringBefore(state, at);
+      continue;
     }
-    if (EndsString(memory, end)) MarkStringBefore(state, end);
+    for (uint64_t ends = MayEndStrings(eight); ends != 0; ends &= ends - 1) {
+      const uint32_t end = at + ByteOfTopBit(ends);
+      if (EndsString(memory, end)) MarkStringBefore(state, end);
+    }
   }
 }
 
