@@ -231,6 +231,10 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
   // The printable runs that may be part of a string of screen codes.
   std::vector<uint32_t> screenRuns;
   for (uint32_t at = first; at < end;) {
+    // No run starts before at. One long enough holds its third byte: where
+    // the byte two on is no text, none that counts starts at the three.
+    constexpr uint32_t third = trace::endedTextRunMinimum - 1;
+    while (at + third < end && !trace::IsTextCharacter(image[at + third])) at += third + 1;
     while (at < end && !trace::IsTextCharacter(image[at])) ++at;
     uint32_t run = at;
     while (run < end && trace::IsTextCharacter(image[run])) ++run;
@@ -251,7 +255,7 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
   };
   for (uint32_t at = first; at + 1 < end;) {
     // A table starts at a data byte whose word is the address of traced code.
-    while (at + 1 < end && !(tracedPages[image[at + 1]] && isData(at) && state.traced.Test(WordAt(image, at)))) ++at;
+    while (at + 1 < end && !(tracedPages[image[at + 1]] && state.traced.Test(WordAt(image, at)) && isData(at))) ++at;
     if (at + 1 >= end) break;
     const std::size_t words = WordRun(state, image, s, at, end);
     if (words < wordTableMinimum) {
