@@ -14,6 +14,10 @@ namespace trace {
 
 namespace {
 
+// Of more addresses newly kept than so many, a pass over the flags puts all
+// in order faster than a sort of the new ones and a merge.
+constexpr std::size_t sortedByFlagsFrom = addressCount / 64;
+
 // A pair of a table is tried where it points at what reads as text, too: a
 // block of JMPs reads "L0 L3 ", a DLI that starts PHA / PLA "Hh".
 void TryTarget(TraceState& state, uint16_t target, bool trusted, bool fromTable = false) {
@@ -114,12 +118,19 @@ void FollowSplitTables(TraceState& state, const TableReads& reads, const std::ve
 }  // namespace
 
 std::vector<Pointer> KeptPointers(TraceState& state, TableReads* tables) {
-  // Only what was kept since the last scan is sorted, then merged in.
-  std::vector<uint16_t>& kept = state.keptList;
-  const auto unsorted = kept.begin() + static_cast<std::ptrdiff_t>(state.sortedCount);
-  std::sort(unsorted, kept.end());
-  std::inplace_merge(kept.begin(), unsorted, kept.end());
-  state.sortedCount = kept.size();
+  std::vector<uint16_t>& keptList = state.keptList;
+  if (keptList.size() - state.sortedCount > sortedByFlagsFrom) {
+    // Each kept address is in the list once: in order, they are those whose
+    // flags say kept.
+    keptList.clear();
+    state.ForEachWith(kept, [&](uint16_t at) { keptList.push_back(at); });
+  } else {
+    // Only what was kept since the last scan is sorted, then merged in.
+    const auto unsorted = keptList.begin() + static_cast<std::ptrdiff_t>(state.sortedCount);
+    std::sort(unsorted, keptList.end());
+    std::inplace_merge(keptList.begin(), unsorted, keptList.end());
+  }
+  state.sortedCount = keptList.size();
   return ScanPointers(state.memory, state.keptList, state.budget, tables);
 }
 

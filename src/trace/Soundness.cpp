@@ -1,7 +1,5 @@
 #include "trace/Soundness.h"
 
-#include <cstring>
-
 #include "xex/AtariFacts.h"
 
 namespace trace {
@@ -70,22 +68,10 @@ void Judge(TraceState& state) {
 }
 
 void Rejudge(TraceState& state) {
-  uint8_t* const flags = state.flags.data();
-  for (uint32_t at = 0; at < addressCount; ++at) {
-    // Code is a part of memory: eight flags at a time are passed over that
-    // have none explored.
-    if (at % 8 == 0) {
-      uint64_t eight = 0;
-      std::memcpy(&eight, flags + at, sizeof eight);
-      if ((eight & 0x0101010101010101 * explored) == 0) {
-        at += 7;
-        continue;
-      }
-    }
-    if (!(flags[at] & explored)) continue;
-    flags[at] &= static_cast<uint8_t>(~unsound);
-    state.fresh.push_back(static_cast<uint16_t>(at));
-  }
+  state.ForEachWith(explored, [&](uint16_t at) {
+    state.flags[at] &= static_cast<uint8_t>(~unsound);
+    state.fresh.push_back(at);
+  });
   Judge(state);
   for (uint8_t& flag : state.flags) flag &= static_cast<uint8_t>(~(kept | keptTrusted | codeByte));
   state.keptList.clear();

@@ -4,6 +4,7 @@
 // strings, pointers, the search for routines) read and change in turn.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,21 @@ struct TraceState {
   TraceState(const TraceInput& input, uint64_t budget, bool breakCalls = false);
 
   bool Has(uint32_t address, uint8_t flag) const { return (flags[address] & flag) != 0; }
+  // Calls visit(address) for each address that has the flag, in increasing
+  // order. Code is a part of memory: eight flags at a time are passed over
+  // where none has it.
+  template <typename Visit>
+  void ForEachWith(uint8_t flag, Visit visit) const {
+    const uint64_t inEach = uint64_t{0x0101010101010101} * flag;
+    for (uint32_t at = 0; at < addressCount; at += 8) {
+      uint64_t eight = 0;
+      std::memcpy(&eight, flags.data() + at, sizeof eight);
+      if ((eight & inEach) == 0) continue;
+      for (uint32_t k = at; k < at + 8; ++k) {
+        if (Has(k, flag)) visit(static_cast<uint16_t>(k));
+      }
+    }
+  }
 
   // The instruction at address, BRK a service call where the program sets
   // its own BRK handler (BreakCalls.h).
