@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -219,27 +220,66 @@ bool ScreenCodesRatherThanText(const trace::Memory& image, uint32_t first, uint3
          trace::ScreenTextRunAt(std::span<const uint8_t>(image.data() + first, upTo - first)) >= run - first;
 }
 
-// The pages of 256 addresses that hold traced code: a word whose high byte
-// names none points at no code, which is known without the set of addresses.
-using TracedPages = std::array<bool, 256>;
+// What ClassifyFree asks of every byte of a stretch, as sets of addresses
+// made a word of 64 at a time without a branch a byte (the bytes of code and
+// data alternate too often for branches to be foreseen); addresses outside
+// the stretch are in none. Kept from stretch to stretch: only the words that
+// cover a stretch are written, and read.
+struct StretchSets {
+  trace::AddressSet text;       // a text character
+  trace::AddressSet runStarts;  // and the two after it too
+  trace::AddressSet pointing;   // the word there, inside the stretch, is the address of traced code
+};
+
+// Writes the words of set that cover first..end-1 (first < end): the
+// addresses there for which has(address) holds.
+template <typename Has>
+void FillStretch(trace::AddressSet& set, uint32_t first, uint32_t end, Has has) {
+  for (uint32_t index = first / 64; index <= (end - 1) / 64; ++index) {
+    const uint32_t from = std::max(first, index * 64);
+    const uint32_t to = std::min(end, index * 64 + 64);
+    uint64_t bits = 0;  // shifted in from the last address down
+    for (uint32_t at = to; at-- > from;) bits = bits << 1 | uint64_t{has(at)};
+    set.SetWord(index, bits << (from % 64));
+  }
+}
+
+// The first address from from on, before end, that is not in the set; end
+// when there is none.
+uint32_t FirstOutside(const trace::AddressSet& set, uint32_t from, uint32_t end) {
+  if (from >= end) return end;
+  uint32_t index = from / 64;
+  uint64_t bits = ~set.Word(index) & ~uint64_t{0} << (from % 64);
+  while (bits == 0) {
+    if (++index > (end - 1) / 64) return end;
+    bits = ~set.Word(index);
+  }
+  return std::min(end, index * 64 + static_cast<uint32_t>(std::countr_zero(bits)));
+}
 
 // The bytes first..end that neither code nor hints claim: text first, whole
 // printable runs that read as text, so that no word table starts inside a
 // string; then word tables and bytes.
 void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, uint32_t first, uint32_t end,
-                  const TracedPages& tracedPages) {
-  // The printable runs that may be part of a string of screen codes.
+                  StretchSets& sets) {
+  FillStretch(sets.text, first, end, [&](uint32_t at) { return trace::IsTextCharacter(image[at]); });
+  // A byte starts three text bytes where it and the next two, shifted down
+  // onto it, are text; the bits past the stretch are clear.
+  const uint32_t lastIndex = (end - 1) / 64;
+  for (uint32_t index = first / 64; index <= lastIndex; ++index) {
+    const uint64_t here = sets.text.Word(index);
+    const uint64_t next = index < lastIndex ? sets.text.Word(index + 1) : 0;
+    sets.runStarts.SetWord(index, here & (here >> 1 | next << 63) & (here >> 2 | next << 62));
+  }
+  // The printable runs that may be part of a string of screen codes. A run
+  // of three or more starts at the first byte that starts three text bytes:
+  // the byte before it is no text, or the stretch starts there.
+  static_assert(trace::endedTextRunMinimum == 3);
   std::vector<uint32_t> screenRuns;
-  for (uint32_t at = first; at < end;) {
-    // No run starts before at. One long enough holds its third byte: where
-    // the byte two on is no text, none that counts starts at the three.
-    constexpr uint32_t third = trace::endedTextRunMinimum - 1;
-    while (at + third < end && !trace::IsTextCharacter(image[at + third])) at += third + 1;
-    while (at < end && !trace::IsTextCharacter(image[at])) ++at;
-    uint32_t run = at;
-    while (run < end && trace::IsTextCharacter(image[run])) ++run;
+  for (uint32_t at = sets.runStarts.FirstIn(first, end); at < end; at = sets.runStarts.FirstIn(at, end)) {
+    const uint32_t run = FirstOutside(sets.text, at, end);
     // Shorter runs are never text, and code and tables are full of them.
-    if (run - at >= trace::endedTextRunMinimum && (state.displayLists.empty() || !InDisplayList(state, s, at, run))) {
+    if (state.displayLists.empty() || !InDisplayList(state, s, at, run)) {
       const bool screenLetters = HoldsScreenLetters(image, at, run);
       if (!screenLetters || !ScreenCodesRatherThanText(image, at, run, end)) MarkTextRun(state, image, s, at, run, end);
       if (screenLetters) screenRuns.push_back(at);
@@ -253,11 +293,11 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
   const auto isData = [&](uint32_t at) {
     return (roles[at - segmentFirst] & PlanSegment::roleMask) == static_cast<uint8_t>(ByteRole::Data);
   };
-  for (uint32_t at = first; at + 1 < end;) {
-    // A table starts at a data byte whose word is the address of traced code.
-    while (at + 1 < end && !(tracedPages[image[at + 1]] && state.traced.Test(WordAt(image, at)) && isData(at))) ++at;
-    if (at + 1 >= end) break;
-    const std::size_t words = WordRun(state, image, s, at, end);
+  // A table starts at a data byte whose word is the address of traced code.
+  FillStretch(sets.pointing, first, end,
+              [&](uint32_t at) { return at + 1 < end && state.traced.Test(WordAt(image, at)); });
+  for (uint32_t at = sets.pointing.FirstIn(first, end); at < end; at = sets.pointing.FirstIn(at, end)) {
+    const std::size_t words = isData(at) ? WordRun(state, image, s, at, end) : 0;
     if (words < wordTableMinimum) {
       ++at;
       continue;
@@ -291,7 +331,7 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
 }
 
 void ClassifyData(PlanState& state, const trace::Memory& image, std::size_t s, uint32_t first, uint32_t end,
-                  const TracedPages& tracedPages) {
+                  StretchSets& sets) {
   const PlanSegment& segment = state.tables.segments[s];
   ClaimReadTables(state, image, s, first, end);
   for (uint32_t at = first; at < end;) {
@@ -340,7 +380,7 @@ void ClassifyData(PlanState& state, const trace::Memory& image, std::size_t s, u
     while (free < end && (bytes[free - segmentFirst] & claimed) == 0 &&
            (!hinted || state.ForcedIn(s, free) == Forced::None))
       ++free;
-    ClassifyFree(state, image, s, at, free, tracedPages);
+    ClassifyFree(state, image, s, at, free, sets);
     at = free;
   }
   // Forced words point wherever they point: only loaded addresses get labels.
@@ -381,8 +421,7 @@ void WantOperands(PlanState& state, const trace::Memory& image, std::size_t s, u
 void ClassifyBytes(PlanState& state) {
   const std::vector<xex::Segment>& segments = state.load.scan.segments;
   auto image = std::make_unique<trace::Memory>();
-  TracedPages tracedPages{};
-  state.traced.ForEach([&](uint16_t at) { tracedPages[at >> 8] = true; });
+  const auto sets = std::make_unique<StretchSets>();
   std::vector<SplitInstruction> splits;  // those the classification takes
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const xex::Segment& segment = segments[s];
@@ -400,7 +439,7 @@ void ClassifyBytes(PlanState& state) {
       ResolveCode(state, *image, s, at, end, splits);
       // The code's labels first: text breaks at them.
       WantOperands(state, *image, s, at, end);
-      ClassifyData(state, *image, s, at, end, tracedPages);
+      ClassifyData(state, *image, s, at, end, *sets);
       at = end;
     }
     for (uint8_t& byte : state.tables.segments[s].bytes) byte &= static_cast<uint8_t>(~PlanSegment::reached);
