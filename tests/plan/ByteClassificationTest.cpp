@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/LoadFileBuilder.h"
 #include "plan/MomentTraces.h"
@@ -111,6 +113,29 @@ TEST(ByteClassification, AWordTableEndsInTheFirstByteOfAString) {
   };
   EXPECT_EQ(roles(" HEY"), "IooIooIIIWwWwTTTD");
   EXPECT_EQ(roles(" HI"), "IooIooIIIWwWwDDD");
+}
+
+TEST(ByteClassification, TextAndTablesAreFoundWhereverTheyFall) {
+  // RTS, zeros, then the words $2000 $2000 and "HELLO" with its end or
+  // without, or the string alone: the same roles wherever they stand against
+  // 64 addresses and the ends of the free bytes.
+  const auto roles = [](const Bytes& bytes) {
+    return RolesOf(Classified(LoadFileBuilder().Segment(0x2000, bytes).Run(0x2000)).state, 0);
+  };
+  const Bytes table = {0x00, 0x20, 0x00, 0x20};
+  const std::vector<std::pair<Bytes, std::string>> tails = {
+      {Join({table, TextBytes("HELLO"), {0x00}}), "WwWwTTTTTD"},
+      {Join({table, TextBytes("HELLO")}), "WwWwTTTTT"},
+      {Join({TextBytes("HELLO"), {0x00}}), "TTTTTD"},
+  };
+  for (const auto& [tail, tailRoles] : tails) {
+    for (std::size_t zeros = 0; zeros <= 130; ++zeros) {
+      SCOPED_TRACE(tailRoles + " after zeros: " + std::to_string(zeros));
+      std::string expected(1, 'I');
+      expected.append(zeros, 'D').append(tailRoles);
+      EXPECT_EQ(roles(Join({{0x60}, Bytes(zeros, 0x00), tail})), expected);
+    }
+  }
 }
 
 TEST(ByteClassification, TablesThatAdjoinPartAtTheirLabels) {

@@ -69,5 +69,22 @@ TEST(PointerFollow, KeptPointersAreThoseOfTheKeptCodeInAddressOrder) {
   EXPECT_EQ(state.keptList, (std::vector<uint16_t>{0x2000, 0x2003, 0x2010, 0x2012, 0x2014}));
 }
 
+TEST(PointerFollow, ManyInstructionsKeptSinceTheLastScanArePutInOrderToo) {
+  // 1500 NOPs, then LDA #$34 / LDX #$12 / JMP CIOV: more than a sort is
+  // worth, kept in any order.
+  std::vector<uint8_t> code(1500, 0xEA);
+  code.insert(code.end(), {0xA9, 0x34, 0xA2, 0x12, 0x4C, 0x56, 0xE4});
+  const TraceSetup setup({{0x2000, code}});
+  TraceState state = KeptFrom(setup, 0x2000);
+  std::vector<uint16_t> inOrder(1503);
+  for (std::size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = static_cast<uint16_t>(0x2000 + i + (i > 1500 ? i - 1500 : 0));
+  ASSERT_EQ(state.keptList, inOrder);
+  state.keptList.assign(inOrder.rbegin(), inOrder.rend());
+  const std::vector<Pointer> pointers = KeptPointers(state);
+  ASSERT_EQ(pointers.size(), 1u);
+  EXPECT_EQ(pointers[0].target, 0x1234);
+  EXPECT_EQ(state.keptList, inOrder);
+}
+
 }  // namespace
 }  // namespace trace
