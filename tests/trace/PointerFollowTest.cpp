@@ -76,8 +76,9 @@ TEST(PointerFollow, ManyInstructionsKeptSinceTheLastScanArePutInOrderToo) {
   code.insert(code.end(), {0xA9, 0x34, 0xA2, 0x12, 0x4C, 0x56, 0xE4});
   const TraceSetup setup({{0x2000, code}});
   TraceState state = KeptFrom(setup, 0x2000);
-  std::vector<uint16_t> inOrder(1503);
-  for (std::size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = static_cast<uint16_t>(0x2000 + i + (i > 1500 ? i - 1500 : 0));
+  std::vector<uint16_t> inOrder;
+  for (uint16_t at = 0x2000; at < 0x2000 + 1500; ++at) inOrder.push_back(at);
+  inOrder.insert(inOrder.end(), {0x25DC, 0x25DE, 0x25E0});  // LDA, LDX, JMP
   ASSERT_EQ(state.keptList, inOrder);
   state.keptList.assign(inOrder.rbegin(), inOrder.rend());
   const std::vector<Pointer> pointers = KeptPointers(state);
