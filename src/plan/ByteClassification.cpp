@@ -271,14 +271,14 @@ void ClassifyFree(PlanState& state, const trace::Memory& image, std::size_t s, u
     const uint64_t next = index < lastIndex ? sets.text.Word(index + 1) : 0;
     sets.runStarts.SetWord(index, here & (here >> 1 | next << 63) & (here >> 2 | next << 62));
   }
-  // The printable runs that may be part of a string of screen codes. A run
-  // of three or more starts at the first byte that starts three text bytes:
-  // the byte before it is no text, or the stretch starts there.
+  // The printable runs of three or more: shorter ones are never text, and
+  // code and tables are full of them. Such a run starts at the first byte
+  // that starts three text bytes: the byte before it is no text, or the
+  // stretch starts there.
   static_assert(trace::endedTextRunMinimum == 3);
-  std::vector<uint32_t> screenRuns;
+  std::vector<uint32_t> screenRuns;  // the runs that may be part of a string of screen codes
   for (uint32_t at = sets.runStarts.FirstIn(first, end); at < end; at = sets.runStarts.FirstIn(at, end)) {
     const uint32_t run = FirstOutside(sets.text, at, end);
-    // Shorter runs are never text, and code and tables are full of them.
     if (state.displayLists.empty() || !InDisplayList(state, s, at, run)) {
       const bool screenLetters = HoldsScreenLetters(image, at, run);
       if (!screenLetters || !ScreenCodesRatherThanText(image, at, run, end)) MarkTextRun(state, image, s, at, run, end);

@@ -27,8 +27,8 @@ constexpr std::array<bool, 256> asciiLetters = [] {
 constexpr uint64_t eachByte = 0x0101010101010101;
 
 // The bytes of eight that may end a string, as the top bit of each: every
-// $00 and $9B, and some bytes after one (whose borrow the sum carries), which
-// the caller tells apart. Most runs of eight hold none.
+// $00 and $9B, and some bytes beside one (where the sum carries its borrow),
+// which the caller tells apart. Most runs of eight hold none.
 uint64_t MayEndStrings(uint64_t eight) {
   constexpr uint64_t tops = eachByte * 0x80;
   const uint64_t eols = eight ^ (eachByte * 0x9B);
