@@ -648,7 +648,7 @@ class PageWriter {
       case listing::LineRecord::Kind::Comment:
         out += "<span class=\"comment\">";
         if (usesOf[index].has_value()) {
-          UsesComment(usesOf[index]->label, usesOf[index]->kind, text);
+          UsesComment(usesOf[index]->label, usesOf[index]->kind, usesOf[index]->second, text);
         } else {
           AppendText(out, text);
         }
@@ -690,7 +690,8 @@ class PageWriter {
     for (std::size_t line = 0; line < records.lines.size(); ++line) {
       const listing::LineRecord& record = records.lines[line];
       if (record.kind != listing::LineRecord::Kind::Label && record.kind != listing::LineRecord::Kind::Equate) continue;
-      const std::span<const plan::CrossReference> references = plan.ReferencesTo(record.address);
+      const bool second = IsSecondLabel(record.address, records.Text(record).substr(0, records.Names(record)[0].length));
+      const std::span<const plan::CrossReference> references = Uses(record.address, second);
       std::vector<plan::ReferenceKind> kinds;
       for (std::size_t i = 0; i < references.size(); ++i) {
         if (i == 0 || references[i - 1].kind != references[i].kind) kinds.push_back(references[i].kind);
@@ -701,14 +702,14 @@ class PageWriter {
       for (std::size_t k = 0; k < kinds.size(); ++k)
         comments = comments && records.lines[first + k].kind == listing::LineRecord::Kind::Comment;
       if (!comments) continue;
-      for (std::size_t k = 0; k < kinds.size(); ++k) usesOf[first + k] = CommentedUses{record.address, kinds[k]};
+      for (std::size_t k = 0; k < kinds.size(); ++k) usesOf[first + k] = CommentedUses{record.address, kinds[k], second};
     }
   }
 
   // "; called from L2000, $2034 and 3 more": each use that the comment names
   // links to the line it comes from. The comment is read as the listing
   // words it; a text that is not worded so stays plain from where it differs.
-  void UsesComment(uint16_t label, plan::ReferenceKind kind, std::string_view text) {
+  void UsesComment(uint16_t label, plan::ReferenceKind kind, bool second, std::string_view text) {
     std::size_t read = 0;   // of text, as the listing words it
     std::size_t shown = 0;  // of text, put into the page
     const auto follows = [&](std::string_view part) {
@@ -719,9 +720,10 @@ class PageWriter {
     plan::GeneratedName buffer;
     if (follows("; ") && follows(plan::ReferencePhrase(kind))) {
       bool first = true;
-      for (const plan::CrossReference& reference : plan.ReferencesTo(label)) {
+      for (const plan::CrossReference& reference : Uses(label, second)) {
         if (reference.kind != kind) continue;
-        const std::string name = plan.HasLabel(reference.from) ? std::string(plan.LabelName(reference.from, buffer))
+        const std::string name = plan.HasLabel(reference.from)
+                                     ? std::string(plan.NameIn(reference.segment, reference.from, buffer))
                                                                 : "$" + Hex(reference.from, 4);
         if (!follows(first ? " " : ", ")) break;
         const std::size_t at = read;
@@ -744,7 +746,8 @@ class PageWriter {
       const std::size_t at = name.at - shift;
       const std::string_view shown = text.substr(at, name.length);
       std::string href;
-      if (name.kind == listing::NameKind::Label) href = LinkTo(name.address);
+      if (name.kind == listing::NameKind::Label)
+        href = IsSecondLabel(name.address, shown) ? Href(SecondLabelId(name.address)) : LinkTo(name.address);
       if (href.empty() && name.kind != listing::NameKind::AtariName) continue;
       AppendText(out, text.substr(done, at - done));
       if (!href.empty()) {
@@ -765,15 +768,27 @@ class PageWriter {
     return plan.HasLabel(label) && anchors.LabelDefined(label) ? Href(LabelId(label)) : std::string();
   }
 
+  // The second of an address's two labels, on the line of the segment that
+  // another moment's code sees there, has an anchor of its own.
+  bool IsSecondLabel(uint16_t address, std::string_view name) const {
+    return plan.HasSecondLabel(address) && name == plan.SecondName(address);
+  }
+  static std::string SecondLabelId(uint16_t address) { return LabelId(address) + "_2"; }
+  std::span<const plan::CrossReference> Uses(uint16_t address, bool second) const {
+    return second ? plan.SecondReferencesTo(address) : plan.ReferencesTo(address);
+  }
+
   // The label's anchor, which leads to its entry in the table of labels; the
   // span is left open.
   void LabelLine(uint16_t address, std::string_view name) {
     out += "<span class=\"label\"";
-    if (!defined.test(address)) {
+    if (IsSecondLabel(address, name)) {
+      out += " id=\"" + SecondLabelId(address) + "\"";
+    } else if (!defined.test(address)) {
       defined.set(address);
       out += " id=\"" + LabelId(address) + "\"";
     }
-    out += "><a href=\"" + Href(LabelEntryId(address)) + "\">";
+    out += "><a href=\"" + Href(LabelEntryId(address) + (IsSecondLabel(address, name) ? "_2" : "")) + "\">";
     AppendText(out, name);
     out += "</a>";
   }
@@ -835,44 +850,52 @@ class PageWriter {
   void Labels() {
     out += "<h2 id=\"labels\">Labels</h2>\n<table>\n<thead><tr><th>Label</th><th>Address</th><th>Kind</th>"
            "<th>References</th><th>Referenced</th></tr></thead>\n<tbody>\n";
-    plan::GeneratedName buffer;
     for (uint32_t address = 0; address < 0x10000; ++address) {
       const auto label = static_cast<uint16_t>(address);
       if (!plan.HasLabel(label)) continue;
-      const std::span<const plan::CrossReference> references = plan.ReferencesTo(label);
-      out += "<tr id=\"" + LabelEntryId(label) + "\"><td class=\"n\">";
-      const std::string href = LinkTo(label);
-      if (!href.empty()) out += "<a href=\"" + href + "\">";
-      AppendText(out, plan.LabelName(label, buffer));
-      if (!href.empty()) out += "</a>";
-      out += "</td><td class=\"n\">" + Hex(label, 4) + "</td><td>";
-      if (anchors.LabelDefined(label)) {
-        out += RoleClass(plan.RoleAt(anchors.LabelSegment(label), label));
-      } else {
-        out += "not listed";
-      }
-      out += "</td><td class=\"n\">" + std::to_string(references.size()) + "</td><td>";
-      // A paragraph for each kind, in the listing's words and order.
-      for (std::size_t i = 0; i < references.size(); ++i) {
-        const plan::CrossReference& reference = references[i];
-        const bool opens = i == 0 || references[i - 1].kind != reference.kind;
-        if (opens) {
-          if (i > 0) out += "</p>";
-          out += "<p>";
-          out += plan::ReferencePhrase(reference.kind);
-          out += ' ';
-        } else {
-          out += ", ";
-        }
-        std::array<char, 4> digits{};
-        text::PutHex4(digits.data(), reference.from);
-        RowLinked(reference.segment, reference.from, std::string_view(digits.data(), digits.size()));
-      }
-      if (!references.empty()) out += "</p>";
-      out += "</td></tr>\n";
+      LabelRow(label, false);
+      if (plan.HasSecondLabel(label)) LabelRow(label, true);
       Spill();
     }
     out += "</tbody>\n</table>\n";
+  }
+
+  // The row of the label at address, or of its second label.
+  void LabelRow(uint16_t label, bool second) {
+    plan::GeneratedName buffer;
+    const std::span<const plan::CrossReference> references = Uses(label, second);
+    out += "<tr id=\"" + LabelEntryId(label) + (second ? "_2" : "") + "\"><td class=\"n\">";
+    const std::string href = second ? Href(SecondLabelId(label)) : LinkTo(label);
+    if (!href.empty()) out += "<a href=\"" + href + "\">";
+    AppendText(out, second ? plan.SecondName(label) : plan.LabelName(label, buffer));
+    if (!href.empty()) out += "</a>";
+    out += "</td><td class=\"n\">" + Hex(label, 4) + "</td><td>";
+    if (second) {
+      out += RoleClass(plan.RoleAt(plan.SecondHomeOf(label)->segment, label));
+    } else if (anchors.LabelDefined(label)) {
+      out += RoleClass(plan.RoleAt(anchors.LabelSegment(label), label));
+    } else {
+      out += "not listed";
+    }
+    out += "</td><td class=\"n\">" + std::to_string(references.size()) + "</td><td>";
+    // A paragraph for each kind, in the listing's words and order.
+    for (std::size_t i = 0; i < references.size(); ++i) {
+      const plan::CrossReference& reference = references[i];
+      const bool opens = i == 0 || references[i - 1].kind != reference.kind;
+      if (opens) {
+        if (i > 0) out += "</p>";
+        out += "<p>";
+        out += plan::ReferencePhrase(reference.kind);
+        out += ' ';
+      } else {
+        out += ", ";
+      }
+      std::array<char, 4> digits{};
+      text::PutHex4(digits.data(), reference.from);
+      RowLinked(reference.segment, reference.from, std::string_view(digits.data(), digits.size()));
+    }
+    if (!references.empty()) out += "</p>";
+    out += "</td></tr>\n";
   }
 
   void HintsText() {
@@ -906,6 +929,7 @@ class PageWriter {
   struct CommentedUses {
     uint16_t label = 0;
     plan::ReferenceKind kind = plan::ReferenceKind::Call;
+    bool second = false;  // the uses of the address's second label
   };
   std::vector<std::optional<CommentedUses>> usesOf;
   std::string out;  // the part not yet put

@@ -84,14 +84,15 @@ void ListingDirectives::Origin(uint16_t first, uint16_t last) {
 }
 
 // A line of the directive and a vector's address: the label of a traced
-// listing where it has one.
-void ListingDirectives::VectorLine(std::string_view directive, uint16_t address) {
+// listing where it has one, the one the memory at the end holds for the run
+// address.
+void ListingDirectives::VectorLine(std::string_view directive, uint16_t address, bool run) {
   out += "\t\t";
   out += directive;
   out += '\t';
   if (plan != nullptr && plan->HasLabel(address)) {
     plan::GeneratedName buffer;
-    out += plan->LabelName(address, buffer);
+    out += run ? plan->RunName(address, buffer) : plan->LabelName(address, buffer);
   } else {
     Append(out, "$%04X", address);
   }
@@ -101,13 +102,14 @@ void ListingDirectives::VectorLine(std::string_view directive, uint16_t address)
 // In XA a vector is a segment of its own: its two addresses, then its word;
 // XASM's RUN or INI writes the segment and ends the block.
 void ListingDirectives::Vector(uint16_t vector, std::string_view directive, uint16_t address) {
+  const bool run = vector == xex::runVector;
   if (dialect.spellsHeaders) {
     DirectiveLine(dialect.wordDirective, "", vector);
     DirectiveLine(dialect.wordDirective, "", static_cast<uint16_t>(vector + 1));
-    VectorLine(dialect.wordDirective, address);
+    VectorLine(dialect.wordDirective, address, run);
   }
   if (dialect.originBlocks) {
-    VectorLine(directive, address);
+    VectorLine(directive, address, run);
     xasmBlock.End();
   }
 }

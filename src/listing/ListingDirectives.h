@@ -59,7 +59,7 @@ class ListingDirectives {
  private:
   void Equates();
   void DirectiveLine(std::string_view directive, std::string_view prefix, uint16_t value);
-  void VectorLine(std::string_view directive, uint16_t address);
+  void VectorLine(std::string_view directive, uint16_t address, bool run);
   void Vector(uint16_t vector, std::string_view directive, uint16_t address);
   template <typename List>
   void InPieces(uint16_t first, uint16_t last, const List& list);

@@ -154,8 +154,11 @@ class Lister {
          plan.CommentsIn(segment, address, static_cast<uint16_t>(address + bytes.size() - 1)))
       lines.Comment(comment.text);
     if (plan.DefinesLabelAt(segment, address)) {
-      PutReferences(address);
+      PutReferences(address, false);
       label = plan.LabelName(address, labelBuffer);
+    } else if (!plan.SecondLabelAt(segment, address).empty()) {
+      PutReferences(address, true);
+      label = plan.SecondLabelAt(segment, address);
     }
     const ByteRole role = plan.RoleAt(segment, address);
     if (role == ByteRole::Instruction && !listing::SourceKeepsBytes(dialect, bytes, address)) {
@@ -170,7 +173,7 @@ class Lister {
     // NAME = BASE+d, after the line that holds NAME's address.
     for (const plan::RelativeLabel& relative : plan.RelativeLabelsAfter(segment, address)) {
       plan::GeneratedName baseBuffer;
-      PutReferences(relative.address);
+      PutReferences(relative.address, false);
       const std::string_view name = plan.LabelName(relative.address, nameBuffer);
       const std::string_view base = plan.LabelName(relative.line, baseBuffer);
       const auto distance = static_cast<uint16_t>(relative.address - relative.line);
@@ -184,9 +187,10 @@ class Lister {
   }
 
   // The uses of the label at address, a comment line for each kind, before
-  // the line that defines it.
-  void PutReferences(uint16_t address) {
-    const std::span<const plan::CrossReference> references = plan.ReferencesTo(address);
+  // the line that defines it (of its second label where second is set).
+  void PutReferences(uint16_t address, bool second) {
+    const std::span<const plan::CrossReference> references =
+        second ? plan.SecondReferencesTo(address) : plan.ReferencesTo(address);
     for (std::size_t i = 0; i < references.size();) {
       const plan::ReferenceKind kind = references[i].kind;
       std::size_t end = i;
@@ -195,7 +199,7 @@ class Lister {
       for (std::size_t j = i; j < std::min(end, i + referencesShown); ++j) {
         comment += j == i ? " " : ", ";
         if (plan.HasLabel(references[j].from)) {
-          comment += Name(references[j].from);
+          comment += plan.NameIn(references[j].segment, references[j].from, nameBuffer);
         } else {
           std::array<char, 5> number{};
           comment += '$';
@@ -268,7 +272,8 @@ class Lister {
     NameKind kind = NameKind::Label;
     uint16_t named = 0;
     if (label && plan.HasLabel(label->address)) {
-      const std::string_view labelName = Name(label->address);
+      const std::string_view labelName =
+          inLine ? plan.OperandName(segment, address, label->address, nameBuffer) : Name(label->address);
       const auto putLabel = [&](char* to) {
         if (inLine) Named(to, labelName.size(), NameKind::Label, 2, label->address);
         return Put(to, labelName);

@@ -17,10 +17,13 @@ std::string FormatLabelFile(const ListingPlan& plan) {
     } else {
       continue;
     }
-    text += text::Hex(at, 4);
-    text += ' ';
-    text += name;
-    text += '\n';
+    for (const std::string_view each : {name, plan.SecondName(at)}) {
+      if (each.empty()) continue;
+      text += text::Hex(at, 4);
+      text += ' ';
+      text += each;
+      text += '\n';
+    }
   }
   return text;
 }

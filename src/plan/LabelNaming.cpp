@@ -23,9 +23,33 @@ void NameLabels(PlanState& state) {
       state.tables.equates.emplace_back(entry, std::string(name.data(), name.size() - 1));
     }
   }
+  // A second label is named L2000_2, unless the hints give that name.
+  for (const SecondHome& home : state.tables.secondHomes) {
+    const uint16_t address = home.address;
+    const GeneratedName generated = GeneratedLabel(address);
+    std::string name = std::string(generated.data(), generated.size() - 1) + "_2";
+    const auto taken = [&](const HintLabel& label) { return SameNameIgnoringCase(label.name, name); };
+    if (std::none_of(state.hints.labels.begin(), state.hints.labels.end(), taken))
+      state.tables.secondNames.emplace_back(address, std::move(name));
+  }
   std::sort(state.tables.names.begin(), state.tables.names.end());
   std::sort(state.tables.equates.begin(), state.tables.equates.end());
   std::sort(state.tables.equateAtariNames.begin(), state.tables.equateAtariNames.end());
+}
+
+void SeparateSecondUses(PlanState& state) {
+  PlanTables& tables = state.tables;
+  if (tables.secondNames.empty()) return;
+  const auto second = [&](const CrossReference& r) {
+    const auto named = std::lower_bound(tables.secondNames.begin(), tables.secondNames.end(), r.target,
+                                        [](const auto& name, uint16_t wanted) { return name.first < wanted; });
+    return named != tables.secondNames.end() && named->first == r.target &&
+           std::binary_search(tables.secondUsers.begin(), tables.secondUsers.end(), std::pair(r.segment, r.from));
+  };
+  std::vector<CrossReference> first;
+  for (const CrossReference& reference : tables.references)
+    (second(reference) ? tables.secondReferences : first).push_back(reference);
+  tables.references = std::move(first);
 }
 
 }  // namespace plan

@@ -12,4 +12,8 @@ namespace plan {
 // page, screen memory, hardware) are equates. Needs PlaceLabels first.
 void NameLabels(PlanState& state);
 
+// Moves the uses of the second labels that NameLabels named out of the
+// tables' references into their own. Needs FindCrossReferences first.
+void SeparateSecondUses(PlanState& state);
+
 }  // namespace plan

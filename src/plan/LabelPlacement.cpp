@@ -36,6 +36,52 @@ void HomeAllLabels(const PlanState& state, Homes& homes) {
   for (std::size_t s = 0; s < state.tables.segments.size(); ++s) HomeLabels(state, s, homes);
 }
 
+// Where code of one moment names an address in another segment than the one
+// its label stands in, that segment's line there gets a second label, which
+// those instructions name: one second label an address, in the segment that
+// the first such instruction sees. An instruction sees what the first init
+// call that runs it sees, else what the end sees.
+void PlaceSecondLabels(PlanState& state) {
+  std::vector<PlanState::SeenView>& views = state.views;
+  if (views.empty()) return;
+  std::sort(views.begin(), views.end());
+  const auto sameInstruction = [](const PlanState::SeenView& a, const PlanState::SeenView& b) {
+    return a.target == b.target && a.segment == b.segment && a.from == b.from;
+  };
+  // The init call's view sorts after the end's: keep the last of each.
+  std::vector<PlanState::SeenView> kept;
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    if (i + 1 == views.size() || !sameInstruction(views[i], views[i + 1])) kept.push_back(views[i]);
+  }
+  views = std::move(kept);
+  const auto& homes = state.tables.homes;
+  auto home = homes.begin();
+  PlanTables& tables = state.tables;
+  for (auto view = views.begin(); view != views.end();) {
+    const uint16_t target = view->target;
+    auto end = view;
+    while (end != views.end() && end->target == target) ++end;
+    while (home != homes.end() && home->first < target) ++home;
+    if (home != homes.end() && home->first == target) {
+      const auto other = std::find_if(view, end, [&](const PlanState::SeenView& v) {
+        const auto s = static_cast<std::size_t>(v.seen);
+        return v.seen != static_cast<int32_t>(home->second) && !state.load.scan.segments[s].IsPadding() &&
+               tables.segments[s].LineStartsAt(target);
+      });
+      if (other != end) {
+        tables.secondHomes.push_back(
+            {target, static_cast<uint32_t>(other->seen), state.finalOwner[target] == other->seen});
+        for (auto v = view; v != end; ++v) {
+          if (v->seen == other->seen) tables.secondUsers.emplace_back(v->segment, v->from);
+        }
+      }
+    }
+    view = end;
+  }
+  std::sort(tables.secondUsers.begin(), tables.secondUsers.end());
+  tables.secondUsers.erase(std::unique(tables.secondUsers.begin(), tables.secondUsers.end()), tables.secondUsers.end());
+}
+
 }  // namespace
 
 void PlaceLabels(PlanState& state) {
@@ -101,6 +147,7 @@ void PlaceLabels(PlanState& state) {
   for (std::size_t i = 0; i < homes.addresses.size(); ++i) {
     if (homes.segments[i] != nowhere) state.tables.homes.emplace_back(homes.addresses[i], homes.segments[i]);
   }
+  PlaceSecondLabels(state);
 }
 
 }  // namespace plan

@@ -45,6 +45,50 @@ bool ListingPlan::HomeOfLabelIs(std::size_t segment, uint16_t address) const {
   return home != homes.end() && home->first == address && home->second == segment;
 }
 
+std::string_view ListingPlan::SecondName(uint16_t address) const {
+  const auto& names = tables.secondNames;
+  const auto named = std::lower_bound(names.begin(), names.end(), address,
+                                      [](const auto& name, uint16_t wanted) { return name.first < wanted; });
+  return named != names.end() && named->first == address ? std::string_view(named->second) : std::string_view();
+}
+
+const SecondHome* ListingPlan::SecondHomeOf(uint16_t address) const {
+  const auto& homes = tables.secondHomes;
+  const auto home = std::lower_bound(homes.begin(), homes.end(), address,
+                                     [](const SecondHome& h, uint16_t wanted) { return h.address < wanted; });
+  return home != homes.end() && home->address == address && !SecondName(address).empty() ? &*home : nullptr;
+}
+
+std::string_view ListingPlan::FindSecondLabel(std::size_t segment, uint16_t address) const {
+  const SecondHome* home = SecondHomeOf(address);
+  return home != nullptr && home->segment == segment ? SecondName(address) : std::string_view();
+}
+
+std::span<const CrossReference> ListingPlan::SecondReferencesTo(uint16_t address) const {
+  const auto& references = tables.secondReferences;
+  const auto first = std::lower_bound(references.begin(), references.end(), address,
+                                      [](const CrossReference& r, uint16_t wanted) { return r.target < wanted; });
+  auto last = first;
+  while (last != references.end() && last->target == address) ++last;
+  return {first, last};
+}
+
+std::string_view ListingPlan::RunName(uint16_t address, GeneratedName& buffer) const {
+  const SecondHome* home = SecondHomeOf(address);
+  return home != nullptr && home->atEnd ? SecondName(address) : LabelName(address, buffer);
+}
+
+bool ListingPlan::NamesSecondLabel(std::size_t segment, uint16_t from, uint16_t target) const {
+  const auto& users = tables.secondUsers;
+  return !users.empty() && std::binary_search(users.begin(), users.end(), std::pair(static_cast<uint32_t>(segment), from)) &&
+         !SecondName(target).empty();
+}
+
+std::string_view ListingPlan::OperandName(std::size_t segment, uint16_t from, uint16_t target,
+                                          GeneratedName& buffer) const {
+  return NamesSecondLabel(segment, from, target) ? SecondName(target) : LabelName(target, buffer);
+}
+
 std::span<const RelativeLabel> ListingPlan::RelativeLabelsOfLine(std::size_t segment, uint16_t address) const {
   const auto& relative = tables.relative;
   const auto key = [](const RelativeLabel& r) { return std::pair<uint64_t, uint16_t>(r.segment, r.line); };
@@ -81,6 +125,7 @@ int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool sum
   PlaceLabels(state);
   NameLabels(state);
   FindCrossReferences(state);
+  SeparateSecondUses(state);
   if (summarize) state.tables.found = SummarizeFound(state);
   plan.Take(std::move(state.tables));
   return 1;

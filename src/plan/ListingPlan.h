@@ -65,6 +65,33 @@ class ListingPlan {
   bool DefinesLabelAt(std::size_t segment, uint16_t address) const {
     return HasLabel(address) && HomeOfLabelIs(segment, address);
   }
+  // The second label that stands on the line at address of segment, where
+  // the code of another moment sees this segment there; empty for none.
+  std::string_view SecondLabelAt(std::size_t segment, uint16_t address) const {
+    return tables.secondHomes.empty() ? std::string_view() : FindSecondLabel(segment, address);
+  }
+  // The name of target that the operand of the instruction at `from` of
+  // segment shows: the second label where that code sees its segment, else
+  // the label's.
+  std::string_view OperandName(std::size_t segment, uint16_t from, uint16_t target, GeneratedName& buffer) const;
+  // Where the second label of address stands; null for none.
+  const SecondHome* SecondHomeOf(uint16_t address) const;
+  // The second label's name of address; empty for none.
+  std::string_view SecondName(uint16_t address) const;
+  bool HasSecondLabel(uint16_t address) const {
+    return !tables.secondNames.empty() && !SecondName(address).empty();
+  }
+  // Whether the instruction at `from` of segment names target's second label.
+  bool NamesSecondLabel(std::size_t segment, uint16_t from, uint16_t target) const;
+  // The name of the label on the line at address of segment: its second
+  // label there, else the label's.
+  std::string_view NameIn(std::size_t segment, uint16_t address, GeneratedName& buffer) const {
+    const std::string_view second = SecondLabelAt(segment, address);
+    return second.empty() ? LabelName(address, buffer) : second;
+  }
+  // The name of the run address's label: the second label where the memory
+  // at the end holds its segment there.
+  std::string_view RunName(uint16_t address, GeneratedName& buffer) const;
   // The labels to define after the line at address of segment.
   std::span<const RelativeLabel> RelativeLabelsAfter(std::size_t segment, uint16_t address) const {
     if (!tables.sets || !tables.sets->relativeLines.Test(address)) return {};
@@ -94,6 +121,8 @@ class ListingPlan {
   std::span<const CrossReference> ReferencesTo(uint16_t address) const {
     return tables.ReferencesTo(address);
   }
+  // Those of the second label of address, which ReferencesTo leaves out.
+  std::span<const CrossReference> SecondReferencesTo(uint16_t address) const;
 
   // The hints' comments on first..last of segment, in address order and, at
   // one address, in the hints' order.
@@ -129,6 +158,7 @@ class ListingPlan {
   // The searches behind those lookups, which most lines do without: those
   // with no label, no relative label and no split bytes.
   bool HomeOfLabelIs(std::size_t segment, uint16_t address) const;
+  std::string_view FindSecondLabel(std::size_t segment, uint16_t address) const;
   std::span<const RelativeLabel> RelativeLabelsOfLine(std::size_t segment, uint16_t address) const;
   const SplitInstruction* FindSplit(std::size_t segment, uint16_t address) const;
 

@@ -73,8 +73,21 @@ void NoteOperand(PlanState& state, const trace::Memory& memory, const SegmentOwn
   const uint8_t opcode = memory[at];
   const uint8_t byte1 = memory[static_cast<uint16_t>(at + 1)];
   const uint8_t byte2 = memory[static_cast<uint16_t>(at + 2)];
-  if (const auto named = LabelledOperand(cpu::OpcodeTable[opcode].mode, at, byte1, byte2, std::nullopt))
-    NoteSeen(state, owner, atInit, named->address);
+  const auto named = LabelledOperand(cpu::OpcodeTable[opcode].mode, at, byte1, byte2, std::nullopt);
+  if (!named) return;
+  const uint16_t target = named->address;
+  NoteSeen(state, owner, atInit, target);
+  const int32_t seen = owner[target];
+  if (seen < 0 || owner[at] < 0 || state.finalOwner[target] == state.firstLister[target]) return;
+  const auto s = static_cast<std::size_t>(owner[at]);
+  if (atInit) {
+    const PlanSegment& segment = state.tables.segments[s];
+    const auto byte = static_cast<std::size_t>(segment.bytes.data() - state.tables.storage.data()) + (at - segment.first);
+    if (state.viewedAtInit.empty()) state.viewedAtInit.resize(state.tables.storage.size());
+    if (state.viewedAtInit[byte]) return;
+    state.viewedAtInit[byte] = true;
+  }
+  state.views.push_back({target, static_cast<uint32_t>(s), at, atInit, seen});
 }
 
 // What a trace found, in the segments that owned the bytes at its moment

@@ -139,6 +139,19 @@ struct PlanState {
   // else the end's. Empty until the first such address.
   std::vector<int32_t> seenOwner;
   trace::AddressSet seenAtInit;  // seenOwner holds an init call's view
+  // Of the instructions whose operand names such an address, the segment
+  // each sees there at the end and at the first init call that runs it, for
+  // a second label where two moments' code sees two segments.
+  struct SeenView {
+    uint16_t target = 0;
+    uint32_t segment = 0;  // of the instruction
+    uint16_t from = 0;
+    bool atInit = false;
+    int32_t seen = -1;
+    auto operator<=>(const SeenView&) const = default;
+  };
+  std::vector<SeenView> views;
+  std::vector<bool> viewedAtInit;  // by byte of the storage: the instruction there has its init call's view
   std::vector<CodeElsewhere> elsewhere;  // in the order the traces found them
 };
 

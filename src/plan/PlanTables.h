@@ -39,6 +39,14 @@ struct RelativeLabel {
   uint16_t address = 0;  // of the label
 };
 
+// The segment a second label stands in, and whether the memory at the end
+// holds it there (the run address names it then).
+struct SecondHome {
+  uint16_t address = 0;
+  uint32_t segment = 0;
+  bool atEnd = false;
+};
+
 // An immediate operand that is one half of an address the code builds.
 struct ImmediateHalf {
   uint32_t segment = 0;
@@ -138,6 +146,13 @@ struct PlanTables {
   std::vector<std::pair<uint16_t, std::string>> equates;  // those of addresses no line lists, by address
   std::vector<std::pair<uint16_t, std::string>> equateAtariNames;  // those that equates of -labels stand for, by address
   std::vector<RelativeLabel> relative;                  // by segment, line and address
+  // Where the code of two moments names an address and sees two segments
+  // there: the second label's home and name, by address, and the
+  // instructions (by segment and address) whose operand names it.
+  std::vector<SecondHome> secondHomes;
+  std::vector<std::pair<uint16_t, std::string>> secondNames;
+  std::vector<std::pair<uint32_t, uint16_t>> secondUsers;
+  std::vector<CrossReference> secondReferences;  // their uses, apart from references, in the same order
   std::vector<ImmediateHalf> immediates;                // by segment and instruction
   std::vector<TableHalf> tableHalves;                   // by segment and address
   std::vector<CrossReference> references;               // by target, kind and from

@@ -9,6 +9,7 @@
 
 #include "Assembly.h"
 #include "RunCase.h"
+#include "support/PageCheck.h"
 #include "support/ProgramRun.h"
 
 namespace {
@@ -35,6 +36,17 @@ const Bytes stagesOverEachOther =
         .Segment(0x2040, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08})
         .Segment(0x4000, {0x60})
         .Run(0x4000);
+
+// An unpacker's two stages at $2000: the first stage's table, which the init
+// routine at $3000 reads, and the main program loaded over it, which loops
+// on itself: each segment's line gets a label of its own, L2000 and L2000_2.
+const Bytes twoStagesAtOneAddress =
+    LoadFileBuilder()
+        .Segment(0x2000, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08})
+        .Segment(0x3000, {0xAD, 0x00, 0x20, 0x8D, 0xC6, 0x02, 0x60})
+        .Init(0x3000)
+        .Segment(0x2000, {0xA9, 0x94, 0x8D, 0xC8, 0x02, 0x4C, 0x00, 0x20})
+        .Run(0x2000);
 
 // JSR printp, then a length byte and "HELLO", twice: printp pulls its return
 // address into $80, keeps the length in $82 and prints until DEC $82 ends
@@ -326,6 +338,93 @@ const ListingCase elsewhereCases[] = {
      "\n"
      ";[0039] ;Run  :  4000\n"
      "\t\tRUN\tL4000\n"
+     ";Ok!\n"},
+    {"two stages at one address: a label on each, named by the code that sees it", twoStagesAtOneAddress, {"-trace"},
+     "[0002] Block:  2000-2007 (0008)\n"
+     "; read by L3000\n"
+     "L2000:\n"
+     "2000  01 02 03 04 05 06 07 08\n"
+     "\n"
+     "[000E] Block:  3000-3006 (0007)\n"
+     "L3000:\n"
+     "3000  AD 00 20    LDA\tL2000\n"
+     "3003  8D C6 02    STA\tCOLOR2\n"
+     "3006  60          RTS\t\n"
+     "\n"
+     "\n"
+     "[0019] Init :  3000\n"
+     "\n"
+     "[001F] Block:  2000-2007 (0008)\n"
+     "; jumped to from $2005\n"
+     "L2000_2:\n"
+     "2000  A9 94       LDA\t#$94\n"
+     "2002  8D C8 02    STA\tCOLOR4\n"
+     "2005  4C 00 20    JMP\tL2000_2\n"
+     "\n"
+     "[002B] Run  :  2000\n"
+     "Ok!\n"},
+    {"the same in XA: the run vector names the main program's label", twoStagesAtOneAddress, {"-trace", "-xa", "-dall"},
+     "\t\t.WORD\t$FFFF\n"
+     ";[0002] Block:  2000-2007 (0008)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2007\n"
+     "; read by L3000\n"
+     "L2000\t\t.BYT\t$01, $02, $03, $04, $05, $06, $07, $08\t;2000  01 02 03 04 05 06 07 08 \n"
+     "\n"
+     ";[000E] Block:  3000-3006 (0007)\n"
+     "\t\t*=\t$2FFC\n"
+     "\t\t.WORD\t$3000\n"
+     "\t\t.WORD\t$3006\n"
+     "L3000\t\tLDA\tL2000\t;3000  AD 00 20    \n"
+     "\t\tSTA\t$02C6\t;3003  8D C6 02    \n"
+     "\t\tRTS\t\t;3006  60          \n"
+     "\n"
+     "\n"
+     ";[0019] ;Init :  3000\n"
+     "\t\t.WORD\t$02E2\n"
+     "\t\t.WORD\t$02E3\n"
+     "\t\t.WORD\tL3000\n"
+     "\n"
+     ";[001F] Block:  2000-2007 (0008)\n"
+     "\t\t*=\t$1FFC\n"
+     "\t\t.WORD\t$2000\n"
+     "\t\t.WORD\t$2007\n"
+     "; jumped to from $2005\n"
+     "L2000_2\t\tLDA\t#$94\t;2000  A9 94       \n"
+     "\t\tSTA\t$02C8\t;2002  8D C8 02    \n"
+     "\t\tJMP\tL2000_2\t;2005  4C 00 20    \n"
+     "\n"
+     ";[002B] ;Run  :  2000\n"
+     "\t\t.WORD\t$02E0\n"
+     "\t\t.WORD\t$02E1\n"
+     "\t\t.WORD\tL2000_2\n"
+     ";Ok!\n"},
+    {"the same in XASM", twoStagesAtOneAddress, {"-trace", "-xasm", "-dall"},
+     ";[0002] Block:  2000-2007 (0008)\n"
+     "\t\tORG\t$2000\n"
+     "; read by L3000\n"
+     "L2000\t\tDTA\t$01,$02,$03,$04,$05,$06,$07,$08\t;2000  01 02 03 04 05 06 07 08 \n"
+     "\n"
+     ";[000E] Block:  3000-3006 (0007)\n"
+     "\t\tORG\t$3000\n"
+     "L3000\t\tLDA\tL2000\t;3000  AD 00 20    \n"
+     "\t\tSTA\t$02C6\t;3003  8D C6 02    \n"
+     "\t\tRTS\t\t;3006  60          \n"
+     "\n"
+     "\n"
+     ";[0019] ;Init :  3000\n"
+     "\t\tINI\tL3000\n"
+     "\n"
+     ";[001F] Block:  2000-2007 (0008)\n"
+     "\t\tORG\t$2000\n"
+     "; jumped to from $2005\n"
+     "L2000_2\t\tLDA\t#$94\t;2000  A9 94       \n"
+     "\t\tSTA\t$02C8\t;2002  8D C8 02    \n"
+     "\t\tJMP\tL2000_2\t;2005  4C 00 20    \n"
+     "\n"
+     ";[002B] ;Run  :  2000\n"
+     "\t\tRUN\tL2000_2\n"
      ";Ok!\n"},
     {"a length byte first: the string is that many bytes, and the code goes on after it", lengthFirst, {"-trace"},
      "[0002] Block:  2000-203D (003E)\n"
@@ -1141,6 +1240,46 @@ TEST(TraceElsewhere, PageAndHintsNamesFollowTheLabel) {
   EXPECT_NE(named.out.find("2E00  00 00 00 00 00 00\n; called from L2000\nmain_part:\n2E06  A9 01"),
             std::string::npos)
       << named.out;
+}
+
+// The second label has an anchor of its own on the study page, which the
+// code that names it links to, and a line of its own in -labelsout.
+TEST(TraceElsewhere, TheSecondLabelHasItsAnchorAndItsLine) {
+  TempDir dir;
+  dir.Write("in.xex", twoStagesAtOneAddress);
+  const ProgramResult run = RunTolvane({"-html", "page.html", "-labelsout", "labels.txt", "in.xex"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = dir.ReadText("page.html");
+  EXPECT_EQ(RepeatedIds(html), std::vector<std::string>{});
+  EXPECT_EQ(MissingAnchors(html), std::vector<std::string>{});
+  EXPECT_NE(html.find("<span class=\"label\" id=\"l2000\"><a href=\"#x2000\">L2000</a>:</span>"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"label\" id=\"l2000_2\"><a href=\"#x2000_2\">L2000_2</a>:</span>"),
+            std::string::npos);
+  EXPECT_NE(html.find("LDA\t<a href=\"#l2000\">L2000</a>"), std::string::npos);
+  EXPECT_NE(html.find("JMP\t<a href=\"#l2000_2\">L2000_2</a>"), std::string::npos);
+  EXPECT_NE(html.find("<tr id=\"x2000_2\"><td class=\"n\"><a href=\"#l2000_2\">L2000_2</a></td><td class=\"n\">2000"
+                      "</td><td>code</td><td class=\"n\">1</td>"),
+            std::string::npos);
+  EXPECT_EQ(dir.ReadText("labels.txt"), "2000 L2000\n2000 L2000_2\n3000 L3000\n");
+}
+
+// A hints name of the address is the first label's; the second keeps its
+// made-up name, unless the hints give that name, when the address has one
+// label as before.
+TEST(TraceElsewhere, HintsNamesAndTheSecondLabel) {
+  TempDir dir;
+  dir.Write("in.xex", twoStagesAtOneAddress);
+  dir.Write("named.txt", TextBytes("label 2000 stage1_data\n"));
+  dir.Write("taken.txt", TextBytes("label 3000 L2000_2\n"));
+  const ProgramResult named = RunTolvane({"-trace", "-info", "named.txt", "in.xex"}, dir.path());
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_NE(named.out.find("stage1_data:\n2000  01 02"), std::string::npos) << named.out;
+  EXPECT_NE(named.out.find("LDA\tstage1_data\n"), std::string::npos) << named.out;
+  EXPECT_NE(named.out.find("JMP\tL2000_2\n"), std::string::npos) << named.out;
+  const ProgramResult taken = RunTolvane({"-trace", "-info", "taken.txt", "in.xex"}, dir.path());
+  ASSERT_EQ(taken.status, 0) << taken.err;
+  EXPECT_EQ(taken.out.find("L2000_2:\n2000"), std::string::npos) << taken.out;
+  EXPECT_NE(taken.out.find("JMP\tL2000\n"), std::string::npos) << taken.out;
 }
 
 // The loop of copiedToPageSix ending in BCC, which the trace does not take for

@@ -429,9 +429,8 @@ const ListingCase traceCases[] = {
      ";[001A] ;Run  :  2000\n"
      "\t\tRUN\tL2000\n"
      ";Ok!\n"},
-    {"an address loaded twice has its label once", loadedTwice, {"-trace"},
+    {"an address that two moments' code sees in two segments has a label in each", loadedTwice, {"-trace"},
      "[0002] Block:  2000-2002 (0003)\n"
-     "; jumped to from L2000\n"
      "L2000:\n"
      "2000  A9 00       LDA\t#$00\n"
      "2002  60          RTS\t\n"
@@ -440,14 +439,15 @@ const ListingCase traceCases[] = {
      "[0009] Init :  2000\n"
      "\n"
      "[000F] Block:  2000-2002 (0003)\n"
-     "2000  4C 00 20    JMP\tL2000\n"
+     "; jumped to from L2000_2\n"
+     "L2000_2:\n"
+     "2000  4C 00 20    JMP\tL2000_2\n"
      "\n"
      "[0016] Run  :  2000\n"
      "Ok!\n"},
-    {"the same in XASM: the vectors name the label", loadedTwice, {"-trace", "-xasm", "-dall"},
+    {"the same in XASM: the vectors name the label of their moment", loadedTwice, {"-trace", "-xasm", "-dall"},
      ";[0002] Block:  2000-2002 (0003)\n"
      "\t\tORG\t$2000\n"
-     "; jumped to from L2000\n"
      "L2000\t\tLDA\t#$00\t;2000  A9 00       \n"
      "\t\tRTS\t\t;2002  60          \n"
      "\n"
@@ -457,10 +457,11 @@ const ListingCase traceCases[] = {
      "\n"
      ";[000F] Block:  2000-2002 (0003)\n"
      "\t\tORG\t$2000\n"
-     "\t\tJMP\tL2000\t;2000  4C 00 20    \n"
+     "; jumped to from L2000_2\n"
+     "L2000_2\t\tJMP\tL2000_2\t;2000  4C 00 20    \n"
      "\n"
      ";[0016] ;Run  :  2000\n"
-     "\t\tRUN\tL2000\n"
+     "\t\tRUN\tL2000_2\n"
      ";Ok!\n"},
     {"branches across $FFFF", wrappingBranches, {"-trace"},
      "[0002] Block:  FFF0-FFF3 (0004)\n"
