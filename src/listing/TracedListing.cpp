@@ -175,7 +175,7 @@ class Lister {
       plan::GeneratedName baseBuffer;
       PutReferences(relative.address, false);
       const std::string_view name = plan.LabelName(relative.address, nameBuffer);
-      const std::string_view base = plan.LabelName(relative.line, baseBuffer);
+      const std::string_view base = plan.NameIn(segment, relative.line, baseBuffer);
       const auto distance = static_cast<uint16_t>(relative.address - relative.line);
       if constexpr (recording) {
         lines.Equate(relative.address, name, relative.line, base, distance);
