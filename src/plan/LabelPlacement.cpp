@@ -39,8 +39,8 @@ void HomeAllLabels(const PlanState& state, Homes& homes) {
 // Where code of one moment names an address in another segment than the one
 // its label stands in, that segment's line there gets a second label, which
 // those instructions name: one second label an address, in the segment that
-// the first such instruction sees. An instruction sees what the first init
-// call that runs it sees, else what the end sees.
+// the first such instruction in file order sees. An instruction sees what the
+// first init call that runs it sees, else what the end sees.
 void PlaceSecondLabels(PlanState& state) {
   std::vector<PlanState::SeenView>& views = state.views;
   if (views.empty()) return;
