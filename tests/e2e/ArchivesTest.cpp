@@ -303,8 +303,10 @@ TEST_F(Archives, CutAndDamagedCompressedFilesAreFaulty) {
 // A packed disk image is the image inside, whatever its name and its
 // compression: the same record, with the compression besides.
 TEST_F(Archives, PackedImagesGetOneRecordWhateverTheirName) {
+  // The packed files get the image's time, which their records show as its.
   Shell("cd loose && gzip -c disk.atr > ../a.atr.gz && cp ../a.atr.gz ../a.gz && xz -c disk.atr > ../a.atr.xz && "
-        "bzip2 -c disk.atr > ../a.atr.bz2 && zstd -q -c disk.atr > ../a.atr.zst");
+        "bzip2 -c disk.atr > ../a.atr.bz2 && zstd -q -c disk.atr > ../a.atr.zst && "
+        "touch -r disk.atr ../a.atr.gz ../a.gz ../a.atr.xz ../a.atr.bz2 ../a.atr.zst");
   const ProgramResult loose = Run({"-batch", "-json", "loose/disk.atr"});
   const std::string looseImage = SplitLines(loose.out).front();
   for (const auto& [name, compression] : std::vector<std::pair<std::string, std::string>>{
