@@ -154,8 +154,9 @@ std::string VerdictText(const LoaderVerdict& verdict) {
     text += ": ";
     text += verdict.reason;
   }
+  // What the loader does, unless the reason says it already ("starts nothing").
   const std::string does = RunText(verdict.run);
-  if (!does.empty()) text += " (" + does + ")";
+  if (!does.empty() && verdict.reason.find(does) == std::string::npos) text += " (" + does + ")";
   return text;
 }
 

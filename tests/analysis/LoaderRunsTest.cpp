@@ -57,7 +57,7 @@ TEST(LoaderRuns, WhatEachLoaderCallsAndStarts) {
       {"an init and a run", LoadFileBuilder().Segment(0x4000, rts).Init(0x4000).Run(0x4000),
        {"runs (calls 4000, then runs 4000)", "runs (calls 4000, then runs 4000)", "runs (calls 4000, then runs 4000)"}},
       {"no start at all", LoadFileBuilder().Segment(0x4000, rts),
-       {"fails: starts nothing: no run or init address (starts nothing)", first + " (runs 4000)", first + " (runs 4000)"}},
+       {"fails: starts nothing: no run or init address", first + " (runs 4000)", first + " (runs 4000)"}},
       {"RUNAD's low byte alone: atari800 keeps the preset's high byte",
        LoadFileBuilder().Segment(0x4000, Bytes(0x41, 0x60)).Segment(0x02E0, {0x40}),
        {"fails: starts 0040, which no segment loaded (runs 0040)", "runs (runs 4040)",

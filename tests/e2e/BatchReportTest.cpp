@@ -40,7 +40,7 @@ const std::string overDup =
 const std::string runsSound = "runs (runs 2000)";
 const std::string firstAddress = "runs-differently: starts the first segment's first address (runs 0800)";
 const std::string lowAndNoStartDos2 =
-    "fails: starts nothing: no run or init address; loads over DOS at $0700-$153F (starts nothing)";
+    "fails: starts nothing: no run or init address; loads over DOS at $0700-$153F";
 
 std::string Summary(int files, int sound, int warned, int faulty, int notLoad, int unreadable) {
   return "Files: " + std::to_string(files) + ", sound: " + std::to_string(sound) +
