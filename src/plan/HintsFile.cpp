@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -264,10 +265,15 @@ std::optional<HintError> CheckItems(const Hints& hints) {
       report(later.line, "runs " + Hex4(later.first) + "-" + Hex4(later.last) + " overlaps the runs item of " +
                              LineRef(earlier.line));
   }
-  std::map<uint16_t, const HintLabel*> byAddress;
+  // Two items may name the two labels of an address where the code of two
+  // moments sees two segments; whether it does, the plan tells.
+  std::map<uint16_t, std::vector<const HintLabel*>> byAddress;
   for (const HintLabel& label : hints.labels) {
-    const auto [at, added] = byAddress.emplace(label.address, &label);
-    if (!added) report(label.line, "a second label for " + Hex4(label.address) + ", after the one of " + LineRef(at->second->line));
+    std::vector<const HintLabel*>& named = byAddress[label.address];
+    if (named.size() == 2)
+      report(label.line, "a third label for " + Hex4(label.address) + ", after those of lines " +
+                             std::to_string(named[0]->line) + " and " + std::to_string(named[1]->line));
+    named.push_back(&label);
   }
   std::map<std::string, const HintLabel*> byName;
   for (const HintLabel& label : hints.labels) {
@@ -322,6 +328,8 @@ int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintErr
     error = *problem;
     return 0;
   }
+  std::set<uint16_t> named;
+  for (HintLabel& label : hints.labels) label.second = !named.insert(label.address).second;
   return 1;
 }
 

@@ -9,7 +9,8 @@
 //   entry ADDR          code starts here
 //   inline ADDR END     the routine at ADDR takes data after its calls, up to
 //                       END: a count of bytes (decimal), zero, eol or bit7
-//   label ADDR NAME     the label's name
+//   label ADDR NAME     the label's name; a second item for ADDR names its
+//                       second label (L2000_2)
 //   comment ADDR TEXT   "; TEXT" on a line of its own before the line of ADDR
 //   runs FIRST-LAST at ADDR  the bytes are copied to ADDR (FIRST there) and run
 //                       there: code traced at ADDR, listed where it loads
@@ -63,6 +64,9 @@ struct HintLabel {
   // listing (-labels); empty for the hints file's own and for an address
   // with no Atari name.
   std::string atari = {};
+  // The second item for the address: it names the second label, where the
+  // code of two moments sees two segments there.
+  bool second = false;
 };
 
 struct HintComment {

@@ -1,12 +1,16 @@
 #include "plan/LabelNaming.h"
 
 #include <algorithm>
+#include <string>
+
+#include "text/Hex.h"
 
 namespace plan {
 
 void NameLabels(PlanState& state) {
   state.tables.sets->labelled = state.wanted;
   for (const HintLabel& label : state.hints.labels) {
+    if (label.second) continue;
     state.tables.names.emplace_back(label.address, label.name);
     if (state.Labelable(label.address)) continue;
     state.tables.equates.emplace_back(label.address, label.name);
@@ -23,9 +27,16 @@ void NameLabels(PlanState& state) {
       state.tables.equates.emplace_back(entry, std::string(name.data(), name.size() - 1));
     }
   }
-  // A second label is named L2000_2, unless the hints give that name.
+  // A second label has the name of the hints' second item for its address,
+  // else L2000_2, unless the hints give that name to another.
   for (const SecondHome& home : state.tables.secondHomes) {
     const uint16_t address = home.address;
+    const auto given = std::find_if(state.hints.labels.begin(), state.hints.labels.end(),
+                                    [&](const HintLabel& label) { return label.second && label.address == address; });
+    if (given != state.hints.labels.end()) {
+      state.tables.secondNames.emplace_back(address, given->name);
+      continue;
+    }
     const GeneratedName generated = GeneratedLabel(address);
     std::string name = std::string(generated.data(), generated.size() - 1) + "_2";
     const auto taken = [&](const HintLabel& label) { return SameNameIgnoringCase(label.name, name); };
@@ -35,6 +46,23 @@ void NameLabels(PlanState& state) {
   std::sort(state.tables.names.begin(), state.tables.names.end());
   std::sort(state.tables.equates.begin(), state.tables.equates.end());
   std::sort(state.tables.equateAtariNames.begin(), state.tables.equateAtariNames.end());
+}
+
+int CheckSecondNames(const PlanState& state, HintError& error) {
+  const std::vector<HintLabel>& labels = state.hints.labels;
+  const std::vector<SecondHome>& homes = state.tables.secondHomes;
+  for (const HintLabel& label : labels) {
+    const auto home = std::lower_bound(homes.begin(), homes.end(), label.address,
+                                       [](const SecondHome& h, uint16_t wanted) { return h.address < wanted; });
+    if (!label.second || (home != homes.end() && home->address == label.address)) continue;
+    // The items are in the file's order: the first for the address is before.
+    const auto first = std::find_if(labels.begin(), labels.end(),
+                                    [&](const HintLabel& other) { return other.address == label.address; });
+    error = {label.line, "a second label for " + text::Hex(label.address, 4) + ", after the one of line " +
+                             std::to_string(first->line)};
+    return 0;
+  }
+  return 1;
 }
 
 void SeparateSecondUses(PlanState& state) {

@@ -12,6 +12,11 @@ namespace plan {
 // page, screen memory, hardware) are equates. Needs PlaceLabels first.
 void NameLabels(PlanState& state);
 
+// Fails with the hints' second label item of the lowest line whose address
+// has no second label (the code of no two moments sees two segments there).
+// Needs PlaceLabels first.
+int CheckSecondNames(const PlanState& state, HintError& error);
+
 // Moves the uses of the second labels that NameLabels named out of the
 // tables' references into their own. Needs FindCrossReferences first.
 void SeparateSecondUses(PlanState& state);

@@ -95,7 +95,7 @@ void PlaceLabels(PlanState& state) {
   MomentOwners owners(state);
   for (const std::size_t i : InMomentOrder(state.hints.labels)) {
     const HintLabel& label = state.hints.labels[i];
-    if (label.moment == 0 || !wanted.Test(label.address)) continue;
+    if (label.moment == 0 || label.second || !wanted.Test(label.address)) continue;
     const int32_t s = owners.At(label.moment)[label.address];
     if (s >= 0 && segments[static_cast<std::size_t>(s)].LineStartsAt(label.address))
       homes.segments[homes.IndexOf(label.address)] = static_cast<uint32_t>(s);

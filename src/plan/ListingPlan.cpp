@@ -123,6 +123,7 @@ int BuildListingPlan(std::span<const uint8_t> file, const Hints& hints, bool sum
   ClassifyBytes(state);
   SetLineStarts(state);
   PlaceLabels(state);
+  if (!CheckSecondNames(state, error)) return 0;
   NameLabels(state);
   FindCrossReferences(state);
   SeparateSecondUses(state);

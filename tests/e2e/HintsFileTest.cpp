@@ -325,7 +325,7 @@ const HintErrorCase hintErrors[] = {
     {"comment 2000 C:\\DOS\n", "1: the comment may hold only printable characters, and no '\\' or '/*'"},
     {"code 2000-2010\ndata 2008-2020\n", "2: range 2008-2020 overlaps the range of line 1"},
     {"data 2000-2010\nentry 2005\n", "2: entry 2005 lies in the data range of line 1"},
-    {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
+    {"label 2000 ONE\nlabel 2000 TWO\nlabel 2000 THREE\n", "3: a third label for 2000, after those of lines 1 and 2"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
     {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, screen, entry, inline, label, comment or runs)"},
@@ -340,7 +340,6 @@ const HintErrorCase hintErrors[] = {
      "3: range 2008-2020 overlaps the range of line 1"},
     {"at init 2: inline 2000 eol\ninline 2000 eol\nat init 2: inline 2000 2\n",
      "3: a second inline item for 2000, after the one of line 1"},
-    {"label 2000 ONE\nat init 1: label 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
     {"runs\n", "1: missing range FIRST-LAST after 'runs'"},
     {"runs 2000 at 0600\n", "1: '2000' is no range FIRST-LAST of hexadecimal addresses"},
     {"runs 2010-2000 at 0600\n", "1: range 2010-2000 ends before it begins"},
@@ -369,8 +368,8 @@ TEST(HintsFile, EveryErrorStopsTheRunBeforeAnythingIsWritten) {
   }
 }
 
-// Addresses the file does not load are known only once it is read: the
-// banner is out, nothing else.
+// Addresses the file does not load, and the addresses with two labels, are
+// known only once it is read: the banner is out, nothing else.
 TEST(HintsFile, AddressesTheFileDoesNotLoad) {
   const Bytes program = LoadFileBuilder().Segment(0x2000, {0x60}).Segment(0x3000, {0x60}).Init(0x3000).Run(0x2000);
   const HintErrorCase cases[] = {
@@ -384,6 +383,9 @@ TEST(HintsFile, AddressesTheFileDoesNotLoad) {
       {"at init 1: comment 4000 FAR\n", "1: comment 4000 lies in no loaded block at init 1"},
       {"runs 2000-2001 at 0600\n", "1: runs 2000-2001 holds 2001, which no block loads at the end"},
       {"at init 1: runs 02E0-02E3 at 0600\n", "1: runs 02E0-02E3 holds 02E0, which no block loads at init 1"},
+      // Whether the address has a second label, the trace tells.
+      {"label 2000 ONE\nlabel 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
+      {"label 2000 ONE\nat init 1: label 2000 TWO\n", "2: a second label for 2000, after the one of line 1"},
   };
   for (const HintErrorCase& c : cases) {
     SCOPED_TRACE(c.hints);

@@ -1282,6 +1282,37 @@ TEST(TraceElsewhere, HintsNamesAndTheSecondLabel) {
   EXPECT_NE(taken.out.find("JMP\tL2000\n"), std::string::npos) << taken.out;
 }
 
+// Two hints items for an address with two labels name both: the first the
+// first stage's, the second the main program's, in the listing, the uses,
+// -labelsout and the study page; -infoout writes both, which read back give
+// the same listing.
+const std::string bothNames = "label 2000 stage1_data\nlabel 2000 main\n";
+
+TEST(TraceElsewhere, TheHintsNameBothLabels) {
+  TempDir dir;
+  dir.Write("in.xex", twoStagesAtOneAddress);
+  dir.Write("hints.txt", TextBytes(bothNames));
+  const ProgramResult run = RunTolvane({"-trace", "-info", "hints.txt", "-infoout", "found.txt", "-labelsout",
+                                        "labels.txt", "-html", "page.html", "in.xex"},
+                                       dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("; read by L3000\nstage1_data:\n2000  01 02"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("LDA\tstage1_data\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("; jumped to from $2005\nmain:\n2000  A9 94"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("JMP\tmain\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("L2000"), std::string::npos) << run.out;
+  EXPECT_EQ(dir.ReadText("labels.txt"), "2000 stage1_data\n2000 main\n3000 L3000\n");
+  const std::string html = dir.ReadText("page.html");
+  EXPECT_EQ(RepeatedIds(html), std::vector<std::string>{});
+  EXPECT_EQ(MissingAnchors(html), std::vector<std::string>{});
+  EXPECT_NE(html.find("JMP\t<a href=\"#l2000_2\">main</a>"), std::string::npos);
+  const std::string found = dir.ReadText("found.txt");
+  EXPECT_NE(found.find(bothNames), std::string::npos) << found;
+  const ProgramResult again = RunTolvane({"-trace", "-info", "found.txt", "in.xex"}, dir.path());
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, run.out);
+}
+
 // The loop of copiedToPageSix ending in BCC, which the trace does not take for
 // a copy: the hints say where the bytes run.
 const Bytes copiedWithoutALoop =
@@ -1352,6 +1383,14 @@ TEST_P(ElsewhereSource, TheHintedCopyAssemblesBack) {
   dir.Write("hints.txt", TextBytes(runsHint));
   ExpectRoundTrip(copiedWithoutALoop, AssembleListing(assembler(), dir, "in.xex", {"-trace", "-info", "hints.txt"}),
                   BackFile::SameBytes);
+}
+
+TEST_P(ElsewhereSource, BothHintsNamesAssembleBack) {
+  TempDir dir;
+  dir.Write("in.xex", twoStagesAtOneAddress);
+  dir.Write("hints.txt", TextBytes(bothNames));
+  ExpectRoundTrip(twoStagesAtOneAddress,
+                  AssembleListing(assembler(), dir, "in.xex", {"-trace", "-info", "hints.txt"}), BackFile::SameBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAssemblers, ElsewhereSource, ::testing::ValuesIn(bothAssemblers), AssemblerName);
