@@ -122,7 +122,7 @@ constexpr std::string_view hintItems =
     "comment 2006 text ; and its end\n"
     "at init 1: code 2000-2003\n";
 static_assert(hintItems.size() < 256, "the hints length is one byte");
-constexpr std::array<CommandLine, 37> commandLines{{
+constexpr std::array<CommandLine, 38> commandLines{{
     {"plain", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},
     {"silent-dest", {0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},
     {"d-gaps", {0x21, 0x01, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, ""},
@@ -167,6 +167,9 @@ constexpr std::array<CommandLine, 37> commandLines{{
      "runs 2010-201B at 0600\nruns 2004-2009 at $0700\n"},
     {"html-runs-at-init", {0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x26},
      "at init 1: runs 2000-2003 at C000\nentry 2000\n"},
+    // Two names for one address: the second label's, or the error.
+    {"trace-second-label-infoout", {0x12, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07},
+     "label 2000 Start\nlabel 2000 Main\nat init 1: label 2004 Stage\nlabel 2004 Other\n"},
 }};
 
 // Disk images, small where the file system allows: the DOS 2 family needs
