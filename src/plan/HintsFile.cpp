@@ -213,7 +213,8 @@ std::string MomentPrefix(uint32_t moment) {
 }
 
 // The errors between items, each on the later line of the two.
-std::optional<HintError> CheckItems(const Hints& hints) {
+// lineFollows: a line after these items has an error.
+std::optional<HintError> CheckItems(const Hints& hints, bool lineFollows) {
   std::optional<HintError> first;
   const auto report = [&first](uint32_t line, std::string text) {
     if (!first || line < first->line) first = HintError{line, std::move(text)};
@@ -266,13 +267,19 @@ std::optional<HintError> CheckItems(const Hints& hints) {
                              LineRef(earlier.line));
   }
   // Two items may name the two labels of an address where the code of two
-  // moments sees two segments; whether it does, the plan tells.
+  // moments sees two segments; whether it does, the plan tells. In a file
+  // with another error, the second item is one as well, as it always was.
+  std::optional<HintError> second;
+  std::optional<HintError> third;
   std::map<uint16_t, std::vector<const HintLabel*>> byAddress;
   for (const HintLabel& label : hints.labels) {
     std::vector<const HintLabel*>& named = byAddress[label.address];
-    if (named.size() == 2)
-      report(label.line, "a third label for " + Hex4(label.address) + ", after those of lines " +
-                             std::to_string(named[0]->line) + " and " + std::to_string(named[1]->line));
+    if (named.size() == 1 && (!second || label.line < second->line))
+      second = HintError{label.line, "a second label for " + Hex4(label.address) + ", after the one of " +
+                                         LineRef(named[0]->line)};
+    if (named.size() == 2 && (!third || label.line < third->line))
+      third = HintError{label.line, "a third label for " + Hex4(label.address) + ", after those of lines " +
+                                        std::to_string(named[0]->line) + " and " + std::to_string(named[1]->line)};
     named.push_back(&label);
   }
   std::map<std::string, const HintLabel*> byName;
@@ -282,7 +289,8 @@ std::optional<HintError> CheckItems(const Hints& hints) {
     const auto [at, added] = byName.emplace(key, &label);
     if (!added) report(label.line, "the name " + Quoted(label.name) + " is given on " + LineRef(at->second->line) + " already");
   }
-  return first;
+  if (second && (first || lineFollows) && (!first || second->line <= first->line)) return second;
+  return first ? first : third;
 }
 
 }  // namespace
@@ -319,12 +327,12 @@ int ParseHints(std::string_view text, NameTest systemName, Hints& hints, HintErr
     if (problem.empty()) problem = ParseLine(words, content, line, moment, systemName, hints);
     if (!problem.empty()) {
       // The lines before it may hold an error between their items.
-      const auto earlier = CheckItems(hints);
+      const auto earlier = CheckItems(hints, true);
       error = earlier ? *earlier : HintError{line, std::move(problem)};
       return 0;
     }
   }
-  if (auto problem = CheckItems(hints)) {
+  if (auto problem = CheckItems(hints, false)) {
     error = *problem;
     return 0;
   }

@@ -326,6 +326,10 @@ const HintErrorCase hintErrors[] = {
     {"code 2000-2010\ndata 2008-2020\n", "2: range 2008-2020 overlaps the range of line 1"},
     {"data 2000-2010\nentry 2005\n", "2: entry 2005 lies in the data range of line 1"},
     {"label 2000 ONE\nlabel 2000 TWO\nlabel 2000 THREE\n", "3: a third label for 2000, after those of lines 1 and 2"},
+    // With another error in the file, a second item is one before the trace.
+    {"label 2000 ONE\nlabel 2000 TWO\nfoo\n", "2: a second label for 2000, after the one of line 1"},
+    {"label 2000 ONE\nlabel 2000 TWO\nlabel 2001 two\n", "2: a second label for 2000, after the one of line 1"},
+    {"label 2000 ONE\nlabel 2000 ONE\n", "2: a second label for 2000, after the one of line 1"},
     {"label 2000 Start\nlabel 2001 START\n", "2: the name 'START' is given on line 1 already"},
     {"data 2000-2010\ncode 1F00-2000\nfoo\n", "2: range 1F00-2000 overlaps the range of line 1"},
     {"label 2000 A1\nfoo\ncode 2000-2001\nbar\n", "2: unknown item 'foo' (code, data, text, words, screen, entry, inline, label, comment or runs)"},
