@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "disk/SectorCopies.h"
+#include "disk/SectorUse.h"
 
 namespace disk {
 // Named, not anonymous: the library compiles as one unit.
@@ -27,7 +28,6 @@ constexpr uint8_t statusDeleted = 0x20;
 uint32_t Long(std::span<const uint8_t> bytes, std::size_t at) {
   return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
-uint16_t Short(std::span<const uint8_t> bytes, std::size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
 
 // One sector header of a track, with what its chunks add.
 struct Header {
@@ -48,7 +48,7 @@ std::string TrackName(uint32_t track) { return "track " + Decimal(track); }
 
 // Reads one track record into track; false with the fault's words.
 bool ReadTrack(std::span<const uint8_t> record, uint32_t number, std::size_t sectorSize, Track& track, std::string& why) {
-  const uint16_t count = Short(record, 10);
+  const uint16_t count = WordAt(record, 10);
   const uint32_t firstChunk = Long(record, 20);
   bool listed = false;
   std::vector<uint16_t> weakFrom;
@@ -84,7 +84,7 @@ bool ReadTrack(std::span<const uint8_t> record, uint32_t number, std::size_t sec
         return false;
       }
       weakFrom.push_back(index);
-      weakFrom.push_back(Short(record, at + 6));
+      weakFrom.push_back(WordAt(record, at + 6));
     }
     // Sector data, long-sector headers and chunks of other kinds add nothing read here.
     at += length;
@@ -141,7 +141,7 @@ void ReadAtx(Image& image, std::span<const uint8_t> bytes) {
       return refuse("the record at " + Decimal(at) + " gives a length of " + Decimal(length) + ", past the end of the file");
     const std::span<const uint8_t> record = bytes.subspan(at, length);
     at += length;
-    if (Short(record, 4) != 0) continue;  // not a track
+    if (WordAt(record, 4) != 0) continue;  // not a track
     if (record.size() < trackHeader) return refuse("the track record at " + Decimal(at - length) + " is cut short");
     const uint32_t number = record[8];
     if (record[9] != 0) {

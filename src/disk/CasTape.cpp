@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "disk/SectorUse.h"
 #include "text/Hex.h"
 
 namespace disk {
@@ -17,10 +18,6 @@ constexpr uint8_t fullRecord = 0xFC;
 constexpr uint8_t partialRecord = 0xFA;
 constexpr uint8_t endOfFile = 0xFE;
 constexpr uint8_t marker = 0x55;
-
-uint16_t Word(std::span<const uint8_t> bytes, std::size_t at) {
-  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
 
 std::string ByteText(uint8_t value) { return "$" + text::Hex(value, 2); }
 
@@ -71,8 +68,8 @@ class TapeReader {
         break;
       }
       const std::string type = ChunkType(bytes.subspan(offset, 4));
-      const uint16_t length = Word(bytes, offset + 4);
-      const uint16_t aux = Word(bytes, offset + 6);
+      const uint16_t length = WordAt(bytes, offset + 4);
+      const uint16_t aux = WordAt(bytes, offset + 6);
       const std::size_t held = std::min<std::size_t>(length, left - chunkHeader);
       const std::span<const uint8_t> data = bytes.subspan(offset + chunkHeader, held);
       Chunk(type, aux, data, offset);
@@ -182,7 +179,7 @@ class TapeReader {
     DiskFile& first = reading.listing.files.front();
     const std::vector<uint8_t>& header = first.bytes;
     if (header.size() < 6 || (header[0] == 0xFF && header[1] == 0xFF)) return;
-    const TapeBoot boot{header[1], Word(header, 2), Word(header, 4)};
+    const TapeBoot boot{header[1], WordAt(header, 2), WordAt(header, 4)};
     if (boot.records == 0 || boot.load < 0x0400) return;
     reading.listing.tape->boot = boot;
     if (fileDataRecords.front() < boot.records) {

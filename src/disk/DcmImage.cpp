@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "disk/SectorUse.h"
 #include "text/Hex.h"
 
 namespace disk {
@@ -45,7 +46,7 @@ struct Cursor {
   }
   bool Word(uint32_t& value) {
     if (bytes.size() - at < 2) return false;
-    value = static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8);
+    value = WordAt(bytes, at);
     at += 2;
     return true;
   }
