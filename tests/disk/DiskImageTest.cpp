@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DiskTesting.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,21 +17,6 @@
 #include "support/ExternalTool.h"
 
 namespace {
-
-// A disk whose every sector holds bytes of its own.
-DiskBuilder Numbered(uint16_t sectorSize, uint32_t sectors) {
-  DiskBuilder disk(sectorSize, sectors);
-  for (uint32_t number = 1; number <= sectors; ++number) {
-    Bytes& sector = disk.Sector(number);
-    for (std::size_t at = 0; at < sector.size(); ++at) sector[at] = static_cast<uint8_t>(number * 7 + at + 1);
-  }
-  return disk;
-}
-
-Bytes SectorOf(const disk::Image& image, uint32_t number) {
-  const std::span<const uint8_t> sector = image.Sector(number);
-  return {sector.begin(), sector.end()};
-}
 
 std::vector<std::string> Words(const std::vector<disk::DiskFault>& faults) {
   std::vector<std::string> words;

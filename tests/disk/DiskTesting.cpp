@@ -41,3 +41,17 @@ Bytes Pattern(std::size_t size, uint8_t seed) {
   for (std::size_t at = 0; at < size; ++at) bytes[at] = static_cast<uint8_t>(at * 31 + at / 97 + seed);
   return bytes;
 }
+
+DiskBuilder Numbered(uint16_t sectorSize, uint32_t sectors) {
+  DiskBuilder disk(sectorSize, sectors);
+  for (uint32_t number = 1; number <= sectors; ++number) {
+    Bytes& sector = disk.Sector(number);
+    for (std::size_t at = 0; at < sector.size(); ++at) sector[at] = static_cast<uint8_t>(number * 7 + at + 1);
+  }
+  return disk;
+}
+
+Bytes SectorOf(const disk::Image& image, uint32_t number) {
+  const std::span<const uint8_t> sector = image.Sector(number);
+  return {sector.begin(), sector.end()};
+}

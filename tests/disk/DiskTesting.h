@@ -20,5 +20,10 @@ std::vector<std::string> FaultLines(const std::vector<disk::DiskFault>& faults);
 // A file's bytes, by its path; fails the test when there is none.
 Bytes FileBytes(const disk::DiskListing& listing, const std::string& path);
 
+// A disk whose every sector holds bytes of its own.
+DiskBuilder Numbered(uint16_t sectorSize, uint32_t sectors);
+// Sector number of an image, as bytes.
+Bytes SectorOf(const disk::Image& image, uint32_t number);
+
 // Bytes that differ from sector to sector, and from those of other files.
 Bytes Pattern(std::size_t size, uint8_t seed);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DiskTesting.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -64,11 +66,6 @@ disk::Image Open(const std::string& name, const Bytes& bytes) {
   std::optional<disk::Image> image = disk::OpenImage(name, bytes);
   EXPECT_TRUE(image);
   return image ? std::move(*image) : disk::Image{};
-}
-
-Bytes SectorOf(const disk::Image& image, uint32_t number) {
-  const std::span<const uint8_t> sector = image.Sector(number);
-  return {sector.begin(), sector.end()};
 }
 
 // The ATR that atari800 converts the archive to, or nothing when it refuses it.

@@ -24,11 +24,6 @@ DiskBuilder Numbered(uint32_t sectors) {
   return disk;
 }
 
-Bytes SectorOf(const disk::Image& image, uint32_t number) {
-  const std::span<const uint8_t> sector = image.Sector(number);
-  return {sector.begin(), sector.end()};
-}
-
 disk::Image Open(const Bytes& bytes, const std::string& name = "d.pro") {
   std::optional<disk::Image> image = disk::OpenImage(name, bytes);
   EXPECT_TRUE(image);
